@@ -1,0 +1,99 @@
+// Every setting of the program, its INI file and the weighted score.
+#pragma once
+
+#include "engine/log_item.h"
+#include "engine/score.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class TIniFile;
+
+// The counters a result row can show; bit i of TShowItems stands for code i.
+enum TShowItem : uint8_t { siGems = 0, siSkulls = 1, siForm = 2, siEmpty = 3, siBlood = 4 };
+using TShowItems = uint8_t;
+constexpr TShowItems ShowItemBit(TShowItem Item) { return TShowItems(1u << Item); }
+constexpr bool HasShowItem(TShowItems Set, TShowItem Item) { return (Set & ShowItemBit(Item)) != 0; }
+
+struct TRect32 {
+    int32_t Left = 0;
+    int32_t Top = 0;
+    int32_t Right = 0;
+    int32_t Bottom = 0;
+
+    friend bool operator==(const TRect32&, const TRect32&) = default;
+};
+
+// The six spin edits of the main window that mirror a setting.
+enum class TSpinEdit : uint8_t { Red, Blue, Green, Skull, Turn, Level };
+
+// How the setters reach the window's controls. Every callback is optional.
+struct TOptionsListener {
+    std::function<void(TSpinEdit Edit, int32_t Value)> SetSpinValue;
+    // Image-list index for item Item of the button group ButtonCombos / ButtonSpells.
+    std::function<void(int Item, int ImageIndex)> SetComboImage;
+    std::function<void(int Item, int ImageIndex)> SetSpellImage;
+};
+
+class TzbxOptions {
+public:
+    // Binds the settings to IniPath (see DefaultConfigPath); reads nothing.
+    explicit TzbxOptions(std::string IniPath);
+    ~TzbxOptions();
+    TzbxOptions(const TzbxOptions&) = delete;
+    TzbxOptions& operator=(const TzbxOptions&) = delete;
+
+    int32_t BluePoints = 0;
+    int32_t CaptureX = 0;
+    int32_t CaptureY = 0;
+    TMoveKinds Combos = 0;
+    TShowItems Display = 0;
+    int32_t GreenPoints = 0;
+    int32_t Level = 0;
+    int32_t RedPoints = 0;
+    int32_t SkullPoints = 0;
+    int32_t TurnPoints = 0;
+    bool Updating = false;
+    TRect32 GemRect;
+    TRect32 CountRect;
+    int32_t GemLimit = 0;
+    int32_t CountLimit = 0;
+    int32_t VlastLimit = 0;
+    int32_t HaosLimit = 0;
+
+    TOptionsListener Listener;
+
+    // Reads every key; missing or bad values take their defaults. Never throws.
+    void Load();
+    // Writes the saved keys, keeping every other line of the file. On failure the
+    // file is left as it was and Error receives "Unable to write to <path>".
+    bool Save(std::string& Error);
+
+    int32_t ScoreGains(const TGains& Gains) const;
+    TPoints Points() const;
+    const std::string& IniPath() const;
+
+    void SetRedPoints(int32_t Value);
+    void SetBluePoints(int32_t Value);
+    void SetGreenPoints(int32_t Value);
+    void SetSkullPoints(int32_t Value);
+    void SetTurnPoints(int32_t Value);
+    void SetLevel(int32_t Value);
+    void SetCaptureX(int32_t Value);
+    void SetCaptureY(int32_t Value);
+    void SetCombos(TMoveKinds Value);
+    void SetDisplay(TShowItems Value);
+
+    void BeginUpdate() { Updating = true; }
+    void EndUpdate() { Updating = false; }
+
+private:
+    std::unique_ptr<TIniFile> IniFile;
+};
+
+// "<folder of the running program>/data/config.ini".
+std::string DefaultConfigPath();
+// "<folder of the running program>/data/", or DataDir with a trailing separator.
+std::string DataDirectory(const std::string& DataDir = {});
