@@ -14,8 +14,12 @@ class TIniFile;
 // The counters a result row can show; bit i of TShowItems stands for code i.
 enum TShowItem : uint8_t { siGems = 0, siSkulls = 1, siForm = 2, siEmpty = 3, siBlood = 4 };
 using TShowItems = uint8_t;
-constexpr TShowItems ShowItemBit(TShowItem Item) { return TShowItems(1u << Item); }
-constexpr bool HasShowItem(TShowItems Set, TShowItem Item) { return (Set & ShowItemBit(Item)) != 0; }
+constexpr TShowItems ShowItemBit(TShowItem Item) {
+    return TShowItems(1u << Item);
+}
+constexpr bool HasShowItem(TShowItems Set, TShowItem Item) {
+    return (Set & ShowItemBit(Item)) != 0;
+}
 
 struct TRect32 {
     int32_t Left = 0;

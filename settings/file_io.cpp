@@ -1,0 +1,131 @@
+#include "settings/file_io.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Closes a descriptor when it goes out of scope, unless released.
+class TFd {
+public:
+    explicit TFd(int Fd) : Value(Fd) {}
+    ~TFd() {
+        if (Value >= 0) close(Value);
+    }
+    TFd(const TFd&) = delete;
+    TFd& operator=(const TFd&) = delete;
+    int Get() const { return Value; }
+    int Release() {
+        int fd = Value;
+        Value = -1;
+        return fd;
+    }
+
+private:
+    int Value;
+};
+
+// The file the new text must land in: the target of a symbolic link, so that
+// a linked configuration stays linked; Path itself otherwise (a dangling link
+// is then replaced by a regular file).
+std::string ResolveTarget(const std::string& Path) {
+    struct stat st {};
+    if (lstat(Path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* real = realpath(Path.c_str(), nullptr)) {
+            std::string target(real);
+            std::free(real);
+            return target;
+        }
+    }
+    return Path;
+}
+
+std::string FolderOf(const std::string& Path) {
+    auto slash = Path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return Path.substr(0, slash);
+}
+
+// The permission bits the replacement gets: those of the file it replaces, or
+// what a newly created file would get.
+mode_t ReplacementMode(const std::string& Target) {
+    struct stat st {};
+    if (stat(Target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
+    mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+bool WriteAll(int Fd, const std::string& Content) {
+    std::size_t done = 0;
+    while (done < Content.size()) {
+        ssize_t n = write(Fd, Content.data() + done, Content.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += std::size_t(n);
+    }
+    return true;
+}
+
+// Makes the rename itself durable; a failure here no longer endangers the data.
+void SyncFolder(const std::string& Folder) {
+    int fd = open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+} // namespace
+
+TReadStatus ReadWholeFile(const std::string& Path, std::size_t Limit, std::string& Content) {
+    Content.clear();
+    // O_NONBLOCK keeps a pipe planted under the name from blocking the open.
+    TFd fd(open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (fd.Get() < 0)
+        return errno == ENOENT || errno == ENOTDIR ? TReadStatus::Missing : TReadStatus::Unreadable;
+    struct stat st {};
+    if (fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return TReadStatus::Unreadable;
+    if (st.st_size < 0 || std::size_t(st.st_size) > Limit) return TReadStatus::TooLarge;
+
+    // The file may grow while it is read: read one byte past the limit to notice.
+    std::string text(Limit + 1, '\0');
+    std::size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = read(fd.Get(), text.data() + done, text.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return TReadStatus::Unreadable;
+        }
+        if (n == 0) break;
+        done += std::size_t(n);
+    }
+    if (done > Limit) return TReadStatus::TooLarge;
+    text.resize(done);
+    Content = std::move(text);
+    return TReadStatus::Ok;
+}
+
+bool ReplaceFile(const std::string& Path, const std::string& Content) {
+    std::string target = ResolveTarget(Path);
+    std::string folder = FolderOf(target);
+    std::string temp = target + ".XXXXXX";
+    mode_t mode = ReplacementMode(target);
+
+    TFd fd(mkostemp(temp.data(), O_CLOEXEC));
+    if (fd.Get() < 0) return false;
+    bool written =
+        fchmod(fd.Get(), mode) == 0 && WriteAll(fd.Get(), Content) && fsync(fd.Get()) == 0;
+    written = close(fd.Release()) == 0 && written;
+    if (!written || rename(temp.c_str(), target.c_str()) != 0) {
+        unlink(temp.c_str());
+        return false;
+    }
+    SyncFolder(folder);
+    return true;
+}

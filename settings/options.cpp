@@ -1,0 +1,210 @@
+#include "settings/options.h"
+
+#include "settings/ini_file.h"
+
+#include <exception>
+#include <filesystem>
+
+namespace {
+
+constexpr const char* PointsSection = "points";
+constexpr const char* MainSection = "main";
+constexpr const char* RecogSection = "recog";
+constexpr const char* SpellSection = "spell";
+
+// A set element kept in the INI file as 1 (in the set) or 0 (out of it).
+struct TSetKey {
+    const char* Key;
+    uint8_t Bit;
+    int32_t Default;
+};
+
+constexpr TSetKey ShowKeys[] = {
+    {"show_gems", ShowItemBit(siGems), 1},
+    {"show_skulls", ShowItemBit(siSkulls), 1},
+    {"show_form", ShowItemBit(siForm), 0},
+    {"show_empty", ShowItemBit(siEmpty), 0},
+};
+
+constexpr TSetKey CalcKeys[] = {
+    {"calc_exchange", MoveKindBit(mkExchange), 1},
+    {"calc_detonation", MoveKindBit(mkDetonation), 0},
+    {"calc_shift", MoveKindBit(mkShift), 0},
+    {"calc_aattack", MoveKindBit(mkAAttack), 0},
+};
+
+// Image-list indexes of a button item for its element in the set and out of it.
+struct TItemImages {
+    int In;
+    int Out;
+};
+
+// ButtonCombos items 0-3; item 4 (the ritual) is the window's own business.
+constexpr TItemImages ComboImages[] = {{22, 10}, {20, 8}, {21, 9}, {19, 7}};
+// ButtonSpells items 0-4, in TShowItem order.
+constexpr TItemImages SpellImages[] = {{12, 0}, {15, 3}, {16, 4}, {17, 5}, {18, 6}};
+
+// Pushes a value into a spin edit with Updating raised, so that the edit's change
+// handler does not feed the value back into its setter.
+void PushSpinValue(TzbxOptions& Options, TSpinEdit Edit, int32_t Value) {
+    struct TUpdateScope {
+        TzbxOptions& Options;
+        explicit TUpdateScope(TzbxOptions& O) : Options(O) { Options.BeginUpdate(); }
+        ~TUpdateScope() { Options.EndUpdate(); }
+    } scope(Options);
+    if (Options.Listener.SetSpinValue) Options.Listener.SetSpinValue(Edit, Value);
+}
+
+template <std::size_t N>
+void PushImages(const std::function<void(int, int)>& SetImage, const TItemImages (&Images)[N],
+                uint8_t Set) {
+    if (!SetImage) return;
+    for (std::size_t item = 0; item < N; ++item)
+        SetImage(int(item), (Set >> item) & 1u ? Images[item].In : Images[item].Out);
+}
+
+TRect32 ReadRect(const TIniFile& Ini, const std::string& Prefix, const TRect32& Default) {
+    return {Ini.ReadInteger(RecogSection, Prefix + "_left", Default.Left),
+            Ini.ReadInteger(RecogSection, Prefix + "_top", Default.Top),
+            Ini.ReadInteger(RecogSection, Prefix + "_roght", Default.Right),
+            Ini.ReadInteger(RecogSection, Prefix + "_bottom", Default.Bottom)};
+}
+
+std::string FullPath(const std::string& Path) {
+    std::error_code error;
+    auto full = std::filesystem::absolute(Path, error);
+    return error ? Path : full.lexically_normal().string();
+}
+
+} // namespace
+
+TzbxOptions::TzbxOptions(std::string IniPath)
+    : IniFile(std::make_unique<TIniFile>(std::move(IniPath))) {}
+
+TzbxOptions::~TzbxOptions() = default;
+
+const std::string& TzbxOptions::IniPath() const {
+    return IniFile->Path();
+}
+
+void TzbxOptions::Load() {
+    // A file that cannot be read reads as empty: every key takes its default.
+    IniFile->Read();
+    const TIniFile& ini = *IniFile;
+
+    // 1-2. The mirrored settings go through their setters, so the window follows.
+    SetRedPoints(ini.ReadInteger(PointsSection, "red", 10));
+    SetBluePoints(ini.ReadInteger(PointsSection, "blue", 10));
+    SetGreenPoints(ini.ReadInteger(PointsSection, "green", 10));
+    SetSkullPoints(ini.ReadInteger(PointsSection, "skull", 20));
+    SetTurnPoints(ini.ReadInteger(PointsSection, "turn", 200));
+    SetCaptureX(ini.ReadInteger(MainSection, "capture_x", 10));
+    SetCaptureY(ini.ReadInteger(MainSection, "capture_y", 10));
+    SetLevel(ini.ReadInteger(MainSection, "level", 4));
+
+    // 3-4. Recognition thresholds and display limits are stored directly.
+    CountLimit = ini.ReadInteger(RecogSection, "count_limit", 500);
+    CountRect = ReadRect(ini, "count_rect", {33, 40, 48, 50});
+    GemLimit = ini.ReadInteger(RecogSection, "gem_limit", 50);
+    GemRect = ReadRect(ini, "gem_rect", {23, 17, 27, 21});
+    VlastLimit = ini.ReadInteger(SpellSection, "vlast_limit", 1);
+    HaosLimit = ini.ReadInteger(SpellSection, "haos_limit", 10);
+
+    // 5-6. Sets start empty, so siBlood and mkRitual never survive a restart; an
+    // element joins only when its key reads exactly 1.
+    SetDisplay(0);
+    for (const auto& key : ShowKeys)
+        if (ini.ReadInteger(SpellSection, key.Key, key.Default) == 1)
+            SetDisplay(TShowItems(Display | key.Bit));
+    SetCombos(0);
+    for (const auto& key : CalcKeys)
+        if (ini.ReadInteger(SpellSection, key.Key, key.Default) == 1)
+            SetCombos(TMoveKinds(Combos | key.Bit));
+}
+
+bool TzbxOptions::Save(std::string& Error) {
+    bool saved = false;
+    try {
+        // Start from the file as it is now, so that edits made by hand since the
+        // load survive. A file that exists but cannot be read whole is not
+        // overwritten: its contents would be lost.
+        if (IniFile->Read()) {
+            TIniFile& ini = *IniFile;
+            ini.WriteInteger(PointsSection, "red", RedPoints);
+            ini.WriteInteger(PointsSection, "blue", BluePoints);
+            ini.WriteInteger(PointsSection, "green", GreenPoints);
+            ini.WriteInteger(PointsSection, "skull", SkullPoints);
+            ini.WriteInteger(PointsSection, "turn", TurnPoints);
+            ini.WriteInteger(SpellSection, "vlast_limit", VlastLimit);
+            ini.WriteInteger(SpellSection, "haos_limit", HaosLimit);
+            ini.WriteInteger(MainSection, "capture_x", CaptureX);
+            ini.WriteInteger(MainSection, "capture_y", CaptureY);
+            ini.WriteInteger(MainSection, "level", Level);
+            for (const auto& key : ShowKeys)
+                ini.WriteInteger(SpellSection, key.Key, (Display & key.Bit) ? 1 : 0);
+            for (const auto& key : CalcKeys)
+                ini.WriteInteger(SpellSection, key.Key, (Combos & key.Bit) ? 1 : 0);
+            saved = ini.UpdateFile();
+        }
+    } catch (const std::exception&) {
+        saved = false;
+    }
+    if (!saved) Error = "Unable to write to " + FullPath(IniPath());
+    return saved;
+}
+
+int32_t TzbxOptions::ScoreGains(const TGains& Gains) const {
+    return ::ScoreGains(Points(), Gains);
+}
+
+TPoints TzbxOptions::Points() const {
+    return {RedPoints, BluePoints, GreenPoints, SkullPoints, TurnPoints};
+}
+
+void TzbxOptions::SetRedPoints(int32_t Value) {
+    RedPoints = Value;
+    PushSpinValue(*this, TSpinEdit::Red, Value);
+}
+
+void TzbxOptions::SetBluePoints(int32_t Value) {
+    BluePoints = Value;
+    PushSpinValue(*this, TSpinEdit::Blue, Value);
+}
+
+void TzbxOptions::SetGreenPoints(int32_t Value) {
+    GreenPoints = Value;
+    PushSpinValue(*this, TSpinEdit::Green, Value);
+}
+
+void TzbxOptions::SetSkullPoints(int32_t Value) {
+    SkullPoints = Value;
+    PushSpinValue(*this, TSpinEdit::Skull, Value);
+}
+
+void TzbxOptions::SetTurnPoints(int32_t Value) {
+    TurnPoints = Value;
+    PushSpinValue(*this, TSpinEdit::Turn, Value);
+}
+
+void TzbxOptions::SetLevel(int32_t Value) {
+    Level = Value;
+    PushSpinValue(*this, TSpinEdit::Level, Value);
+}
+
+void TzbxOptions::SetCaptureX(int32_t Value) {
+    CaptureX = Value;
+}
+
+void TzbxOptions::SetCaptureY(int32_t Value) {
+    CaptureY = Value;
+}
+
+void TzbxOptions::SetCombos(TMoveKinds Value) {
+    Combos = Value;
+    PushImages(Listener.SetComboImage, ComboImages, Value);
+}
+
+void TzbxOptions::SetDisplay(TShowItems Value) {
+    Display = Value;
+    PushImages(Listener.SetSpellImage, SpellImages, Value);
+}

@@ -1,0 +1,244 @@
+#include "settings/file_io.h"
+#include "settings/ini_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sys/resource.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TIniFile Parsed(std::string_view Text) {
+    TIniFile ini("unused.ini");
+    ini.SetText(Text);
+    return ini;
+}
+
+std::string ReadText(const fs::path& Path) {
+    std::ifstream in(Path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteText(const fs::path& Path, std::string_view Text) {
+    std::ofstream(Path, std::ios::binary) << Text;
+}
+
+// A fresh, empty folder per test.
+class TTempFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string name = ::testing::TempDir() + "zarbix_ini_XXXXXX";
+        ASSERT_NE(mkdtemp(name.data()), nullptr);
+        Folder = name;
+    }
+    void TearDown() override { fs::remove_all(Folder); }
+
+    std::vector<std::string> Entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(Folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path Folder;
+};
+
+} // namespace
+
+TEST(ParseInt32, AcceptsDecimalIntegersOnly) {
+    struct TCase {
+        const char* Text;
+        std::optional<int32_t> Value;
+    };
+    const TCase cases[] = {
+        {"12", 12},
+        {" \t12 \t", 12},
+        {"+5", 5},
+        {"-7", -7},
+        {"007", 7},
+        {"2147483647", INT32_MAX},
+        {"-2147483648", INT32_MIN},
+        {"2147483648", std::nullopt},
+        {"-2147483649", std::nullopt},
+        {"99999999999999999999999", std::nullopt},
+        {"", std::nullopt},
+        {"  ", std::nullopt},
+        {"abc", std::nullopt},
+        {"12abc", std::nullopt},
+        {"1.5", std::nullopt},
+        {"0x10", std::nullopt},
+        {"- 5", std::nullopt},
+        {"+-5", std::nullopt},
+        {"1 2", std::nullopt},
+        {"-", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParseInt32(c.Text), c.Value) << '"' << c.Text << '"';
+}
+
+TEST(IniFile, FindsSectionsAndKeysWithoutRegardToCase) {
+    auto ini = Parsed("; comment = 3\n"
+                      "orphan=1\n"
+                      "[Points]\n"
+                      "  RED = 7  \n"
+                      "#blue=4\n"
+                      "red=8\n"
+                      "[other]\n"
+                      "blue=5\n"
+                      "[POINTS]\n"
+                      "green=6\n");
+    EXPECT_EQ(ini.ReadString("points", "red"), "7");
+    EXPECT_EQ(ini.ReadInteger("points", "red", 0), 7);     // the first of two wins
+    EXPECT_EQ(ini.ReadInteger("points", "blue", -1), -1);  // commented out; other section
+    EXPECT_EQ(ini.ReadInteger("points", "green", -1), -1); // only the first [points] counts
+    EXPECT_EQ(ini.ReadInteger("other", "BLUE", 0), 5);
+    EXPECT_FALSE(ini.ReadString("", "orphan"));
+    EXPECT_FALSE(ini.ReadString("comment", "x"));
+}
+
+TEST(IniFile, BadValueGivesDefault) {
+    auto ini = Parsed("[s]\na=abc\nb=\nc\nd=12 ; note\ne=-3\n");
+    EXPECT_EQ(ini.ReadInteger("s", "a", 10), 10);
+    EXPECT_EQ(ini.ReadInteger("s", "b", 10), 10);
+    EXPECT_EQ(ini.ReadInteger("s", "c", 10), 10);
+    EXPECT_EQ(ini.ReadInteger("s", "d", 10), 10);
+    EXPECT_EQ(ini.ReadInteger("s", "e", 10), -3);
+}
+
+TEST(IniFile, WritesInPlaceAndAddsLinesWhereTheyBelong) {
+    struct TCase {
+        const char* Name;
+        const char* Before;
+        const char* After;
+    };
+    const TCase cases[] = {
+        {"replace keeps spelling and spacing", "[P]\n  RED = 7 \n", "[P]\n  RED = 42\n"},
+        {"only the first duplicate changes", "[p]\nred=1\nred=2\n", "[p]\nred=42\nred=2\n"},
+        {"empty value", "[p]\nred\nred=\n", "[p]\nred\nred=42\n"},
+        {"new key after the last key line", "[p]\nblue=1\n; tail\n\n[q]\nx=1\n",
+         "[p]\nblue=1\nred=42\n; tail\n\n[q]\nx=1\n"},
+        {"new key in a section without keys", "[p]\n; only a comment\n",
+         "[p]\nred=42\n; only a comment\n"},
+        {"new section at the end", "; head\n[q]\nx=1\n", "; head\n[q]\nx=1\n[p]\nred=42\n"},
+        {"last line without ending", "[q]\nx=1", "[q]\nx=1\n[p]\nred=42\n"},
+        {"empty text", "", "[p]\nred=42\n"},
+        {"CRLF kept, new lines follow the majority", "[p]\r\nblue=1\r\nx=2\n;c\r\n",
+         "[p]\r\nblue=1\r\nx=2\nred=42\r\n;c\r\n"},
+        {"LF wins a tie", "[q]\r\nx=1\n", "[q]\r\nx=1\n[p]\nred=42\n"},
+        {"byte order mark kept", "\xEF\xBB\xBF[p]\nred=1\n", "\xEF\xBB\xBF[p]\nred=42\n"},
+        {"lone CR stays inside its line", "[q]\rx=1\n", "[q]\rx=1\n[p]\nred=42\n"},
+    };
+    for (const auto& c : cases) {
+        auto ini = Parsed(c.Before);
+        ini.WriteInteger("p", "red", 42);
+        EXPECT_EQ(ini.Text(), c.After) << c.Name;
+        EXPECT_EQ(ini.ReadInteger("p", "red", 0), 42) << c.Name;
+    }
+}
+
+TEST(IniFile, UntouchedTextSurvivesByteForByte) {
+    const std::string text = "\xEF\xBB\xBF; settings\r\n[Recog]\r\n gem_limit = 9\r\n"
+                             "\r\n[x]\r\ny==z\r\n\tweird line\nno ending";
+    EXPECT_EQ(Parsed(text).Text(), text);
+}
+
+TEST_F(TTempFolder, ReadTreatsMissingAndBadFilesAsEmpty) {
+    TIniFile missing((Folder / "none.ini").string());
+    EXPECT_TRUE(missing.Read());
+    EXPECT_EQ(missing.Text(), "");
+
+    TIniFile missingFolder((Folder / "none" / "x.ini").string());
+    EXPECT_TRUE(missingFolder.Read());
+
+    fs::create_directory(Folder / "dir.ini");
+    TIniFile folder((Folder / "dir.ini").string());
+    EXPECT_FALSE(folder.Read());
+    EXPECT_EQ(folder.Text(), "");
+
+    std::string huge = "[p]\nred=3\n" + std::string(MaxSettingsFileSize, ';');
+    WriteText(Folder / "huge.ini", huge);
+    TIniFile big((Folder / "huge.ini").string());
+    EXPECT_FALSE(big.Read());
+    EXPECT_EQ(big.ReadInteger("p", "red", 10), 10);
+
+    const char binary[] = "\x00\xFF[p\x00]\nred\x00=3\n\r\r[\x01\n=\n\xEF\xBB";
+    WriteText(Folder / "bin.ini", std::string_view(binary, sizeof binary - 1));
+    TIniFile bin((Folder / "bin.ini").string());
+    EXPECT_TRUE(bin.Read());
+    EXPECT_EQ(bin.ReadInteger("p", "red", 10), 10);
+    EXPECT_EQ(bin.Text(), std::string(binary, sizeof binary - 1));
+}
+
+TEST_F(TTempFolder, UpdateFileReplacesTheWholeFile) {
+    auto path = Folder / "config.ini";
+    WriteText(path, "[p]\nred=1\n; a long comment that the new text no longer needs to hold\n");
+    fs::permissions(path, fs::perms(0640));
+    TIniFile ini(path.string());
+    ini.SetText("[p]\nred=2\n");
+    ASSERT_TRUE(ini.UpdateFile());
+    EXPECT_EQ(ReadText(path), "[p]\nred=2\n");
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms(0640));
+    EXPECT_EQ(Entries(), std::vector<std::string>{"config.ini"});
+}
+
+TEST_F(TTempFolder, UpdateFileWritesThroughASymbolicLink) {
+    fs::create_directory(Folder / "real");
+    WriteText(Folder / "real" / "config.ini", "[p]\nred=1\n");
+    fs::create_symlink("real/config.ini", Folder / "config.ini");
+    TIniFile ini((Folder / "config.ini").string());
+    ini.SetText("[p]\nred=2\n");
+    ASSERT_TRUE(ini.UpdateFile());
+    EXPECT_TRUE(fs::is_symlink(Folder / "config.ini"));
+    EXPECT_EQ(ReadText(Folder / "real" / "config.ini"), "[p]\nred=2\n");
+}
+
+// Root ignores permission bits, so each failure here is one that stops root too.
+TEST_F(TTempFolder, FailedUpdateLeavesNothingBehind) {
+    // The name is taken by a folder.
+    fs::create_directory(Folder / "config.ini");
+    WriteText(Folder / "config.ini" / "inside", "kept");
+    TIniFile onFolder((Folder / "config.ini").string());
+    onFolder.SetText("[p]\nred=2\n");
+    EXPECT_FALSE(onFolder.UpdateFile());
+    EXPECT_EQ(ReadText(Folder / "config.ini" / "inside"), "kept");
+
+    // The parent is a file, not a folder.
+    WriteText(Folder / "plain", "kept");
+    TIniFile underFile((Folder / "plain" / "config.ini").string());
+    underFile.SetText("[p]\nred=2\n");
+    EXPECT_FALSE(underFile.UpdateFile());
+    EXPECT_EQ(ReadText(Folder / "plain"), "kept");
+
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"config.ini", "plain"}));
+}
+
+// A write that fails half-way (the file size limit binds root as well) must not
+// reach the old file.
+TEST_F(TTempFolder, WriteFailingHalfWayKeepsTheOldFile) {
+    auto path = Folder / "config.ini";
+    const std::string old = "[p]\nred=1\n";
+    WriteText(path, old);
+    TIniFile ini(path.string());
+    ini.SetText("[p]\nred=2\n" + std::string(4096, ';') + "\n");
+
+    auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool updated = ini.UpdateFile();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousSignal);
+
+    EXPECT_FALSE(updated);
+    EXPECT_EQ(ReadText(path), old);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"config.ini"});
+}

@@ -1,0 +1,489 @@
+#include "settings/options.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadText(const fs::path& Path) {
+    std::ifstream in(Path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteText(const fs::path& Path, std::string_view Text) {
+    std::ofstream(Path, std::ios::binary) << Text;
+}
+
+// What the main window's controls show, as the settings push it.
+struct TFakeWindow {
+    std::map<TSpinEdit, int32_t> Spins;
+    std::map<int, int> ComboImages;
+    std::map<int, int> SpellImages;
+
+    void Bind(TzbxOptions& Options) {
+        Options.Listener.SetSpinValue = [this](TSpinEdit Edit, int32_t Value) {
+            Spins[Edit] = Value;
+        };
+        Options.Listener.SetComboImage = [this](int Item, int Image) { ComboImages[Item] = Image; };
+        Options.Listener.SetSpellImage = [this](int Item, int Image) { SpellImages[Item] = Image; };
+    }
+};
+
+// The saved keys at their defaults, in the order a save into an empty file
+// writes them.
+const std::string DefaultSavedKeys = "[points]\nred=10\nblue=10\ngreen=10\nskull=20\nturn=200\n"
+                                     "[spell]\nvlast_limit=1\nhaos_limit=10\n"
+                                     "show_gems=1\nshow_skulls=1\nshow_form=0\nshow_empty=0\n"
+                                     "calc_exchange=1\ncalc_detonation=0\ncalc_shift=0\n"
+                                     "calc_aattack=0\n"
+                                     "[main]\ncapture_x=10\ncapture_y=10\nlevel=4\n";
+
+class TOptionsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string name = ::testing::TempDir() + "zarbix_options_XXXXXX";
+        ASSERT_NE(mkdtemp(name.data()), nullptr);
+        Folder = name;
+        Path = Folder / "config.ini";
+    }
+    void TearDown() override { fs::remove_all(Folder); }
+
+    // Loads settings from a file holding Text.
+    std::unique_ptr<TzbxOptions> LoadFrom(std::string_view Text) {
+        WriteText(Path, Text);
+        auto options = std::make_unique<TzbxOptions>(Path.string());
+        options->Load();
+        return options;
+    }
+
+    void ExpectDefaults(const TzbxOptions& O) {
+        EXPECT_EQ(O.RedPoints, 10);
+        EXPECT_EQ(O.BluePoints, 10);
+        EXPECT_EQ(O.GreenPoints, 10);
+        EXPECT_EQ(O.SkullPoints, 20);
+        EXPECT_EQ(O.TurnPoints, 200);
+        EXPECT_EQ(O.CaptureX, 10);
+        EXPECT_EQ(O.CaptureY, 10);
+        EXPECT_EQ(O.Level, 4);
+        EXPECT_EQ(O.Display, ShowItemBit(siGems) | ShowItemBit(siSkulls));
+        EXPECT_EQ(O.Combos, MoveKindBit(mkExchange));
+        EXPECT_EQ(O.CountLimit, 500);
+        EXPECT_EQ(O.CountRect, (TRect32{33, 40, 48, 50}));
+        EXPECT_EQ(O.GemLimit, 50);
+        EXPECT_EQ(O.GemRect, (TRect32{23, 17, 27, 21}));
+        EXPECT_EQ(O.VlastLimit, 1);
+        EXPECT_EQ(O.HaosLimit, 10);
+        EXPECT_FALSE(O.Updating);
+    }
+
+    fs::path Folder;
+    fs::path Path;
+};
+
+} // namespace
+
+TEST_F(TOptionsTest, CreationReadsNothing) {
+    WriteText(Path, "[points]\nred=77\n");
+    TzbxOptions options(Path.string());
+    EXPECT_EQ(options.RedPoints, 0);
+    EXPECT_EQ(options.Combos, 0);
+    EXPECT_EQ(options.Display, 0);
+    EXPECT_EQ(options.GemRect, TRect32{});
+    EXPECT_FALSE(options.Updating);
+    EXPECT_EQ(options.IniPath(), Path.string());
+}
+
+TEST_F(TOptionsTest, NoFileLoadsDefaultsAndShowsThemInTheWindow) {
+    TzbxOptions options(Path.string());
+    TFakeWindow window;
+    window.Bind(options);
+    options.Load();
+    ExpectDefaults(options);
+    const std::map<TSpinEdit, int32_t> spins = {{TSpinEdit::Red, 10},   {TSpinEdit::Blue, 10},
+                                                {TSpinEdit::Green, 10}, {TSpinEdit::Skull, 20},
+                                                {TSpinEdit::Turn, 200}, {TSpinEdit::Level, 4}};
+    EXPECT_EQ(window.Spins, spins);
+    EXPECT_EQ(window.ComboImages, (std::map<int, int>{{0, 22}, {1, 8}, {2, 9}, {3, 7}}));
+    EXPECT_EQ(window.SpellImages, (std::map<int, int>{{0, 12}, {1, 15}, {2, 4}, {3, 5}, {4, 6}}));
+    EXPECT_FALSE(fs::exists(Path)); // loading creates nothing
+}
+
+TEST_F(TOptionsTest, UnusableFilesLoadDefaults) {
+    const std::string huge = "[points]\nred=3\n" + std::string(2 * 1024 * 1024, '#');
+    const char binary[] = "\x7f"
+                          "ELF\x02\x01\x01\x00\x00[points]\x00red=3\xff\xfe\n\x00\x00";
+    const std::string cases[] = {huge, std::string(binary, sizeof binary - 1), "\xEF\xBB\xBF",
+                                 "[points\nred=3\n", "[points]\n=3\nred\n"};
+    for (const auto& text : cases) {
+        auto options = LoadFrom(text);
+        ExpectDefaults(*options);
+    }
+    // A folder where the file should be.
+    fs::remove(Path);
+    fs::create_directory(Path);
+    TzbxOptions options(Path.string());
+    options.Load();
+    ExpectDefaults(options);
+}
+
+TEST_F(TOptionsTest, SetKeysJoinOnlyOnExactlyOne) {
+    struct TCase {
+        const char* Line; // "" for a missing key
+        bool In;
+    };
+    const TCase cases[] = {{"", true},
+                           {"show_gems=1", true},
+                           {"show_gems= +01 ", true},
+                           {"show_gems=0", false},
+                           {"show_gems=2", false},
+                           {"show_gems=-1", false},
+                           {"show_gems=abc", true}}; // a bad value reads as the default 1
+    for (const auto& c : cases) {
+        auto options = LoadFrom(std::string("[spell]\n") + c.Line + "\nshow_form=2\n");
+        EXPECT_EQ(HasShowItem(options->Display, siGems), c.In) << c.Line;
+        EXPECT_FALSE(HasShowItem(options->Display, siForm)) << c.Line;
+        EXPECT_TRUE(HasShowItem(options->Display, siSkulls)) << c.Line;
+    }
+    auto options = LoadFrom("[SPELL]\nshow_gems=0\nshow_form=1\nshow_empty=1\ncalc_exchange=0\n"
+                            "calc_detonation=1\ncalc_shift=1\ncalc_aattack=1\n");
+    EXPECT_EQ(options->Display, ShowItemBit(siSkulls) | ShowItemBit(siForm) | ShowItemBit(siEmpty));
+    EXPECT_EQ(options->Combos,
+              MoveKindBit(mkDetonation) | MoveKindBit(mkShift) | MoveKindBit(mkAAttack));
+}
+
+TEST_F(TOptionsTest, ReadsEveryKeyWithoutRegardToCase) {
+    auto options = LoadFrom("[Points]\r\nRED = abc\r\nBlue=-5\r\ngreen=2147483647\r\n"
+                            "skull=-2147483648\r\nturn=7\r\n"
+                            "[MAIN]\r\nCapture_X=100\r\ncapture_y=200\r\nlevel=2\r\n"
+                            "[recog]\r\ncount_limit=1\r\ncount_rect_left=2\r\ncount_rect_top=3\r\n"
+                            "count_rect_roght=4\r\ncount_rect_bottom=5\r\ngem_limit=6\r\n"
+                            "gem_rect_left=7\r\ngem_rect_top=8\r\ngem_rect_roght=9\r\n"
+                            "gem_rect_bottom=10\r\n"
+                            "count_rect_right=99\r\n"
+                            "[spell]\r\nvlast_limit=11\r\nhaos_limit=12\r\n");
+    EXPECT_EQ(options->RedPoints, 10); // red=abc is a bad value
+    EXPECT_EQ(options->BluePoints, -5);
+    EXPECT_EQ(options->GreenPoints, INT32_MAX);
+    EXPECT_EQ(options->SkullPoints, INT32_MIN);
+    EXPECT_EQ(options->TurnPoints, 7);
+    EXPECT_EQ(options->CaptureX, 100);
+    EXPECT_EQ(options->CaptureY, 200);
+    EXPECT_EQ(options->Level, 2);
+    EXPECT_EQ(options->CountLimit, 1);
+    EXPECT_EQ(options->CountRect, (TRect32{2, 3, 4, 5}));
+    EXPECT_EQ(options->GemLimit, 6);
+    EXPECT_EQ(options->GemRect, (TRect32{7, 8, 9, 10}));
+    EXPECT_EQ(options->VlastLimit, 11);
+    EXPECT_EQ(options->HaosLimit, 12);
+}
+
+TEST_F(TOptionsTest, SaveThenLoadRoundTrips) {
+    TzbxOptions saved(Path.string());
+    saved.Load();
+    saved.SetRedPoints(INT32_MIN);
+    saved.SetBluePoints(-1);
+    saved.SetGreenPoints(0);
+    saved.SetSkullPoints(INT32_MAX);
+    saved.SetTurnPoints(123);
+    saved.SetCaptureX(-40);
+    saved.SetCaptureY(1080);
+    saved.SetLevel(7);
+    saved.VlastLimit = 3;
+    saved.HaosLimit = -2;
+    saved.SetDisplay(ShowItemBit(siForm) | ShowItemBit(siEmpty));
+    saved.SetCombos(MoveKindBit(mkShift) | MoveKindBit(mkAAttack));
+    std::string error;
+    ASSERT_TRUE(saved.Save(error)) << error;
+    EXPECT_EQ(error, "");
+
+    TzbxOptions loaded(Path.string());
+    loaded.Load();
+    EXPECT_EQ(loaded.RedPoints, INT32_MIN);
+    EXPECT_EQ(loaded.BluePoints, -1);
+    EXPECT_EQ(loaded.GreenPoints, 0);
+    EXPECT_EQ(loaded.SkullPoints, INT32_MAX);
+    EXPECT_EQ(loaded.TurnPoints, 123);
+    EXPECT_EQ(loaded.CaptureX, -40);
+    EXPECT_EQ(loaded.CaptureY, 1080);
+    EXPECT_EQ(loaded.Level, 7);
+    EXPECT_EQ(loaded.VlastLimit, 3);
+    EXPECT_EQ(loaded.HaosLimit, -2);
+    EXPECT_EQ(loaded.Display, saved.Display);
+    EXPECT_EQ(loaded.Combos, saved.Combos);
+}
+
+TEST_F(TOptionsTest, SaveKeepsEveryOtherLine) {
+    // Hand-tuned recognition values, comments and unknown keys, CRLF endings.
+    const std::string before = "; tuned by hand\r\n"
+                               "[Recog]\r\n"
+                               "gem_limit = 60\r\n"
+                               "GEM_RECT_LEFT=1\r\n"
+                               "comment_me=maybe\r\n"
+                               "\r\n"
+                               "[extra]\r\n"
+                               "who=knows\r\n";
+    auto options = LoadFrom(before);
+    options->GemLimit = 999; // never written
+    std::string error;
+    ASSERT_TRUE(options->Save(error)) << error;
+    std::string added = DefaultSavedKeys;
+    for (auto at = added.find('\n'); at != std::string::npos; at = added.find('\n', at + 2))
+        added.insert(at, "\r");
+    EXPECT_EQ(ReadText(Path), before + added);
+
+    // A second save over its own output changes nothing.
+    ASSERT_TRUE(options->Save(error)) << error;
+    EXPECT_EQ(ReadText(Path), before + added);
+}
+
+TEST_F(TOptionsTest, SaveReplacesExistingKeysInPlace) {
+    const std::string before = "\xEF\xBB\xBF[Points]\nRED = 1\n; note\nskull=abc\n"
+                               "[spell]\nshow_form=7\ncalc_shift=1\n";
+    auto options = LoadFrom(before);
+    options->SetRedPoints(12);
+    std::string error;
+    ASSERT_TRUE(options->Save(error)) << error;
+    EXPECT_EQ(ReadText(Path), "\xEF\xBB\xBF[Points]\nRED = 12\n; note\nskull=20\n"
+                              "blue=10\ngreen=10\nturn=200\n"
+                              "[spell]\nshow_form=0\ncalc_shift=1\n"
+                              "vlast_limit=1\nhaos_limit=10\nshow_gems=1\nshow_skulls=1\n"
+                              "show_empty=0\ncalc_exchange=1\ncalc_detonation=0\n"
+                              "calc_aattack=0\n"
+                              "[main]\ncapture_x=10\ncapture_y=10\nlevel=4\n");
+}
+
+TEST_F(TOptionsTest, RitualAndBloodAreNeverKept) {
+    TzbxOptions options(Path.string());
+    options.Load();
+    options.SetCombos(TMoveKinds(options.Combos | MoveKindBit(mkRitual)));
+    options.SetDisplay(TShowItems(options.Display | ShowItemBit(siBlood)));
+    std::string error;
+    ASSERT_TRUE(options.Save(error)) << error;
+    EXPECT_EQ(ReadText(Path), DefaultSavedKeys);
+
+    // Even a file that names them, and a load over a set that holds them.
+    WriteText(Path, ReadText(Path) + "[spell]\ncalc_ritual=1\nshow_blood=1\n");
+    options.Load();
+    EXPECT_EQ(options.Combos, MoveKindBit(mkExchange));
+    EXPECT_EQ(options.Display, ShowItemBit(siGems) | ShowItemBit(siSkulls));
+}
+
+TEST_F(TOptionsTest, FailedSaveKeepsTheOldFileAndNamesIt) {
+    const std::string old = "[points]\nred=1\n; " + std::string(2000, 'x') + "\n";
+    auto options = LoadFrom(old);
+    options->SetRedPoints(2);
+
+    auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 1024; // binds root too: the write stops half-way
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string error;
+    bool ok = options->Save(error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousSignal);
+
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(error, "Unable to write to " + Path.string());
+    EXPECT_EQ(ReadText(Path), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(Folder), fs::directory_iterator()), 1);
+}
+
+TEST_F(TOptionsTest, SaveRefusesWhatItCannotKeep) {
+    // A file too large to read would be lost by a save: it is left alone.
+    const std::string huge = "[points]\nred=3\n" + std::string(2 * 1024 * 1024, '#');
+    auto options = LoadFrom(huge);
+    std::string error;
+    EXPECT_FALSE(options->Save(error));
+    EXPECT_EQ(error, "Unable to write to " + Path.string());
+    EXPECT_EQ(ReadText(Path), huge);
+
+    // No folder to write into: the parent is a plain file. The message gives a
+    // full path even for a relative one.
+    WriteText(Folder / "plain", "kept");
+    auto cwd = fs::current_path();
+    fs::current_path(Folder);
+    TzbxOptions relative("plain/config.ini");
+    relative.Load();
+    error.clear();
+    EXPECT_FALSE(relative.Save(error));
+    fs::current_path(cwd);
+    EXPECT_EQ(error, "Unable to write to " + (Folder / "plain" / "config.ini").string());
+    EXPECT_EQ(ReadText(Folder / "plain"), "kept");
+}
+
+TEST_F(TOptionsTest, RepositoryConfigHoldsTheDefaults) {
+    const fs::path repo = fs::path(ZARBIX_SOURCE_DIR) / "data" / "config.ini";
+    const std::string text = ReadText(repo);
+    ASSERT_FALSE(text.empty());
+    auto options = LoadFrom(text);
+    ExpectDefaults(*options);
+    // Every key is there, so a save of the defaults changes nothing.
+    std::string error;
+    ASSERT_TRUE(options->Save(error)) << error;
+    EXPECT_EQ(ReadText(Path), text);
+}
+
+TEST(OptionsSetters, PushValuesIntoTheControls) {
+    TzbxOptions options("unused.ini");
+    TFakeWindow window;
+    window.Bind(options);
+    using TSetter = void (TzbxOptions::*)(int32_t);
+    struct TCase {
+        TSetter Setter;
+        int32_t TzbxOptions::*Member;
+        TSpinEdit Edit;
+    };
+    const TCase cases[] = {
+        {&TzbxOptions::SetRedPoints, &TzbxOptions::RedPoints, TSpinEdit::Red},
+        {&TzbxOptions::SetBluePoints, &TzbxOptions::BluePoints, TSpinEdit::Blue},
+        {&TzbxOptions::SetGreenPoints, &TzbxOptions::GreenPoints, TSpinEdit::Green},
+        {&TzbxOptions::SetSkullPoints, &TzbxOptions::SkullPoints, TSpinEdit::Skull},
+        {&TzbxOptions::SetTurnPoints, &TzbxOptions::TurnPoints, TSpinEdit::Turn},
+        {&TzbxOptions::SetLevel, &TzbxOptions::Level, TSpinEdit::Level},
+    };
+    int32_t value = 100;
+    for (const auto& c : cases) {
+        (options.*c.Setter)(++value);
+        EXPECT_EQ(options.*c.Member, value);
+        EXPECT_EQ(window.Spins.at(c.Edit), value);
+    }
+    EXPECT_EQ(window.Spins.size(), 6u);
+
+    options.SetCaptureX(-3);
+    options.SetCaptureY(4);
+    EXPECT_EQ(options.CaptureX, -3);
+    EXPECT_EQ(options.CaptureY, 4);
+    EXPECT_EQ(window.Spins.size(), 6u);
+
+    // The ritual item (4) of ButtonCombos is left to the window.
+    options.SetCombos(0xFF);
+    EXPECT_EQ(window.ComboImages, (std::map<int, int>{{0, 22}, {1, 20}, {2, 21}, {3, 19}}));
+    options.SetCombos(MoveKindBit(mkRitual));
+    EXPECT_EQ(options.Combos, MoveKindBit(mkRitual));
+    EXPECT_EQ(window.ComboImages, (std::map<int, int>{{0, 10}, {1, 8}, {2, 9}, {3, 7}}));
+    options.SetDisplay(0x1F);
+    EXPECT_EQ(window.SpellImages,
+              (std::map<int, int>{{0, 12}, {1, 15}, {2, 16}, {3, 17}, {4, 18}}));
+    options.SetDisplay(0);
+    EXPECT_EQ(window.SpellImages, (std::map<int, int>{{0, 0}, {1, 3}, {2, 4}, {3, 5}, {4, 6}}));
+
+    // Nothing bound: the setters still store.
+    TzbxOptions unbound("unused.ini");
+    unbound.SetRedPoints(5);
+    unbound.SetCombos(3);
+    EXPECT_EQ(unbound.RedPoints, 5);
+    EXPECT_EQ(unbound.Combos, 3);
+}
+
+// A window whose spin edit fires its change handler whenever its value is set,
+// by the user or by the settings, as the real control does.
+TEST(OptionsSetters, UpdatingKeepsTheSpinEditFromCallingBack) {
+    TzbxOptions options("unused.ini");
+    int32_t spinValue = 0;
+    int pushes = 0;
+    int forwarded = 0;
+    int depth = 0;
+    std::vector<bool> updatingSeen;
+    auto editRedChange = [&] {
+        if (options.Updating) return;
+        ++forwarded;
+        if (++depth < 4) options.SetRedPoints(spinValue); // bounded, should a guard fail
+        --depth;
+    };
+    options.Listener.SetSpinValue = [&](TSpinEdit, int32_t Value) {
+        ++pushes;
+        updatingSeen.push_back(options.Updating);
+        spinValue = Value;
+        editRedChange();
+    };
+
+    options.SetRedPoints(15);
+    EXPECT_EQ(spinValue, 15);
+    EXPECT_EQ(pushes, 1);
+    EXPECT_EQ(forwarded, 0);
+    EXPECT_FALSE(options.Updating);
+
+    // The user types 30: the handler forwards once, the setter's echo stops there.
+    spinValue = 30;
+    editRedChange();
+    EXPECT_EQ(options.RedPoints, 30);
+    EXPECT_EQ(forwarded, 1);
+    EXPECT_EQ(pushes, 2);
+    EXPECT_EQ(updatingSeen, (std::vector<bool>{true, true}));
+    EXPECT_FALSE(options.Updating);
+}
+
+TEST(OptionsScore, WeighsTalliesWithThePoints) {
+    TzbxOptions options("unused.ini");
+    options.SetRedPoints(10);
+    options.SetBluePoints(10);
+    options.SetGreenPoints(10);
+    options.SetSkullPoints(20);
+    options.SetTurnPoints(200);
+    TGains gains;
+    gains.Red = 3;
+    gains.Skulls = 3;
+    gains.ExtraTurn = 1;
+    EXPECT_EQ(options.ScoreGains(gains), 290);
+
+    TGains cascades;
+    cascades.Cascades = 200;
+    EXPECT_EQ(options.ScoreGains(cascades), 0);
+
+    TGains colours;
+    colours.Blue = 2;
+    colours.Green = 5;
+    EXPECT_EQ(options.ScoreGains(colours), 70);
+
+    // Large weights wrap in 32 bits: 255 * INT32_MAX + 255 * 2 + INT32_MIN.
+    options.SetRedPoints(INT32_MAX);
+    options.SetBluePoints(2);
+    options.SetTurnPoints(INT32_MIN);
+    TGains big;
+    big.Red = 255;
+    big.Blue = 255;
+    big.ExtraTurn = 1;
+    int64_t exact = 255LL * INT32_MAX + 255LL * 2 + INT32_MIN;
+    EXPECT_EQ(options.ScoreGains(big), int32_t(uint32_t(uint64_t(exact))));
+
+    TPoints points = options.Points();
+    EXPECT_EQ(points.Red, INT32_MAX);
+    EXPECT_EQ(points.Blue, 2);
+    EXPECT_EQ(points.Green, 10);
+    EXPECT_EQ(points.Skull, 20);
+    EXPECT_EQ(points.Turn, INT32_MIN);
+}
+
+TEST(DataFolder, LiesBesideTheProgramWhateverTheCurrentFolder) {
+    // Test programs are built into <build>/tests, the programs into <build>/bin.
+    const std::string expected =
+        (fs::path(ZARBIX_BIN_DIR).parent_path() / "tests" / "data").string() + "/";
+    auto cwd = fs::current_path();
+    fs::current_path("/");
+    EXPECT_EQ(DataDirectory(), expected);
+    EXPECT_EQ(DataDirectory(""), expected);
+    EXPECT_EQ(DefaultConfigPath(), expected + "config.ini");
+    fs::current_path(cwd);
+
+    struct TCase {
+        const char* Given;
+        const char* Folder;
+    };
+    const TCase cases[] = {{"x", "x/"},       {"x/", "x/"}, {"x///", "x/"},
+                           {"/a/b", "/a/b/"}, {"/", "/"},   {"./d", "./d/"}};
+    for (const auto& c : cases) EXPECT_EQ(DataDirectory(c.Given), c.Folder) << c.Given;
+}
