@@ -14,6 +14,7 @@ struct TCommand {
 
 const TCommand Commands[] = {
     {"analyze", RunAnalyze, "search the moves of a board and print the ranked tree"},
+    {"recognize", RunRecognize, "read the board from a 321 x 321 area of a picture"},
 };
 
 void PrintUsage(FILE* Out) {

@@ -1,0 +1,169 @@
+// zarbix-cli recognize end to end: picture files in, board text and exit codes out.
+#include "cli/board_text.h"
+#include "ui/graphics.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string Cli = ZARBIX_BIN_DIR "/zarbix-cli";
+const std::string DataDir = ZARBIX_SOURCE_DIR "/data/";
+
+struct TRun {
+    int Code = -1;
+    std::string Out, Err;
+};
+
+std::string ReadFile(const std::string& Path) {
+    std::ifstream in(Path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs zarbix-cli with Args, each given to the shell in single quotes.
+TRun RunCli(const std::vector<std::string>& Args) {
+    const std::string out = testing::TempDir() + "recognize_cli.out";
+    const std::string err = testing::TempDir() + "recognize_cli.err";
+    std::string command = "'" + Cli + "'";
+    for (const std::string& arg : Args) command += " '" + arg + "'";
+    command += " >'" + out + "' 2>'" + err + "'";
+    const int status = std::system(command.c_str());
+    TRun run;
+    run.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.Out = ReadFile(out);
+    run.Err = ReadFile(err);
+    return run;
+}
+
+TBoardCells SampleBoard() {
+    std::istringstream text("r  b3 g5 s  .  b\n"
+                            "g  r5 b  g3 s5 r\n"
+                            ".  .  .  .  .  .\n"
+                            "s3 r  g  r  b5 g\n"
+                            "r  b  s5 g  r3 b\n"
+                            "g  s  r  b  g  r3\n");
+    TBoardCells cells{};
+    std::string error;
+    EXPECT_TRUE(ParseBoardText(text, cells, error)) << error;
+    return cells;
+}
+
+class RecognizeCli : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        const TzbxGraphics graphics(DataDir);
+        QImage screen(700, 500, QImage::Format_RGB32);
+        screen.fill(qRgb(20, 24, 30));
+        QPainter painter(&screen);
+        painter.translate(100, 60);
+        graphics.DrawBoard(painter, SampleBoard());
+        painter.end();
+        ASSERT_TRUE(screen.save(QString::fromStdString(ScreenPng)));
+        ASSERT_TRUE(screen.save(QString::fromStdString(ScreenBmp)));
+        ASSERT_TRUE(screen.copy(100, 60, 334, 334).save(QString::fromStdString(BoardPng)));
+        QImage dark(400, 400, QImage::Format_RGB32);
+        dark.fill(qRgb(20, 24, 30));
+        ASSERT_TRUE(dark.save(QString::fromStdString(DarkJpg), "JPEG", 95));
+        std::ofstream(NotAPicture) << "not a picture\n";
+    }
+    static inline const std::string ScreenPng = testing::TempDir() + "recognize_screen.png";
+    static inline const std::string ScreenBmp = testing::TempDir() + "recognize_screen.bmp";
+    static inline const std::string BoardPng = testing::TempDir() + "recognize_board.png";
+    static inline const std::string DarkJpg = testing::TempDir() + "recognize_dark.jpg";
+    static inline const std::string NotAPicture = testing::TempDir() + "recognize_text.png";
+};
+
+TEST_F(RecognizeCli, PrintsTheBoardInBoardText) {
+    const std::string expected = FormatBoardText(SampleBoard());
+    const std::vector<std::vector<std::string>> runs = {
+        {"recognize", ScreenPng, "--at", "105,65", "--data", DataDir},
+        {"recognize", "--data", DataDir, "--at", "105,65", ScreenBmp},
+        {"recognize", BoardPng, "--at", "5,5", "--data", DataDir},
+    };
+    for (const auto& args : runs) {
+        const TRun run = RunCli(args);
+        EXPECT_EQ(run.Code, 0) << args[1] << "\n" << run.Err;
+        EXPECT_EQ(run.Out, expected) << args[1];
+        // The output reads back as the same board.
+        std::istringstream text(run.Out);
+        TBoardCells cells{};
+        std::string error;
+        EXPECT_TRUE(ParseBoardText(text, cells, error)) << error;
+        EXPECT_EQ(FormatBoardText(cells), expected);
+    }
+}
+
+TEST_F(RecognizeCli, AreaOutsideThePictureReadsAsBlack) {
+    // The area at (113, -49) of the board picture: its cell (c, r) is the board's
+    // cell (c + 2, r - 1). Black matches no mask, so the cells cut off read empty.
+    const TBoardCells board = SampleBoard();
+    TBoardCells expected{};
+    for (int c = 1; c <= BoardSize; ++c)
+        for (int r = 1; r <= BoardSize; ++r)
+            expected[CellIndex(c, r)] =
+                c <= 4 && r >= 2 ? board[CellIndex(c + 2, r - 1)] : TCell{gkEmpty, 1};
+    const TRun cut = RunCli({"recognize", BoardPng, "--at", "113,-49", "--data", DataDir});
+    EXPECT_EQ(cut.Code, 0) << cut.Err;
+    EXPECT_EQ(cut.Out, FormatBoardText(expected));
+}
+
+TEST_F(RecognizeCli, ProbeAnswersByExitCode) {
+    struct TCase {
+        std::string Image, At;
+        int Code;
+    };
+    const TCase cases[] = {
+        {ScreenPng, "105,65", 0},
+        {ScreenPng, "375,335", 0}, // only the board's cell (6, 6) is inside
+        {ScreenPng, "440,0", 1},
+        {DarkJpg, "0,0", 1},
+        {BoardPng, "-2000000000,2000000000", 1},
+    };
+    for (const TCase& c : cases) {
+        const TRun run = RunCli({"recognize", c.Image, "--at", c.At, "--probe", "--data", DataDir});
+        EXPECT_EQ(run.Code, c.Code) << c.Image << " at " << c.At << "\n" << run.Err;
+        EXPECT_EQ(run.Out, "");
+    }
+}
+
+TEST_F(RecognizeCli, BadInputExitsWithTwoAndNamesTheCulprit) {
+    struct TCase {
+        std::vector<std::string> Args;
+        std::string Named;
+    };
+    const TCase cases[] = {
+        {{"recognize", ScreenPng, "--at", "5"}, "\"5\""},
+        {{"recognize", ScreenPng, "--at", "x,5"}, "\"x,5\""},
+        {{"recognize", ScreenPng, "--at", "5,5,5"}, "\"5,5,5\""},
+        {{"recognize", ScreenPng, "--at", "5,"}, "\"5,\""},
+        {{"recognize", ScreenPng, "--at", "1,99999999999"}, "\"1,99999999999\""},
+        {{"recognize", ScreenPng, "--at"}, "--at"},
+        {{"recognize", ScreenPng, "--zoom"}, "\"--zoom\""},
+        {{"recognize"}, "IMAGE"},
+        {{"recognize", ScreenPng, BoardPng}, BoardPng},
+        {{"recognize", NotAPicture}, NotAPicture},
+        {{"recognize", testing::TempDir() + "missing.png"}, "missing.png"},
+        {{"recognize", ScreenPng, "--data", testing::TempDir() + "no-such-folder"},
+         "no-such-folder"},
+    };
+    for (const TCase& c : cases) {
+        const TRun run = RunCli(c.Args);
+        EXPECT_EQ(run.Code, 2) << c.Named;
+        EXPECT_NE(run.Err.find(c.Named), std::string::npos) << run.Err;
+        EXPECT_EQ(run.Out, "") << c.Named;
+    }
+}
+
+} // namespace
