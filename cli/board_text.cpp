@@ -8,21 +8,45 @@ namespace {
 bool ParseToken(const std::string& Token, TCell& Cell) {
     if (Token.empty() || Token.size() > 2) return false;
     switch (Token[0]) {
-    case '.': Cell.Kind = gkEmpty; break;
-    case 'r': case 'R': Cell.Kind = gkRed; break;
-    case 'b': case 'B': Cell.Kind = gkBlue; break;
-    case 'g': case 'G': Cell.Kind = gkGreen; break;
-    case 's': case 'S': Cell.Kind = gkSkull; break;
-    default: return false;
+    case '.':
+        Cell.Kind = gkEmpty;
+        break;
+    case 'r':
+    case 'R':
+        Cell.Kind = gkRed;
+        break;
+    case 'b':
+    case 'B':
+        Cell.Kind = gkBlue;
+        break;
+    case 'g':
+    case 'G':
+        Cell.Kind = gkGreen;
+        break;
+    case 's':
+    case 'S':
+        Cell.Kind = gkSkull;
+        break;
+    default:
+        return false;
     }
     Cell.Count = 1;
     if (Token.size() == 2) {
         switch (Token[1]) {
-        case '0': Cell.Count = 0; break;
-        case '1': Cell.Count = 1; break;
-        case '3': Cell.Count = 3; break;
-        case '5': Cell.Count = 5; break;
-        default: return false;
+        case '0':
+            Cell.Count = 0;
+            break;
+        case '1':
+            Cell.Count = 1;
+            break;
+        case '3':
+            Cell.Count = 3;
+            break;
+        case '5':
+            Cell.Count = 5;
+            break;
+        default:
+            return false;
         }
     }
     return true;
@@ -30,11 +54,16 @@ bool ParseToken(const std::string& Token, TCell& Cell) {
 
 char KindLetter(TGemKind Kind) {
     switch (Kind) {
-    case gkRed: return 'r';
-    case gkBlue: return 'b';
-    case gkGreen: return 'g';
-    case gkSkull: return 's';
-    default: return '.';
+    case gkRed:
+        return 'r';
+    case gkBlue:
+        return 'b';
+    case gkGreen:
+        return 'g';
+    case gkSkull:
+        return 's';
+    default:
+        return '.';
     }
 }
 

@@ -1,14 +1,25 @@
 #include "engine/board.h"
 
-void ClearGains(TGains& Gains) { Gains = TGains{}; }
+void ClearGains(TGains& Gains) {
+    Gains = TGains{};
+}
 
 void AddGain(TGains& Gains, TGemKind Kind, uint8_t Amount) {
     switch (Kind) {
-    case gkRed: Gains.Red = uint8_t(Gains.Red + Amount); break;
-    case gkBlue: Gains.Blue = uint8_t(Gains.Blue + Amount); break;
-    case gkGreen: Gains.Green = uint8_t(Gains.Green + Amount); break;
-    case gkSkull: Gains.Skulls = uint8_t(Gains.Skulls + Amount); break;
-    default: break;
+    case gkRed:
+        Gains.Red = uint8_t(Gains.Red + Amount);
+        break;
+    case gkBlue:
+        Gains.Blue = uint8_t(Gains.Blue + Amount);
+        break;
+    case gkGreen:
+        Gains.Green = uint8_t(Gains.Green + Amount);
+        break;
+    case gkSkull:
+        Gains.Skulls = uint8_t(Gains.Skulls + Amount);
+        break;
+    default:
+        break;
     }
 }
 

@@ -27,13 +27,25 @@ using TBoardCells = std::array<TCell, CellCount>;
 // Packed coordinate: column in the low byte, row in the high byte; 0 is no cell.
 using TCellPos = uint16_t;
 
-constexpr TCellPos CellPos(uint8_t Column, uint8_t Row) { return TCellPos(Row * 256 + Column); }
-constexpr int PosColumn(TCellPos Pos) { return Pos & 0xFF; }
-constexpr int PosRow(TCellPos Pos) { return Pos >> 8; }
-constexpr int CellIndex(int Column, int Row) { return (Column - 1) * BoardSize + (Row - 1); }
-constexpr int PosIndex(TCellPos Pos) { return CellIndex(PosColumn(Pos), PosRow(Pos)); }
+constexpr TCellPos CellPos(uint8_t Column, uint8_t Row) {
+    return TCellPos(Row * 256 + Column);
+}
+constexpr int PosColumn(TCellPos Pos) {
+    return Pos & 0xFF;
+}
+constexpr int PosRow(TCellPos Pos) {
+    return Pos >> 8;
+}
+constexpr int CellIndex(int Column, int Row) {
+    return (Column - 1) * BoardSize + (Row - 1);
+}
+constexpr int PosIndex(TCellPos Pos) {
+    return CellIndex(PosColumn(Pos), PosRow(Pos));
+}
 
-inline TCell GetCell(const TBoardCells& Cells, TCellPos Pos) { return Cells[PosIndex(Pos)]; }
+inline TCell GetCell(const TBoardCells& Cells, TCellPos Pos) {
+    return Cells[PosIndex(Pos)];
+}
 
 // What a move, or one wave of removals, collected. Amounts are weighted, not
 // cell counts; every field wraps modulo 256.

@@ -14,8 +14,12 @@ constexpr int MoveKindCount = 5;
 
 // A set of move kinds in one byte: bit i stands for the kind with code i.
 using TMoveKinds = uint8_t;
-constexpr TMoveKinds MoveKindBit(TMoveKind Kind) { return TMoveKinds(1u << Kind); }
-constexpr bool HasMoveKind(TMoveKinds Set, TMoveKind Kind) { return (Set & MoveKindBit(Kind)) != 0; }
+constexpr TMoveKinds MoveKindBit(TMoveKind Kind) {
+    return TMoveKinds(1u << Kind);
+}
+constexpr bool HasMoveKind(TMoveKinds Set, TMoveKind Kind) {
+    return (Set & MoveKindBit(Kind)) != 0;
+}
 
 // Opaque reference to the result-tree node a record is filed under; 0 is the
 // top level.
@@ -29,8 +33,8 @@ struct TLogItem {
     TGains Gains;      // what the resolution after the move collected
     TBoardCells Board{};
     TNodeRef ParentNode = 0;
-    TCellPos Pos1 = 0; // swap: the lower or right cell; spell: its target, or 0
-    TCellPos Pos2 = 0; // swap: the partner above or to the left; spell: 0
+    TCellPos Pos1 = 0;       // swap: the lower or right cell; spell: its target, or 0
+    TCellPos Pos2 = 0;       // swap: the partner above or to the left; spell: 0
     bool PlayerTurn = false; // the user is to move after this move
     int32_t Score = 0;
     int32_t BestChildScore = 0;

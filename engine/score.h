@@ -18,5 +18,9 @@ struct TPoints {
 int32_t ScoreGains(const TPoints& Points, const TGains& Gains);
 
 // Signed 32-bit addition that wraps instead of overflowing.
-constexpr int32_t WrapAdd(int32_t A, int32_t B) { return int32_t(uint32_t(A) + uint32_t(B)); }
-constexpr int32_t WrapMul(int32_t A, int32_t B) { return int32_t(uint32_t(A) * uint32_t(B)); }
+constexpr int32_t WrapAdd(int32_t A, int32_t B) {
+    return int32_t(uint32_t(A) + uint32_t(B));
+}
+constexpr int32_t WrapMul(int32_t A, int32_t B) {
+    return int32_t(uint32_t(A) * uint32_t(B));
+}

@@ -1,0 +1,297 @@
+// zarbix-cli analyze: searches a board like the window's restart does (the
+// user to move at the top) and prints the ranked tree as JSON or text, or one
+// line of search statistics.
+#include "cli/arg_parse.h"
+#include "cli/board_text.h"
+#include "cli/commands.h"
+#include "engine/result_tree.h"
+#include "settings/options.h"
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+const char* const KindNames[MoveKindCount] = {"exchange", "detonation", "shift", "aattack",
+                                              "ritual"};
+
+const char* const Usage =
+    "Usage: zarbix-cli analyze [OPTIONS] [BOARD|-]\n"
+    "\n"
+    "Searches every move of BOARD (a file of six rows of six cells; '-' or none\n"
+    "reads standard input) and prints the ranked tree of results.\n"
+    "\n"
+    "  --depth N            levels to search (default: level of the settings)\n"
+    "  --kinds LIST         comma-separated move kinds among\n"
+    "                       exchange,detonation,shift,aattack,ritual\n"
+    "                       (default: the kinds enabled in the settings)\n"
+    "  --blood              turn the red-majority option on\n"
+    "  --points R,B,G,S,T   points per red, blue, green, skull and extra turn\n"
+    "  --config FILE        settings file (default: DIR/config.ini)\n"
+    "  --data DIR           data folder (default: data/ beside the program)\n"
+    "  --format json|text   output format (default: json)\n"
+    "  --stats              print search statistics instead of the tree\n"
+    "\n"
+    "Cells: . r b g s (empty, red, blue, green, skull), optionally followed by\n"
+    "the multiplier 0, 1, 3 or 5. Exit codes: 0 ok, 2 bad input, 1 other failure.\n";
+
+int BadInput(const std::string& Message) {
+    std::fprintf(stderr, "zarbix-cli analyze: %s\n", Message.c_str());
+    return ExitBadInput;
+}
+
+struct TAnalyzeArgs {
+    std::optional<int32_t> Depth;
+    std::optional<TMoveKinds> Kinds;
+    std::optional<TPoints> Points;
+    bool Blood = false;
+    std::string Config, Data, Board = "-";
+    bool Json = true, Stats = false;
+};
+
+// Parses the arguments; returns an error message, empty on success.
+std::string ParseArgs(const TArgs& Args, TAnalyzeArgs& A, bool& Help) {
+    bool haveBoard = false;
+    for (size_t i = 0; i < Args.size(); ++i) {
+        const std::string& arg = Args[i];
+        auto value = [&](std::string& Out) {
+            if (i + 1 >= Args.size()) return false;
+            Out = Args[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--help" || arg == "-h") {
+            Help = true;
+        } else if (arg == "--blood") {
+            A.Blood = true;
+        } else if (arg == "--stats") {
+            A.Stats = true;
+        } else if (arg == "--depth") {
+            if (!value(v)) return "--depth needs a number";
+            A.Depth = ParseInt32(v);
+            if (!A.Depth) return "bad --depth \"" + v + "\": not an integer";
+        } else if (arg == "--kinds") {
+            if (!value(v)) return "--kinds needs a list";
+            TMoveKinds kinds = 0;
+            for (const std::string& name : SplitCommas(v)) {
+                if (name.empty() && v.empty()) break;
+                int k = 0;
+                while (k < MoveKindCount && name != KindNames[k]) ++k;
+                if (k == MoveKindCount)
+                    return "bad --kinds entry \"" + name +
+                           "\" (expected exchange, detonation, shift, aattack or ritual)";
+                kinds |= MoveKindBit(TMoveKind(k));
+            }
+            A.Kinds = kinds;
+        } else if (arg == "--points") {
+            if (!value(v)) return "--points needs R,B,G,S,T";
+            const auto parts = SplitCommas(v);
+            int32_t p[5];
+            if (parts.size() != 5)
+                return "bad --points \"" + v + "\": expected five integers R,B,G,S,T";
+            for (int k = 0; k < 5; ++k) {
+                const auto n = ParseInt32(parts[k]);
+                if (!n) return "bad --points \"" + v + "\": \"" + parts[k] + "\" is not an integer";
+                p[k] = *n;
+            }
+            A.Points = TPoints{p[0], p[1], p[2], p[3], p[4]};
+        } else if (arg == "--config") {
+            if (!value(A.Config)) return "--config needs a file";
+        } else if (arg == "--data") {
+            if (!value(A.Data)) return "--data needs a folder";
+        } else if (arg == "--format") {
+            if (!value(v)) return "--format needs json or text";
+            if (v != "json" && v != "text")
+                return "bad --format \"" + v + "\" (expected json or text)";
+            A.Json = v == "json";
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return "unknown option \"" + arg + "\"";
+        } else {
+            if (haveBoard) return "more than one board given: \"" + arg + "\"";
+            A.Board = arg;
+            haveBoard = true;
+        }
+    }
+    return {};
+}
+
+void AppendGains(std::string& Out, const TGains& G) {
+    Out += "{\"red\": " + std::to_string(G.Red) + ", \"blue\": " + std::to_string(G.Blue) +
+           ", \"green\": " + std::to_string(G.Green) + ", \"skulls\": " + std::to_string(G.Skulls) +
+           ", \"cascades\": " + std::to_string(G.Cascades) +
+           ", \"extraTurn\": " + std::to_string(G.ExtraTurn) + "}";
+}
+
+void AppendPos(std::string& Out, TCellPos Pos) {
+    if (Pos == 0)
+        Out += "null";
+    else
+        Out += "[" + std::to_string(PosColumn(Pos)) + ", " + std::to_string(PosRow(Pos)) + "]";
+}
+
+void AppendJsonChildren(std::string& Out, const TResultTree& Tree, TNodeRef Parent);
+
+void AppendJsonNode(std::string& Out, const TResultTree& Tree, TNodeRef Node) {
+    const TLogItem& item = *Tree.Record(Node);
+    Out += "{\"kind\": \"";
+    Out += KindNames[item.MoveKind];
+    Out += "\", \"pos1\": ";
+    AppendPos(Out, item.Pos1);
+    Out += ", \"pos2\": ";
+    AppendPos(Out, item.Pos2);
+    Out += ", \"spellGains\": ";
+    AppendGains(Out, item.SpellGains);
+    Out += ", \"gains\": ";
+    AppendGains(Out, item.Gains);
+    Out += item.PlayerTurn ? ", \"playerTurn\": true" : ", \"playerTurn\": false";
+    Out += ", \"score\": " + std::to_string(item.Score);
+    Out += ", \"bestChildScore\": " + std::to_string(item.BestChildScore);
+    Out += ", \"board\": [";
+    for (int r = 1; r <= BoardSize; ++r) {
+        if (r > 1) Out += ", ";
+        Out += "\"" + FormatRow(item.Board, r) + "\"";
+    }
+    const bool unexplored = Tree.ChildCount(Node) == 1 && !Tree.Record(Tree.Child(Node, 0));
+    Out += unexplored ? "], \"unexplored\": true" : "], \"unexplored\": false";
+    Out += ", \"children\": ";
+    AppendJsonChildren(Out, Tree, Node);
+    Out += "}";
+}
+
+void AppendJsonChildren(std::string& Out, const TResultTree& Tree, TNodeRef Parent) {
+    Out += "[";
+    bool first = true;
+    for (int row = 0; row < Tree.ChildCount(Parent); ++row) {
+        const TNodeRef child = Tree.Child(Parent, row);
+        if (!Tree.Record(child)) continue;
+        if (!first) Out += ", ";
+        first = false;
+        AppendJsonNode(Out, Tree, child);
+    }
+    Out += "]";
+}
+
+std::string DescribeGains(const TGains& G) {
+    std::string s;
+    auto add = [&](const char* Name, int N) {
+        if (N) s += std::string(s.empty() ? "" : " ") + Name + " " + std::to_string(N);
+    };
+    add("red", G.Red);
+    add("blue", G.Blue);
+    add("green", G.Green);
+    add("skulls", G.Skulls);
+    add("cascades", G.Cascades);
+    if (G.ExtraTurn) s += s.empty() ? "extra turn" : " extra turn";
+    return s.empty() ? "nothing" : s;
+}
+
+std::string DescribePos(TCellPos Pos) {
+    return "(" + std::to_string(PosColumn(Pos)) + "," + std::to_string(PosRow(Pos)) + ")";
+}
+
+void AppendText(std::string& Out, const TResultTree& Tree, TNodeRef Parent, int Indent) {
+    for (int row = 0; row < Tree.ChildCount(Parent); ++row) {
+        const TNodeRef node = Tree.Child(Parent, row);
+        const TLogItem* item = Tree.Record(node);
+        if (!item) continue;
+        Out += std::string(size_t(Indent) * 2, ' ') + KindNames[item->MoveKind];
+        if (item->Pos1) Out += " " + DescribePos(item->Pos1);
+        if (item->Pos2) Out += "<->" + DescribePos(item->Pos2);
+        if (item->MoveKind != mkExchange) Out += "  spell: " + DescribeGains(item->SpellGains);
+        Out += "  gains: " + DescribeGains(item->Gains);
+        Out += "  score " + std::to_string(item->Score);
+        if (item->BestChildScore)
+            Out += " (best reply " + std::to_string(item->BestChildScore) + ")";
+        Out += item->PlayerTurn ? "  you move next" : "  opponent moves next";
+        if (Tree.ChildCount(node) == 1 && !Tree.Record(Tree.Child(node, 0)))
+            Out += "  [unexplored]";
+        Out += "\n";
+        AppendText(Out, Tree, node, Indent + 1);
+    }
+}
+
+void CountLevels(const TResultTree& Tree, TNodeRef Parent, size_t Level,
+                 std::vector<uint64_t>& PerLevel) {
+    for (int row = 0; row < Tree.ChildCount(Parent); ++row) {
+        const TNodeRef node = Tree.Child(Parent, row);
+        if (!Tree.Record(node)) continue;
+        if (PerLevel.size() <= Level) PerLevel.resize(Level + 1);
+        ++PerLevel[Level];
+        CountLevels(Tree, node, Level + 1, PerLevel);
+    }
+}
+
+bool WriteAll(const std::string& Text) {
+    return std::fwrite(Text.data(), 1, Text.size(), stdout) == Text.size() &&
+           std::fflush(stdout) == 0;
+}
+
+} // namespace
+
+int RunAnalyze(const TArgs& Args) {
+    TAnalyzeArgs a;
+    bool help = false;
+    if (const std::string error = ParseArgs(Args, a, help); !error.empty()) return BadInput(error);
+    if (help) {
+        std::fputs(Usage, stdout);
+        return ExitOk;
+    }
+
+    std::error_code ec;
+    if (!a.Data.empty() && !std::filesystem::is_directory(a.Data, ec))
+        return BadInput("data folder \"" + a.Data + "\" does not exist");
+    const std::string configPath =
+        a.Config.empty() ? DataDirectory(a.Data) + "config.ini" : a.Config;
+    if (!a.Config.empty() && !std::filesystem::is_regular_file(a.Config, ec))
+        return BadInput("settings file \"" + a.Config + "\" does not exist");
+
+    TBoardCells board;
+    std::string error;
+    if (!ReadBoardFile(a.Board, board, error)) return BadInput(error);
+
+    TzbxOptions options(configPath);
+    options.Load();
+    TSearchConfig config;
+    config.Combos = a.Kinds ? *a.Kinds : options.Combos;
+    config.RedMajority = a.Blood;
+    config.Points = a.Points ? *a.Points : options.Points();
+    const int32_t depth = a.Depth ? *a.Depth : options.Level;
+
+    TResultTree tree;
+    tree.GetConfig = [&config] { return config; };
+    const auto start = std::chrono::steady_clock::now();
+    tree.RestartSearch(board, depth);
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+
+    std::string out;
+    if (a.Stats) {
+        std::vector<uint64_t> perLevel;
+        CountLevels(tree, TResultTree::NoNode, 0, perLevel);
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        out = "{\"results\": " + std::to_string(tree.ResultCount()) + ", \"perLevel\": [";
+        for (size_t i = 0; i < perLevel.size(); ++i)
+            out += (i ? ", " : "") + std::to_string(perLevel[i]);
+        char msText[32];
+        std::snprintf(msText, sizeof msText, "%.3f", ms);
+        out += "], \"evaluations\": " + std::to_string(tree.Evaluations) + ", \"ms\": " + msText +
+               ", \"peakKiB\": " + std::to_string(usage.ru_maxrss) + "}\n";
+    } else if (a.Json) {
+        out = "{\"depth\": " + std::to_string(depth) + ", \"results\": ";
+        AppendJsonChildren(out, tree, TResultTree::NoNode);
+        out += "}\n";
+    } else {
+        AppendText(out, tree, TResultTree::NoNode, 0);
+        if (out.empty()) out = "no productive move\n";
+    }
+    if (!WriteAll(out)) {
+        std::fprintf(stderr, "zarbix-cli analyze: cannot write the output\n");
+        return ExitFailure;
+    }
+    return ExitOk;
+}

@@ -1,0 +1,39 @@
+#include "engine/exchange_combo.h"
+
+#include <utility>
+
+void TExchangeCombo::Execute() {
+    Search();
+    FireEnd();
+}
+
+void TExchangeCombo::Search() {
+    for (int c = BoardSize; c >= 1; --c)
+        for (int r = BoardSize; r >= 1; --r) {
+            if (Table->Cells[CellIndex(c, r)].Kind == gkEmpty) continue;
+            if (r != 1) TryExchange(CellPos(uint8_t(c), uint8_t(r)), true);
+            if (c != 1) TryExchange(CellPos(uint8_t(c), uint8_t(r)), false);
+        }
+}
+
+void TExchangeCombo::TryExchange(TCellPos Pos, bool Vertical) {
+    TGains gains;
+    const int c = PosColumn(Pos), r = PosRow(Pos);
+    const TCellPos partner =
+        Vertical ? CellPos(uint8_t(c), uint8_t(r - 1)) : CellPos(uint8_t(c - 1), uint8_t(r));
+    TBoardCells cells;
+    MakeExchange(Pos, partner, cells);
+    EvaluateBoard(cells, gains, false);
+    ++Evaluations;
+    if (OnlyProductive && !HasGains(gains)) return;
+    Report(mkExchange, cells, TGains{}, gains, Pos, partner);
+}
+
+void TExchangeCombo::MakeExchange(TCellPos A, TCellPos B, TBoardCells& Cells) const {
+    Cells = Table->Cells;
+    std::swap(Cells[PosIndex(A)], Cells[PosIndex(B)]);
+}
+
+void TExchangeCombo::ApplyExchange(TCellPos A, TCellPos B) {
+    std::swap(Table->Cells[PosIndex(A)], Table->Cells[PosIndex(B)]);
+}

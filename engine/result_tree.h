@@ -1,0 +1,106 @@
+// The tree of analysed moves and the search that fills it.
+//
+// Every filed result is a node that owns its record and carries one
+// placeholder child until the level below it is searched; siblings are kept in
+// descending score, equal scores in filing order, so the same board always
+// gives the same tree. The model knows no toolkit: a view binds Listener to
+// hear of rows inserted and removed, and forwards its expand event to
+// TreeViewExpanding.
+#pragma once
+
+#include "engine/block_pool.h"
+#include "engine/combo.h"
+#include "engine/log_item.h"
+#include "engine/score.h"
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+// What a search reads from the settings, taken once per search or expansion.
+struct TSearchConfig {
+    TMoveKinds Combos = MoveKindBit(mkExchange);
+    bool RedMajority = false; // the red-majority option: changes filters and scoring
+    TPoints Points;
+};
+
+// A node is 20 bytes: a result node owns a record, a placeholder does not.
+// Node 0 is the hidden root whose children are the root list, so a TNodeRef of
+// 0 means "no parent" everywhere.
+struct TResultNode {
+    TNodeRef Parent = 0;
+    TNodeRef FirstChild = 0;
+    TNodeRef NextSibling = 0;
+    uint32_t Record = 0; // index + 1 into the record pool; 0 for a placeholder
+    uint32_t ChildCount = 0;
+};
+
+// Notifications a view needs; each is optional. Rows are inserted one at a
+// time at their sorted position; removals always take all children of a node.
+struct TTreeListener {
+    std::function<void(TNodeRef Parent, int Row)> BeginInsertRow;
+    std::function<void()> EndInsertRow;
+    std::function<void(TNodeRef Parent, int First, int Last)> BeginRemoveRows;
+    std::function<void()> EndRemoveRows;
+    std::function<void()> BeginReset;
+    std::function<void()> EndReset;
+};
+
+class TResultTree {
+public:
+    static constexpr TNodeRef NoNode = 0;
+
+    TResultTree();
+
+    // Nodes added without a parent since the last clear.
+    int32_t RootCount = 0;
+    TTreeListener Listener;
+    // Source of the settings a search reads; the defaults apply when unbound.
+    std::function<TSearchConfig()> GetConfig;
+    // Called by RestartSearch after clearing, to hide the move markers.
+    std::function<void()> OnHideMarkers;
+    // Candidates resolved by all searches since construction.
+    uint64_t Evaluations = 0;
+
+    // Model queries. NoNode as a parent stands for the root list.
+    int ChildCount(TNodeRef Node) const { return int(FNodes[Node].ChildCount); }
+    TNodeRef Child(TNodeRef Parent, int Row) const;
+    TNodeRef ParentOf(TNodeRef Node) const { return FNodes[Node].Parent; }
+    int RowOf(TNodeRef Node) const;
+    // The node's record, or nullptr for a placeholder.
+    const TLogItem* Record(TNodeRef Node) const;
+    // 52 spaces for a result, empty for a placeholder.
+    std::string_view Caption(TNodeRef Node) const;
+    uint32_t ResultCount() const { return FRecords.Count(); }
+    uint32_t NodeCount() const { return FNodes.Count() - 1; }
+    size_t Bytes() const { return FNodes.Bytes() + FRecords.Bytes(); }
+
+    // Releases every node and record.
+    void ClearResults();
+    // Clears, hides the markers and searches Cells to Level levels, the user to move.
+    void RestartSearch(const TBoardCells& Cells, int32_t Level);
+    // Files the results of Cells under Parent and, down to Depth levels, below them.
+    void SearchMoves(TNodeRef Parent, const TBoardCells& Cells, bool PlayerTurn, int32_t Depth);
+    // Files one reported record (a copy of it), unless it collected nothing.
+    void OnComboResult(TCustomCombo& Sender, TLogItem& Item);
+    void OnComboEnd(TCustomCombo& /*Sender*/) {}
+    // Order of two siblings: negative puts Node1 first (higher score first).
+    int32_t TreeViewCompare(TNodeRef Node1, TNodeRef Node2) const;
+    // Searches one level below Node when it has exactly one child. Always allows opening.
+    bool TreeViewExpanding(TNodeRef Node);
+
+private:
+    void Search(TNodeRef Parent, const TBoardCells& Cells, bool PlayerTurn, int32_t Depth);
+    template <class TCombo> void RunCombo(TTable& Table, TNodeRef Parent, bool PlayerTurn);
+    int32_t ScoreRecord(const TLogItem& Item) const;
+    TNodeRef AddNode(TNodeRef Parent, uint32_t Record);
+    void TreeViewAddition(TNodeRef Node);
+    void RemoveChildren(TNodeRef Node);
+    void RefreshConfig();
+
+    TBlockPool<TResultNode, 4096> FNodes;
+    TBlockPool<TLogItem, 1024> FRecords;
+    TSearchConfig FConfig;
+    std::vector<TNodeRef> FStack; // shared work stack of the descent and of removals
+};
