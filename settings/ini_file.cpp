@@ -175,7 +175,9 @@ void TIniFile::WriteString(std::string_view Section, std::string_view Key, std::
     std::string keyText = std::string(Key) + "=" + std::string(Value);
     auto header = FindSection(Section);
     if (!header) {
-        InsertLine(Lines.size(), "[" + std::string(Section) + "]");
+        std::string headerText = "[";
+        headerText.append(Section).append("]");
+        InsertLine(Lines.size(), std::move(headerText));
         InsertLine(Lines.size(), std::move(keyText));
         return;
     }

@@ -238,9 +238,8 @@ TEST_F(TOptionsTest, SaveKeepsEveryOtherLine) {
     options->GemLimit = 999; // never written
     std::string error;
     ASSERT_TRUE(options->Save(error)) << error;
-    std::string added = DefaultSavedKeys;
-    for (auto at = added.find('\n'); at != std::string::npos; at = added.find('\n', at + 2))
-        added.insert(at, "\r");
+    std::string added;
+    for (char c : DefaultSavedKeys) added += c == '\n' ? "\r\n" : std::string(1, c);
     EXPECT_EQ(ReadText(Path), before + added);
 
     // A second save over its own output changes nothing.
