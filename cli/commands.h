@@ -8,6 +8,7 @@
 using TArgs = std::vector<std::string>;
 
 int RunAnalyze(const TArgs& Args);
+int RunRender(const TArgs& Args);
 int RunRecognize(const TArgs& Args);
 
 constexpr int ExitOk = 0;
