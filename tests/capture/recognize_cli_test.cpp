@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -117,6 +118,20 @@ TEST_F(RecognizeCli, AreaOutsideThePictureReadsAsBlack) {
     const TRun cut = RunCli({"recognize", BoardPng, "--at", "113,-49", "--data", DataDir});
     EXPECT_EQ(cut.Code, 0) << cut.Err;
     EXPECT_EQ(cut.Out, FormatBoardText(expected));
+}
+
+TEST_F(RecognizeCli, PictureLoadErrorIsReportedAndRecognitionGoesOn) {
+    // A data folder without pictures: the first file fails, every mask stays absent
+    // and nothing is recognised, yet the board is printed.
+    const std::string empty = testing::TempDir() + "recognize_empty_data";
+    std::filesystem::create_directories(empty);
+    const TRun run = RunCli({"recognize", BoardPng, "--at", "5,5", "--data", empty});
+    EXPECT_EQ(run.Code, 0);
+    EXPECT_EQ(run.Err.rfind("Ошибка загрузки изображений: ", 0), 0u) << run.Err;
+    EXPECT_NE(run.Err.find("field.jpg"), std::string::npos) << run.Err;
+    TBoardCells emptyBoard;
+    emptyBoard.fill(TCell{gkEmpty, 1});
+    EXPECT_EQ(run.Out, FormatBoardText(emptyBoard));
 }
 
 TEST_F(RecognizeCli, ProbeAnswersByExitCode) {
