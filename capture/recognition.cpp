@@ -81,22 +81,22 @@ const QImage& TzbxRecognition::CachedMask(int Index, const QImage& Source) {
 
 // Step 1 of a cell: the 51 x 51 square at (Left, Top) of ScreenImage into CellImage,
 // pixel for pixel, black where the square leaves the picture.
-void TzbxRecognition::CopyCell(int Left, int Top) {
-    const int width = ScreenImage.width();
-    const int height = ScreenImage.height();
-    // Overlap of the square's columns with the picture, in cell coordinates.
-    const int xFirst = std::clamp(-Left, 0, CellPictureSize);
-    const int xEnd = std::clamp(width - Left, xFirst, CellPictureSize);
+void TzbxRecognition::CopyCell(int32_t Left, int32_t Top) {
+    // Overlap of the square with the picture, in cell coordinates; 64-bit so that
+    // no corner can overflow.
+    const int64_t width = ScreenImage.width(), height = ScreenImage.height();
+    const int xFirst = int(std::clamp<int64_t>(-int64_t(Left), 0, CellPictureSize));
+    const int xEnd = int(std::clamp<int64_t>(width - Left, xFirst, CellPictureSize));
     for (int y = 0; y < CellPictureSize; ++y) {
         QRgb* dst = reinterpret_cast<QRgb*>(CellImage.scanLine(y));
-        const int sy = Top + y;
+        const int64_t sy = int64_t(Top) + y;
         if (sy < 0 || sy >= height || xFirst == xEnd) {
             std::fill(dst, dst + CellPictureSize, Black);
             continue;
         }
-        const QRgb* src = reinterpret_cast<const QRgb*>(ScreenImage.constScanLine(sy)) + Left;
+        const QRgb* src = reinterpret_cast<const QRgb*>(ScreenImage.constScanLine(int(sy)));
         std::fill(dst, dst + xFirst, Black);
-        std::memcpy(dst + xFirst, src + xFirst, size_t(xEnd - xFirst) * sizeof(QRgb));
+        std::memcpy(dst + xFirst, src + (Left + xFirst), size_t(xEnd - xFirst) * sizeof(QRgb));
         std::fill(dst + xEnd, dst + CellPictureSize, Black);
     }
 }

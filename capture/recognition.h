@@ -80,5 +80,5 @@ private:
     TMaskCache MaskCache[mcCount];
 
     const QImage& CachedMask(int Index, const QImage& Source);
-    void CopyCell(int Left, int Top);
+    void CopyCell(int32_t Left, int32_t Top);
 };

@@ -296,6 +296,34 @@ TEST_F(RecognitionRules, PixelsBeyondTheScreenImageReadAsBlack) {
     }
 }
 
+TEST_F(RecognitionRules, CellSquaresPartlyOrWhollyOffThePicture) {
+    SetDistances(300, 300, 300, 300, 200, 200);
+    Graphics.FMaskSkull = Solid(51, 51, qRgb(1, 1, 1));
+    Recog.GemRect = DefaultGemRect;
+    Recog.GemLimit = 75;
+    Recog.SetScreenImage(Solid(RecogAreaSize, RecogAreaSize, qRgb(255, 255, 255)));
+    struct TCase {
+        int32_t Left, Top;
+        TGemKind Expected; // gkSkull: the gem rectangle lies wholly off the picture
+    };
+    const TCase cases[] = {
+        {-17, -23, gkEmpty},
+        {-22, 0, gkSkull},
+        {0, -28, gkSkull},
+        {303, 0, gkEmpty},
+        {304, 0, gkSkull},
+        {0, 297, gkEmpty},
+        {0, 298, gkSkull},
+        {INT32_MIN, INT32_MIN, gkSkull},
+        {INT32_MAX - 60, 0, gkSkull},
+    };
+    for (const TCase& c : cases) {
+        TCell cell;
+        Recog.RecognizeCell({c.Left, c.Top, 0, 0}, cell);
+        EXPECT_EQ(cell, (TCell{c.Expected, 1})) << c.Left << ", " << c.Top;
+    }
+}
+
 TEST_F(RecognitionRules, PicturesOfOtherFormatsAreReadAsDisplayed) {
     SetDistances(0, 99, 99, 99, 200, 200);
     const QImage screen = Screen({CellPos(4, 2)});
