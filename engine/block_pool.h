@@ -33,6 +33,8 @@ public:
 
     // Elements in use.
     uint32_t Count() const { return FSize - uint32_t(FFree.size()); }
+    // Bytes of the elements in use.
+    size_t UsedBytes() const { return size_t(Count()) * sizeof(T); }
     // Bytes held by the blocks and the free list.
     size_t Bytes() const {
         return FBlocks.size() * BlockSize * sizeof(T) + FFree.capacity() * sizeof(uint32_t);

@@ -74,6 +74,8 @@ public:
     std::string_view Caption(TNodeRef Node) const;
     uint32_t ResultCount() const { return FRecords.Count(); }
     uint32_t NodeCount() const { return FNodes.Count() - 1; }
+    // Bytes of the nodes and records in use, and bytes the storage holds.
+    size_t UsedBytes() const { return FNodes.UsedBytes() + FRecords.UsedBytes(); }
     size_t Bytes() const { return FNodes.Bytes() + FRecords.Bytes(); }
 
     // Releases every node and record.
@@ -99,8 +101,8 @@ private:
     void RemoveChildren(TNodeRef Node);
     void RefreshConfig();
 
-    TBlockPool<TResultNode, 4096> FNodes;
-    TBlockPool<TLogItem, 1024> FRecords;
+    TBlockPool<TResultNode, 2048> FNodes;
+    TBlockPool<TLogItem, 256> FRecords;
     TSearchConfig FConfig;
     std::vector<TNodeRef> FStack; // shared work stack of the descent and of removals
 };

@@ -37,9 +37,27 @@ struct TColRow {
     int Column, Row;
 };
 
+// Whether any line exists, from one bitboard per kind: bit (c-1)*8 + (r-1), so
+// a column's cells are neighbouring bits and a row's are 8 apart. The two
+// spare bits of every byte keep runs from crossing into the next column.
+// Most candidates form no line, and every resolution ends with a wave that
+// finds none: this answers those without marking anything.
+bool HasAnyLine(const TBoardCells& Cells) {
+    uint64_t masks[8] = {};
+    for (int c = 0; c < BoardSize; ++c)
+        for (int r = 0; r < BoardSize; ++r)
+            masks[Cells[c * BoardSize + r].Kind & 7] |= uint64_t(1) << (c * 8 + r);
+    for (int k = 1; k < 8; ++k) {
+        const uint64_t m = masks[k];
+        if ((m & (m >> 1) & (m >> 2)) | (m & (m >> 8) & (m >> 16))) return true;
+    }
+    return false;
+}
+
 bool FindAndRemoveLinesIn(TBoardCells& Cells, TGains& Wave) {
-    TBoardMarks marks(Cells);
     ClearGains(Wave);
+    if (!HasAnyLine(Cells)) return false;
+    TBoardMarks marks(Cells);
     bool found = false;
     // 1. Vertical lines, then 2. horizontal lines, both on the board as it was.
     for (int c = BoardSize; c >= 1; --c)
