@@ -1,0 +1,155 @@
+// zarbix-cli analyze end to end: board text in, ranked tree or errors out.
+#include "cli_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <filesystem>
+
+namespace {
+
+// One swap, (3,6) with (3,5), makes a row of four blue gems.
+const std::string LineOfFour = ". . . . . .\n. . . . . .\n. . . . . .\n. . r . . .\n. . B . . .\n"
+                               "# comments and blank lines are skipped\n\nb b r b g g\n";
+
+QJsonObject Json(const TCliRun& Run) {
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(Run.Out), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString() << "\n"
+                                                     << Run.Out;
+    return doc.object();
+}
+
+TEST(AnalyzeCli, BadInputFailsWithCodeTwoAndNothingOnStdout) {
+    struct Case {
+        std::vector<std::string> Args;
+        std::string Input, Message;
+    } cases[] = {
+        {{"-"}, "r r r r r r\nr r x r r r\n", "line 2: bad cell \"x\""},
+        {{"-"}, "r r r r r r\n\nr r r r r2 r\n", "line 3: bad cell \"r2\""},
+        {{"-"}, "r r r r r\n", "line 1: 5 cells"},
+        {{"-"}, "r r r r r r r\n", "line 1: more than 6 cells, unexpected \"r\""},
+        {{"-"}, "r r r r r r\nr r r r r r\n", "only 2 rows"},
+        {{"-"}, LineOfFour + "r r r r r r\n", "line 9: more than 6 rows"},
+        {{"/no/such/board.txt"}, "", "/no/such/board.txt: cannot open"},
+        {{"--depth", "two", "-"}, LineOfFour, "bad --depth \"two\""},
+        {{"--kinds", "exchange,swap", "-"}, LineOfFour, "bad --kinds entry \"swap\""},
+        {{"--points", "1,2,3", "-"}, LineOfFour, "bad --points \"1,2,3\""},
+        {{"--format", "xml", "-"}, LineOfFour, "bad --format \"xml\""},
+        {{"--frobnicate"}, LineOfFour, "unknown option \"--frobnicate\""},
+        {{"--config", "/no/such.ini", "-"},
+         LineOfFour,
+         "settings file \"/no/such.ini\" does not exist"},
+        {{"--data", "/no/such/dir", "-"},
+         LineOfFour,
+         "data folder \"/no/such/dir\" does not exist"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"analyze"};
+        args.insert(args.end(), c.Args.begin(), c.Args.end());
+        const TCliRun run = RunCli(args, c.Input);
+        EXPECT_EQ(run.Code, 2) << c.Message;
+        EXPECT_EQ(run.Out, "") << c.Message;
+        EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
+    }
+}
+
+TEST(AnalyzeCli, JsonTreeFollowsTheContract) {
+    const TCliRun run =
+        RunCli({"analyze", "--depth", "1", "--kinds", "exchange", "--points", "10,10,10,20,200"},
+               LineOfFour);
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    const QJsonObject root = Json(run);
+    EXPECT_EQ(root["depth"].toInt(), 1);
+    const QJsonArray results = root["results"].toArray();
+    ASSERT_FALSE(results.isEmpty());
+    // The row of four scores 8 x 10 + 200 and ranks first.
+    const QJsonObject best = results[0].toObject();
+    EXPECT_EQ(best["kind"].toString(), "exchange");
+    EXPECT_EQ(best["pos1"].toArray(), (QJsonArray{3, 6}));
+    EXPECT_EQ(best["pos2"].toArray(), (QJsonArray{3, 5}));
+    EXPECT_EQ(best["gains"].toObject(), (QJsonObject{{"red", 0},
+                                                     {"blue", 8},
+                                                     {"green", 0},
+                                                     {"skulls", 0},
+                                                     {"cascades", 0},
+                                                     {"extraTurn", 1}}));
+    EXPECT_EQ(best["spellGains"].toObject()["blue"].toInt(), 0);
+    EXPECT_TRUE(best["playerTurn"].toBool());
+    EXPECT_EQ(best["score"].toInt(), 280);
+    EXPECT_EQ(best["bestChildScore"].toInt(), 0);
+    EXPECT_EQ(best["board"].toArray(), (QJsonArray{". . . . . .", ". . . . . .", ". . . . . .",
+                                                   ". . . . . .", ". . . . . r", ". . . r g g"}));
+    EXPECT_TRUE(best["unexplored"].toBool());
+    EXPECT_TRUE(best["children"].toArray().isEmpty());
+    int previous = INT32_MAX;
+    for (const auto& node : results) {
+        EXPECT_LE(node.toObject()["score"].toInt(), previous);
+        previous = node.toObject()["score"].toInt();
+    }
+}
+
+TEST(AnalyzeCli, DeeperSearchFillsChildrenAndSpellsHaveNoSecondCell) {
+    const TCliRun run = RunCli({"analyze", "--depth", "2", "--kinds", "exchange,aattack",
+                                ZARBIX_SOURCE_DIR "/data/sample-board.txt"});
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    bool sawChildren = false, sawSpell = false;
+    for (const auto& value : Json(run)["results"].toArray()) {
+        const QJsonObject node = value.toObject();
+        EXPECT_FALSE(node["unexplored"].toBool());
+        sawChildren |= !node["children"].toArray().isEmpty();
+        for (const auto& child : node["children"].toArray())
+            EXPECT_TRUE(child.toObject()["unexplored"].toBool());
+        if (node["kind"].toString() != "exchange") {
+            sawSpell = true;
+            EXPECT_TRUE(node["pos2"].isNull());
+        }
+    }
+    EXPECT_TRUE(sawChildren);
+    EXPECT_TRUE(sawSpell);
+}
+
+TEST(AnalyzeCli, DefaultsComeFromTheSettingsFile) {
+    const std::filesystem::path dir = testing::TempDir() + "analyze_cli_data";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "config.ini") << "[main]\nlevel=1\n[points]\nblue=1\nturn=5\n"
+                                         "[spell]\ncalc_exchange=1\ncalc_detonation=0\n";
+    const TCliRun run = RunCli({"analyze", "--data", dir.string(), "-"}, LineOfFour);
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    const QJsonObject root = Json(run);
+    EXPECT_EQ(root["depth"].toInt(), 1);
+    EXPECT_EQ(root["results"].toArray()[0].toObject()["score"].toInt(), 8 + 5);
+}
+
+TEST(AnalyzeCli, StatsTextHelpAndVersion) {
+    const TCliRun stats = RunCli({"analyze", "--stats", "--depth", "3"}, LineOfFour);
+    ASSERT_EQ(stats.Code, 0) << stats.Err;
+    EXPECT_EQ(std::count(stats.Out.begin(), stats.Out.end(), '\n'), 1);
+    const QJsonObject s = Json(stats);
+    int sum = 0;
+    for (const auto& n : s["perLevel"].toArray()) sum += n.toInt();
+    EXPECT_GT(s["results"].toInt(), 0);
+    EXPECT_EQ(sum, s["results"].toInt());
+    EXPECT_GE(s["evaluations"].toInt(), s["results"].toInt());
+    EXPECT_TRUE(s["ms"].isDouble());
+    EXPECT_GT(s["peakKiB"].toInt(), 0);
+
+    const TCliRun text =
+        RunCli({"analyze", "--format", "text", "--depth", "1", "--kinds", "exchange"}, LineOfFour);
+    ASSERT_EQ(text.Code, 0) << text.Err;
+    EXPECT_EQ(text.Out.rfind("exchange (3,6)<->(3,5)  gains: blue 8 extra turn  score 280", 0), 0u)
+        << text.Out;
+
+    const TCliRun help = RunCli({"analyze", "--help"});
+    EXPECT_EQ(help.Code, 0);
+    EXPECT_NE(help.Out.find("--kinds LIST"), std::string::npos);
+    const TCliRun version = RunCli({"--version"});
+    EXPECT_EQ(version.Code, 0);
+    EXPECT_EQ(version.Out, "zarbix-cli 0.9.2.102\n");
+    EXPECT_EQ(RunCli({"frobnicate"}).Code, 2);
+}
+
+} // namespace
