@@ -59,22 +59,27 @@ void PaintTurn(QPainter& Painter, const QRectF& Box) {
 void PaintVlast(QPainter& Painter, const QRectF& Box) {
     TUnitBox box(Painter, Box);
     Painter.save();
-    const QRectF disc(6, 6, 88, 88);
-    const QColor colours[] = {QColor(220, 36, 48), QColor(40, 104, 236), QColor(36, 180, 66)};
-    Painter.setPen(QPen(QColor(255, 255, 255), 4));
-    for (int i = 0; i < 3; ++i) {
-        Painter.setBrush(colours[i]);
-        Painter.drawPie(disc, (90 + 120 * i) * 16, 120 * 16);
-    }
+    // Three elemental orbs bound by a golden ring.
     Painter.setBrush(Qt::NoBrush);
-    Painter.setPen(QPen(Ink, 6));
-    Painter.drawEllipse(disc);
-    QRadialGradient core(QPointF(45, 45), 20);
-    core.setColorAt(0, QColor(255, 255, 235));
-    core.setColorAt(1, QColor(240, 190, 60));
-    Painter.setBrush(core);
-    Painter.setPen(QPen(Ink, 4));
-    Painter.drawEllipse(QPointF(50, 50), 17, 17);
+    Painter.setPen(QPen(Ink, 15));
+    Painter.drawEllipse(QPointF(50, 54), 34, 34);
+    Painter.setPen(QPen(QColor(244, 196, 60), 8));
+    Painter.drawEllipse(QPointF(50, 54), 34, 34);
+    const struct {
+        QPointF Centre;
+        QColor Colour;
+    } orbs[] = {{QPointF(50, 22), QColor(224, 36, 48)},
+                {QPointF(22, 72), QColor(40, 104, 236)},
+                {QPointF(78, 72), QColor(36, 180, 66)}};
+    for (const auto& orb : orbs) {
+        QRadialGradient body(orb.Centre - QPointF(6, 6), 24);
+        body.setColorAt(0, Mix(orb.Colour, QColor(255, 255, 255), 0.7));
+        body.setColorAt(0.5, orb.Colour);
+        body.setColorAt(1, orb.Colour.darker(220));
+        Painter.setBrush(body);
+        Painter.setPen(QPen(Ink, 4));
+        Painter.drawEllipse(orb.Centre, 19, 19);
+    }
     Painter.restore();
 }
 
@@ -135,11 +140,11 @@ void PaintExchange(QPainter& Painter, const QRectF& Box) {
     up.moveTo(34, 90);
     up.quadTo(10, 88, 10, 66);
     for (const QPainterPath& arrow : {down, up})
-        PaintRimmedStroke(Painter, arrow, 8, QColor(255, 255, 255));
-    PaintFilled(Painter, PolygonPath({QPointF(78, 32), QPointF(100, 32), QPointF(89, 48)}),
-                QColor(255, 255, 255), 3);
-    PaintFilled(Painter, PolygonPath({QPointF(0, 68), QPointF(22, 68), QPointF(11, 52)}),
-                QColor(255, 255, 255), 3);
+        PaintRimmedStroke(Painter, arrow, 9, QColor(255, 230, 90));
+    PaintFilled(Painter, PolygonPath({QPointF(76, 30), QPointF(100, 30), QPointF(88, 48)}),
+                QColor(255, 230, 90), 3);
+    PaintFilled(Painter, PolygonPath({QPointF(0, 70), QPointF(24, 70), QPointF(12, 52)}),
+                QColor(255, 230, 90), 3);
     Painter.restore();
 }
 
