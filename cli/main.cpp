@@ -19,8 +19,9 @@ const TCommand Commands[] = {
 };
 
 void PrintUsage(FILE* Out) {
-    std::fprintf(Out, "Usage: zarbix-cli COMMAND [OPTIONS]\n       zarbix-cli --help | --version\n\n"
-                      "Commands:\n");
+    std::fprintf(Out,
+                 "Usage: zarbix-cli COMMAND [OPTIONS]\n       zarbix-cli --help | --version\n\n"
+                 "Commands:\n");
     for (const TCommand& c : Commands) std::fprintf(Out, "  %-10s %s\n", c.Name, c.Summary);
     std::fprintf(Out, "\nRun 'zarbix-cli COMMAND --help' for the options of a command.\n");
 }

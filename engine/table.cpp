@@ -4,75 +4,76 @@
 
 namespace {
 
-// Marks every run of three or more equal non-empty cells in one line of the
-// board. Cell(i) gives the (column, row) of the i-th cell of the line walked
-// from its far end (row 6 or column 6) back to index 1.
-template <class TCellAt>
-bool MarkLines(const TBoardCells& Cells, TBoardMarks& Marks, TGains& Wave, TCellAt CellAt) {
+// Marks every run of three or more equal non-empty cells of one column or
+// row. Its cell number i (1..6) is element First + (i-1)*Stride; the line is
+// walked from cell 6 back to cell 1, and each run is marked from its lower
+// numbered end (top or left).
+bool MarkLines(const TBoardCells& Cells, TBoardMarks& Marks, TGains& Wave, int First, int Stride) {
     bool found = false;
     int i = BoardSize;
     while (i >= 1) {
-        const auto [c0, r0] = CellAt(i);
-        const TGemKind kind = Cells[CellIndex(c0, r0)].Kind;
+        const TGemKind kind = Cells[First + (i - 1) * Stride].Kind;
         const int start = i;
-        while (i >= 1) {
-            const auto [c, r] = CellAt(i);
-            if (Cells[CellIndex(c, r)].Kind != kind) break;
-            --i;
-        }
+        while (i >= 1 && Cells[First + (i - 1) * Stride].Kind == kind) --i;
         const int length = start - i;
         if (kind == gkEmpty || length < 3) continue;
         found = true;
-        // Marked from the top (or leftmost) cell to the bottom (or rightmost) one.
-        for (int j = i + 1; j <= start; ++j) {
-            const auto [c, r] = CellAt(j);
-            Marks.Mark(c, r, LineWeight(length));
-        }
+        for (int j = i + 1; j <= start; ++j)
+            MarkCell(Marks, First + (j - 1) * Stride, LineWeight(length));
         if (length > 3) Wave.ExtraTurn = 1;
     }
     return found;
 }
 
-struct TColRow {
-    int Column, Row;
+// Where lines start, from one bitboard per kind: bit (c-1)*8 + (r-1), so a
+// column's cells are neighbouring bits and a row's are 8 apart; the two spare
+// bits of every byte keep runs from crossing into the next column. A set bit of
+// Vertical (Horizontal) is the top (left) cell of three equal cells. Most
+// candidates form no line, and every resolution ends with a wave that finds
+// none: these answer that without a scan, and point the scan at the columns
+// and rows that hold a line. (Kind codes above 7 never occur on a board.)
+struct TLineStarts {
+    uint64_t Vertical = 0;
+    uint64_t Horizontal = 0;
 };
 
-// Whether any line exists, from one bitboard per kind: bit (c-1)*8 + (r-1), so
-// a column's cells are neighbouring bits and a row's are 8 apart. The two
-// spare bits of every byte keep runs from crossing into the next column.
-// Most candidates form no line, and every resolution ends with a wave that
-// finds none: this answers those without marking anything.
-bool HasAnyLine(const TBoardCells& Cells) {
+TLineStarts FindLineStarts(const TBoardCells& Cells) {
     uint64_t masks[8] = {};
     for (int c = 0; c < BoardSize; ++c)
         for (int r = 0; r < BoardSize; ++r)
             masks[Cells[c * BoardSize + r].Kind & 7] |= uint64_t(1) << (c * 8 + r);
+    TLineStarts starts;
     for (int k = 1; k < 8; ++k) {
         const uint64_t m = masks[k];
-        if ((m & (m >> 1) & (m >> 2)) | (m & (m >> 8) & (m >> 16))) return true;
+        starts.Vertical |= m & (m >> 1) & (m >> 2);
+        starts.Horizontal |= m & (m >> 8) & (m >> 16);
     }
-    return false;
+    return starts;
 }
 
 bool FindAndRemoveLinesIn(TBoardCells& Cells, TGains& Wave) {
     ClearGains(Wave);
-    if (!HasAnyLine(Cells)) return false;
+    const TLineStarts starts = FindLineStarts(Cells);
+    if (!(starts.Vertical | starts.Horizontal)) return false;
     TBoardMarks marks(Cells);
-    bool found = false;
     // 1. Vertical lines, then 2. horizontal lines, both on the board as it was.
+    //    A column or row without a line start has no run to mark and is skipped.
+    constexpr uint64_t RowBits = 0x0000010101010101;
     for (int c = BoardSize; c >= 1; --c)
-        found |= MarkLines(Cells, marks, Wave, [c](int r) { return TColRow{c, r}; });
+        if ((starts.Vertical >> ((c - 1) * 8)) & 0xFF)
+            MarkLines(Cells, marks, Wave, CellIndex(c, 1), 1);
     for (int r = BoardSize; r >= 1; --r)
-        found |= MarkLines(Cells, marks, Wave, [r](int c) { return TColRow{c, r}; });
+        if (starts.Horizontal & (RowBits << (r - 1)))
+            MarkLines(Cells, marks, Wave, CellIndex(1, r), BoardSize);
     // 3. Removal: weight times Count, truncated to a byte; Count stays behind.
-    for (int i = CellCount - 1; i >= 0; --i) {
-        const uint8_t m = marks.Marks[i];
-        if (m == 0) continue;
+    //    The tallies are sums modulo 256, so the order of the cells is free.
+    for (uint64_t m = marks.Marked; m; m &= m - 1) {
+        const int i = __builtin_ctzll(m);
         TCell& cell = Cells[i];
-        AddGain(Wave, cell.Kind, uint8_t(uint32_t(m) * uint32_t(cell.Count)));
+        AddGain(Wave, cell.Kind, uint8_t(uint32_t(marks.Marks[i]) * uint32_t(cell.Count)));
         cell.Kind = gkEmpty;
     }
-    return found;
+    return true;
 }
 
 // Moves the cell at From into the empty cell To; From keeps its stale Count.

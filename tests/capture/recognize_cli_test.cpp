@@ -1,13 +1,12 @@
 // zarbix-cli recognize end to end: picture files in, board text and exit codes out.
 #include "cli/board_text.h"
+#include "tests/cli/cli_runner.h"
 #include "ui/graphics.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPainter>
-
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -21,32 +20,10 @@ namespace {
 const std::string Cli = ZARBIX_BIN_DIR "/zarbix-cli";
 const std::string DataDir = ZARBIX_SOURCE_DIR "/data/";
 
-struct TRun {
-    int Code = -1;
-    std::string Out, Err;
-};
+using TRun = TCliRun;
 
-std::string ReadFile(const std::string& Path) {
-    std::ifstream in(Path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Runs zarbix-cli with Args, each given to the shell in single quotes.
-TRun RunCli(const std::vector<std::string>& Args) {
-    const std::string out = testing::TempDir() + "recognize_cli.out";
-    const std::string err = testing::TempDir() + "recognize_cli.err";
-    std::string command = "'" + Cli + "'";
-    for (const std::string& arg : Args) command += " '" + arg + "'";
-    command += " >'" + out + "' 2>'" + err + "'";
-    const int status = std::system(command.c_str());
-    TRun run;
-    run.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.Out = ReadFile(out);
-    run.Err = ReadFile(err);
-    return run;
-}
+// Files of this process only: ctest runs the cases of this program in parallel.
+const std::string Temp = testing::TempDir() + "zarbix_recognize_" + std::to_string(getpid()) + "_";
 
 TBoardCells SampleBoard() {
     std::istringstream text("r  b3 g5 s  .  b\n"
@@ -79,11 +56,11 @@ protected:
         ASSERT_TRUE(dark.save(QString::fromStdString(DarkJpg), "JPEG", 95));
         std::ofstream(NotAPicture) << "not a picture\n";
     }
-    static inline const std::string ScreenPng = testing::TempDir() + "recognize_screen.png";
-    static inline const std::string ScreenBmp = testing::TempDir() + "recognize_screen.bmp";
-    static inline const std::string BoardPng = testing::TempDir() + "recognize_board.png";
-    static inline const std::string DarkJpg = testing::TempDir() + "recognize_dark.jpg";
-    static inline const std::string NotAPicture = testing::TempDir() + "recognize_text.png";
+    static inline const std::string ScreenPng = Temp + "recognize_screen.png";
+    static inline const std::string ScreenBmp = Temp + "recognize_screen.bmp";
+    static inline const std::string BoardPng = Temp + "recognize_board.png";
+    static inline const std::string DarkJpg = Temp + "recognize_dark.jpg";
+    static inline const std::string NotAPicture = Temp + "recognize_text.png";
 };
 
 TEST_F(RecognizeCli, PrintsTheBoardInBoardText) {
@@ -123,7 +100,7 @@ TEST_F(RecognizeCli, AreaOutsideThePictureReadsAsBlack) {
 TEST_F(RecognizeCli, PictureLoadErrorIsReportedAndRecognitionGoesOn) {
     // A data folder without pictures: the first file fails, every mask stays absent
     // and nothing is recognised, yet the board is printed.
-    const std::string empty = testing::TempDir() + "recognize_empty_data";
+    const std::string empty = Temp + "recognize_empty_data";
     std::filesystem::create_directories(empty);
     const TRun run = RunCli({"recognize", BoardPng, "--at", "5,5", "--data", empty});
     EXPECT_EQ(run.Code, 0);
@@ -169,9 +146,8 @@ TEST_F(RecognizeCli, BadInputExitsWithTwoAndNamesTheCulprit) {
         {{"recognize"}, "IMAGE"},
         {{"recognize", ScreenPng, BoardPng}, BoardPng},
         {{"recognize", NotAPicture}, NotAPicture},
-        {{"recognize", testing::TempDir() + "missing.png"}, "missing.png"},
-        {{"recognize", ScreenPng, "--data", testing::TempDir() + "no-such-folder"},
-         "no-such-folder"},
+        {{"recognize", Temp + "missing.png"}, "missing.png"},
+        {{"recognize", ScreenPng, "--data", Temp + "no-such-folder"}, "no-such-folder"},
     };
     for (const TCase& c : cases) {
         const TRun run = RunCli(c.Args);
