@@ -39,83 +39,65 @@ const char* const Usage =
     "Cells: . r b g s (empty, red, blue, green, skull), optionally followed by\n"
     "the multiplier 0, 1, 3 or 5. Exit codes: 0 ok, 2 bad input, 1 other failure.\n";
 
-int BadInput(const std::string& Message) {
-    std::fprintf(stderr, "zarbix-cli analyze: %s\n", Message.c_str());
-    return ExitBadInput;
-}
-
 struct TAnalyzeArgs {
     std::optional<int32_t> Depth;
     std::optional<TMoveKinds> Kinds;
     std::optional<TPoints> Points;
-    bool Blood = false;
-    std::string Config, Data, Board = "-";
-    bool Json = true, Stats = false;
+    bool Blood = false, Stats = false, Json = true, Help = false;
+    std::optional<std::string> Config, Data, Board;
 };
 
-// Parses the arguments; returns an error message, empty on success.
-std::string ParseArgs(const TArgs& Args, TAnalyzeArgs& A, bool& Help) {
-    bool haveBoard = false;
-    for (size_t i = 0; i < Args.size(); ++i) {
-        const std::string& arg = Args[i];
-        auto value = [&](std::string& Out) {
-            if (i + 1 >= Args.size()) return false;
-            Out = Args[++i];
-            return true;
-        };
-        std::string v;
-        if (arg == "--help" || arg == "-h") {
-            Help = true;
-        } else if (arg == "--blood") {
-            A.Blood = true;
-        } else if (arg == "--stats") {
-            A.Stats = true;
-        } else if (arg == "--depth") {
-            if (!value(v)) return "--depth needs a number";
-            A.Depth = ParseInt32(v);
-            if (!A.Depth) return "bad --depth \"" + v + "\": not an integer";
-        } else if (arg == "--kinds") {
-            if (!value(v)) return "--kinds needs a list";
-            TMoveKinds kinds = 0;
-            for (const std::string& name : SplitCommas(v)) {
-                if (name.empty() && v.empty()) break;
-                int k = 0;
-                while (k < MoveKindCount && name != KindNames[k]) ++k;
-                if (k == MoveKindCount)
-                    return "bad --kinds entry \"" + name +
-                           "\" (expected exchange, detonation, shift, aattack or ritual)";
-                kinds |= MoveKindBit(TMoveKind(k));
-            }
-            A.Kinds = kinds;
-        } else if (arg == "--points") {
-            if (!value(v)) return "--points needs R,B,G,S,T";
-            const auto parts = SplitCommas(v);
-            int32_t p[5];
-            if (parts.size() != 5)
-                return "bad --points \"" + v + "\": expected five integers R,B,G,S,T";
-            for (int k = 0; k < 5; ++k) {
-                const auto n = ParseInt32(parts[k]);
-                if (!n) return "bad --points \"" + v + "\": \"" + parts[k] + "\" is not an integer";
-                p[k] = *n;
-            }
-            A.Points = TPoints{p[0], p[1], p[2], p[3], p[4]};
-        } else if (arg == "--config") {
-            if (!value(A.Config)) return "--config needs a file";
-        } else if (arg == "--data") {
-            if (!value(A.Data)) return "--data needs a folder";
-        } else if (arg == "--format") {
-            if (!value(v)) return "--format needs json or text";
-            if (v != "json" && v != "text")
-                return "bad --format \"" + v + "\" (expected json or text)";
-            A.Json = v == "json";
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return "unknown option \"" + arg + "\"";
-        } else {
-            if (haveBoard) return "more than one board given: \"" + arg + "\"";
-            A.Board = arg;
-            haveBoard = true;
+std::optional<TMoveKinds> ParseKinds(const std::string& List, std::string& Error) {
+    TMoveKinds kinds = 0;
+    if (List.empty()) return kinds;
+    for (const std::string& name : SplitCommas(List)) {
+        int k = 0;
+        while (k < MoveKindCount && name != KindNames[k]) ++k;
+        if (k == MoveKindCount) {
+            Error = "bad --kinds entry \"" + name +
+                    "\" (expected exchange, detonation, shift, aattack or ritual)";
+            return std::nullopt;
         }
+        kinds |= MoveKindBit(TMoveKind(k));
     }
+    return kinds;
+}
+
+std::optional<TPoints> ParsePoints(const std::string& List, std::string& Error) {
+    const auto parts = SplitCommas(List);
+    int32_t p[5];
+    for (size_t k = 0; k < 5; ++k) {
+        const auto n = k < parts.size() && parts.size() == 5 ? ParseInt32(parts[k]) : std::nullopt;
+        if (!n) {
+            Error = "bad --points \"" + List + "\": expected five integers R,B,G,S,T";
+            return std::nullopt;
+        }
+        p[k] = *n;
+    }
+    return TPoints{p[0], p[1], p[2], p[3], p[4]};
+}
+
+// Parses the arguments; returns an error message, empty on success.
+std::string ParseArgs(const TArgs& Args, TAnalyzeArgs& A) {
+    std::optional<std::string> depth, kinds, points, format;
+    std::string error = ParseOptions(Args,
+                                     {{"--depth", &depth},
+                                      {"--kinds", &kinds},
+                                      {"--points", &points},
+                                      {"--config", &A.Config},
+                                      {"--data", &A.Data},
+                                      {"--format", &format},
+                                      {"--blood", nullptr, &A.Blood},
+                                      {"--stats", nullptr, &A.Stats}},
+                                     "BOARD", A.Board, A.Help);
+    if (!error.empty()) return error;
+    if (depth && !(A.Depth = ParseInt32(*depth)))
+        return "bad --depth \"" + *depth + "\": not an integer";
+    if (kinds && !(A.Kinds = ParseKinds(*kinds, error))) return error;
+    if (points && !(A.Points = ParsePoints(*points, error))) return error;
+    if (format && *format != "json" && *format != "text")
+        return "bad --format \"" + *format + "\" (expected json or text)";
+    A.Json = !format || *format == "json";
     return {};
 }
 
@@ -234,24 +216,23 @@ bool WriteAll(const std::string& Text) {
 
 int RunAnalyze(const TArgs& Args) {
     TAnalyzeArgs a;
-    bool help = false;
-    if (const std::string error = ParseArgs(Args, a, help); !error.empty()) return BadInput(error);
-    if (help) {
+    if (const std::string error = ParseArgs(Args, a); !error.empty())
+        return BadInput("analyze", error);
+    if (a.Help) {
         std::fputs(Usage, stdout);
         return ExitOk;
     }
-
+    if (const std::string error = CheckDataFolder(a.Data); !error.empty())
+        return BadInput("analyze", error);
     std::error_code ec;
-    if (!a.Data.empty() && !std::filesystem::is_directory(a.Data, ec))
-        return BadInput("data folder \"" + a.Data + "\" does not exist");
+    if (a.Config && !std::filesystem::is_regular_file(*a.Config, ec))
+        return BadInput("analyze", "settings file \"" + *a.Config + "\" does not exist");
     const std::string configPath =
-        a.Config.empty() ? DataDirectory(a.Data) + "config.ini" : a.Config;
-    if (!a.Config.empty() && !std::filesystem::is_regular_file(a.Config, ec))
-        return BadInput("settings file \"" + a.Config + "\" does not exist");
+        a.Config ? *a.Config : DataDirectory(a.Data.value_or("")) + "config.ini";
 
     TBoardCells board;
     std::string error;
-    if (!ReadBoardFile(a.Board, board, error)) return BadInput(error);
+    if (!ReadBoardFile(a.Board.value_or("-"), board, error)) return BadInput("analyze", error);
 
     TzbxOptions options(configPath);
     options.Load();

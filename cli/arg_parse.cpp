@@ -3,10 +3,52 @@
 #include "cli/board_text.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <limits>
+
+std::string ParseOptions(const TArgs& Args, std::initializer_list<TOption> Options,
+                         const char* PositionalName, std::optional<std::string>& Positional,
+                         bool& Help) {
+    for (size_t i = 0; i < Args.size(); ++i) {
+        const std::string& arg = Args[i];
+        if (arg == "--help" || arg == "-h") {
+            Help = true;
+            continue;
+        }
+        if (arg.size() > 1 && arg[0] == '-') {
+            const TOption* option = nullptr;
+            for (const TOption& o : Options)
+                if (arg == o.Name) option = &o;
+            if (!option) return "unknown option \"" + arg + "\"";
+            if (option->Flag) {
+                *option->Flag = true;
+            } else {
+                if (i + 1 >= Args.size()) return arg + " needs a value";
+                *option->Value = Args[++i];
+            }
+            continue;
+        }
+        if (Positional) return "unexpected argument \"" + arg + "\": only one " + PositionalName;
+        Positional = arg;
+    }
+    return {};
+}
+
+int BadInput(const char* Command, const std::string& Message) {
+    std::fprintf(stderr, "zarbix-cli %s: %s\n", Command, Message.c_str());
+    return ExitBadInput;
+}
+
+std::string CheckDataFolder(const std::optional<std::string>& Dir) {
+    std::error_code ec;
+    if (Dir && !std::filesystem::is_directory(*Dir, ec))
+        return "data folder \"" + *Dir + "\" does not exist";
+    return {};
+}
 
 std::optional<int32_t> ParseInt32(const std::string& Text) {
     size_t i = 0;

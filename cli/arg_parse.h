@@ -1,12 +1,32 @@
 // Small helpers shared by the subcommands for reading their arguments.
 #pragma once
 
+#include "cli/commands.h"
 #include "engine/board.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
+
+// One option of a subcommand: one that takes a value (Value) or a flag (Flag).
+struct TOption {
+    const char* Name;
+    std::optional<std::string>* Value = nullptr;
+    bool* Flag = nullptr;
+};
+
+// Reads --help/-h, the given options and at most one positional argument,
+// called PositionalName in messages ("-" counts as positional). Returns an
+// error message, empty on success.
+std::string ParseOptions(const TArgs& Args, std::initializer_list<TOption> Options,
+                         const char* PositionalName, std::optional<std::string>& Positional,
+                         bool& Help);
+// Prints "zarbix-cli COMMAND: MESSAGE" on standard error; returns ExitBadInput.
+int BadInput(const char* Command, const std::string& Message);
+// The message for a --data folder that does not exist; empty when Dir is fine or not given.
+std::string CheckDataFolder(const std::optional<std::string>& Dir);
 
 // A whole decimal int32 with an optional sign, nothing else.
 std::optional<int32_t> ParseInt32(const std::string& Text);

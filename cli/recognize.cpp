@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -34,48 +33,28 @@ const char* const Usage =
     "\n"
     "Exit codes: 0 ok (probe: found), 1 probe found nothing, 2 bad input.\n";
 
-int BadInput(const std::string& Message) {
-    std::fprintf(stderr, "zarbix-cli recognize: %s\n", Message.c_str());
-    return ExitBadInput;
-}
-
 struct TRecognizeArgs {
-    std::string Image, Data;
+    std::optional<std::string> Image, Data;
     int32_t X = 0, Y = 0;
-    bool Probe = false;
+    bool Probe = false, Help = false;
 };
 
 // Parses the arguments; returns an error message, empty on success.
-std::string ParseArgs(const TArgs& Args, TRecognizeArgs& A, bool& Help) {
-    bool haveImage = false;
-    for (size_t i = 0; i < Args.size(); ++i) {
-        const std::string& arg = Args[i];
-        if (arg == "--help" || arg == "-h") {
-            Help = true;
-        } else if (arg == "--probe") {
-            A.Probe = true;
-        } else if (arg == "--at") {
-            if (i + 1 >= Args.size()) return "--at needs X,Y";
-            const std::string& v = Args[++i];
-            const std::vector<std::string> parts = SplitCommas(v);
-            const auto x = parts.size() == 2 ? ParseInt32(parts[0]) : std::nullopt;
-            const auto y = parts.size() == 2 ? ParseInt32(parts[1]) : std::nullopt;
-            if (!x || !y) return "bad --at \"" + v + "\": expected two integers X,Y";
-            A.X = *x;
-            A.Y = *y;
-        } else if (arg == "--data") {
-            if (i + 1 >= Args.size()) return "--data needs a folder";
-            A.Data = Args[++i];
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return "unknown option \"" + arg + "\"";
-        } else if (haveImage) {
-            return "unexpected argument \"" + arg + "\": only one IMAGE";
-        } else {
-            A.Image = arg;
-            haveImage = true;
-        }
+std::string ParseArgs(const TArgs& Args, TRecognizeArgs& A) {
+    std::optional<std::string> at;
+    const std::string error =
+        ParseOptions(Args, {{"--at", &at}, {"--data", &A.Data}, {"--probe", nullptr, &A.Probe}},
+                     "IMAGE", A.Image, A.Help);
+    if (!error.empty()) return error;
+    if (at) {
+        const std::vector<std::string> parts = SplitCommas(*at);
+        const auto x = parts.size() == 2 ? ParseInt32(parts[0]) : std::nullopt;
+        const auto y = parts.size() == 2 ? ParseInt32(parts[1]) : std::nullopt;
+        if (!x || !y) return "bad --at \"" + *at + "\": expected two integers X,Y";
+        A.X = *x;
+        A.Y = *y;
     }
-    if (!haveImage && !Help) return "no IMAGE given";
+    if (!A.Image && !A.Help) return "no IMAGE given";
     return {};
 }
 
@@ -83,26 +62,26 @@ std::string ParseArgs(const TArgs& Args, TRecognizeArgs& A, bool& Help) {
 
 int RunRecognize(const TArgs& Args) {
     TRecognizeArgs a;
-    bool help = false;
-    if (const std::string error = ParseArgs(Args, a, help); !error.empty()) return BadInput(error);
-    if (help) {
+    if (const std::string error = ParseArgs(Args, a); !error.empty())
+        return BadInput("recognize", error);
+    if (a.Help) {
         std::fputs(Usage, stdout);
         return ExitOk;
     }
-    std::error_code ec;
-    if (!a.Data.empty() && !std::filesystem::is_directory(a.Data, ec))
-        return BadInput("data folder \"" + a.Data + "\" does not exist");
+    if (const std::string error = CheckDataFolder(a.Data); !error.empty())
+        return BadInput("recognize", error);
+    const std::string image = *a.Image;
 
     // The picture is checked before the data folder is read, so that a bad file
     // is reported alone.
-    QImageReader reader(QString::fromStdString(a.Image));
+    QImageReader reader(QString::fromStdString(image));
     const QImage picture = reader.read();
     if (picture.isNull())
-        return BadInput("cannot read image \"" + a.Image +
-                        "\": " + reader.errorString().toStdString());
+        return BadInput("recognize", "cannot read image \"" + image +
+                                         "\": " + reader.errorString().toStdString());
 
     // A picture that fails to load is reported, and the masks before it still work.
-    const std::string dataDir = DataDirectory(a.Data);
+    const std::string dataDir = DataDirectory(a.Data.value_or(""));
     const TzbxGraphics graphics(
         dataDir, [](const std::string& Message) { std::fprintf(stderr, "%s\n", Message.c_str()); });
     TzbxOptions options(dataDir + "config.ini");

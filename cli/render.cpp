@@ -9,7 +9,6 @@
 #include <QPainter>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -26,35 +25,17 @@ const char* const Usage =
     "\n"
     "Exit codes: 0 ok, 1 the picture could not be written, 2 bad input.\n";
 
-int BadInput(const std::string& Message) {
-    std::fprintf(stderr, "zarbix-cli render: %s\n", Message.c_str());
-    return ExitBadInput;
-}
-
 struct TRenderArgs {
-    std::string Board = "-", Out, Data;
+    std::optional<std::string> Board, Out, Data;
+    bool Help = false;
 };
 
 // Parses the arguments; returns an error message, empty on success.
-std::string ParseArgs(const TArgs& Args, TRenderArgs& A, bool& Help) {
-    bool haveBoard = false;
-    for (size_t i = 0; i < Args.size(); ++i) {
-        const std::string& arg = Args[i];
-        if (arg == "--help" || arg == "-h") {
-            Help = true;
-        } else if (arg == "-o" || arg == "--data") {
-            if (i + 1 >= Args.size()) return arg + " needs a value";
-            (arg == "-o" ? A.Out : A.Data) = Args[++i];
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return "unknown option \"" + arg + "\"";
-        } else if (haveBoard) {
-            return "unexpected argument \"" + arg + "\": only one BOARD";
-        } else {
-            A.Board = arg;
-            haveBoard = true;
-        }
-    }
-    if (A.Out.empty() && !Help) return "no output file given (-o OUT.png)";
+std::string ParseArgs(const TArgs& Args, TRenderArgs& A) {
+    const std::string error =
+        ParseOptions(Args, {{"-o", &A.Out}, {"--data", &A.Data}}, "BOARD", A.Board, A.Help);
+    if (!error.empty()) return error;
+    if (!A.Out && !A.Help) return "no output file given (-o OUT.png)";
     return {};
 }
 
@@ -69,23 +50,24 @@ QByteArray OutputFormat(const std::string& Path) {
 
 int RunRender(const TArgs& Args) {
     TRenderArgs a;
-    bool help = false;
-    if (const std::string error = ParseArgs(Args, a, help); !error.empty()) return BadInput(error);
-    if (help) {
+    if (const std::string error = ParseArgs(Args, a); !error.empty())
+        return BadInput("render", error);
+    if (a.Help) {
         std::fputs(Usage, stdout);
         return ExitOk;
     }
-    const QByteArray format = OutputFormat(a.Out);
-    if (format.isEmpty()) return BadInput("cannot write pictures of the kind of \"" + a.Out + "\"");
-    std::error_code ec;
-    if (!a.Data.empty() && !std::filesystem::is_directory(a.Data, ec))
-        return BadInput("data folder \"" + a.Data + "\" does not exist");
+    const std::string out = *a.Out;
+    const QByteArray format = OutputFormat(out);
+    if (format.isEmpty())
+        return BadInput("render", "cannot write pictures of the kind of \"" + out + "\"");
+    if (const std::string error = CheckDataFolder(a.Data); !error.empty())
+        return BadInput("render", error);
     TBoardCells cells{};
     std::string error;
-    if (!ReadBoardFile(a.Board, cells, error)) return BadInput(error);
+    if (!ReadBoardFile(a.Board.value_or("-"), cells, error)) return BadInput("render", error);
 
     // A picture that fails to load is reported; the board is drawn without it.
-    const TzbxGraphics graphics(DataDirectory(a.Data), [](const std::string& Message) {
+    const TzbxGraphics graphics(DataDirectory(a.Data.value_or("")), [](const std::string& Message) {
         std::fprintf(stderr, "%s\n", Message.c_str());
     });
     QImage picture(BoardPictureSize, BoardPictureSize, QImage::Format_RGB32);
@@ -94,9 +76,9 @@ int RunRender(const TArgs& Args) {
     graphics.DrawBoard(painter, cells);
     painter.end();
 
-    QImageWriter writer(QString::fromStdString(a.Out), format);
+    QImageWriter writer(QString::fromStdString(out), format);
     if (!writer.write(picture)) {
-        std::fprintf(stderr, "zarbix-cli render: cannot write \"%s\": %s\n", a.Out.c_str(),
+        std::fprintf(stderr, "zarbix-cli render: cannot write \"%s\": %s\n", out.c_str(),
                      qPrintable(writer.errorString()));
         return ExitFailure;
     }
