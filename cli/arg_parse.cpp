@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <limits>
 
 std::string ParseOptions(const TArgs& Args, std::initializer_list<TOption> Options,
                          const char* PositionalName, std::optional<std::string>& Positional,
@@ -48,22 +47,6 @@ std::string CheckDataFolder(const std::optional<std::string>& Dir) {
     if (Dir && !std::filesystem::is_directory(*Dir, ec))
         return "data folder \"" + *Dir + "\" does not exist";
     return {};
-}
-
-std::optional<int32_t> ParseInt32(const std::string& Text) {
-    size_t i = 0;
-    bool negative = false;
-    if (i < Text.size() && (Text[i] == '+' || Text[i] == '-')) negative = Text[i++] == '-';
-    if (i == Text.size()) return std::nullopt;
-    int64_t value = 0;
-    for (; i < Text.size(); ++i) {
-        if (Text[i] < '0' || Text[i] > '9') return std::nullopt;
-        value = value * 10 + (Text[i] - '0');
-        if (value > int64_t(std::numeric_limits<int32_t>::max()) + 1) return std::nullopt;
-    }
-    if (negative) value = -value;
-    if (value > std::numeric_limits<int32_t>::max()) return std::nullopt;
-    return int32_t(value);
 }
 
 std::vector<std::string> SplitCommas(const std::string& Text) {

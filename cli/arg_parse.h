@@ -3,6 +3,7 @@
 
 #include "cli/commands.h"
 #include "engine/board.h"
+#include "settings/ini_file.h" // ParseInt32
 
 #include <cstdint>
 #include <initializer_list>
@@ -28,8 +29,6 @@ int BadInput(const char* Command, const std::string& Message);
 // The message for a --data folder that does not exist; empty when Dir is fine or not given.
 std::string CheckDataFolder(const std::optional<std::string>& Dir);
 
-// A whole decimal int32 with an optional sign, nothing else.
-std::optional<int32_t> ParseInt32(const std::string& Text);
 // Splits "a,b,c" at commas, keeping empty parts.
 std::vector<std::string> SplitCommas(const std::string& Text);
 // Reads a board from a file, or from standard input for "-". On failure Error
