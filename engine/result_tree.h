@@ -101,8 +101,8 @@ private:
     void RemoveChildren(TNodeRef Node);
     void RefreshConfig();
 
-    TBlockPool<TResultNode, 2048> FNodes;
-    TBlockPool<TLogItem, 256> FRecords;
+    TBlockPool<TResultNode, 1024> FNodes;
+    TBlockPool<TLogItem, 128> FRecords;
     TSearchConfig FConfig;
     std::vector<TNodeRef> FStack; // shared work stack of the descent and of removals
 };
