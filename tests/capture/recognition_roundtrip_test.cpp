@@ -1,5 +1,7 @@
 // Boards drawn with the data folder's pictures read back as the same boards,
-// with the default recog settings, in a larger screen and under mild noise.
+// with the default recog settings, in a larger screen and under mild noise; and
+// the capture-point search over a screen holding a board stops only where the
+// board really lies.
 #include "capture/recognition.h"
 #include "ui/graphics.h"
 
@@ -110,6 +112,19 @@ protected:
         return out.str();
     }
 
+    // Adds uniform noise of -3..+3 to every channel of Picture.
+    static void AddNoise(QImage& Picture, unsigned Seed) {
+        std::mt19937 random(Seed);
+        std::uniform_int_distribution<int> noise(-3, 3);
+        for (int y = 0; y < Picture.height(); ++y) {
+            QRgb* line = reinterpret_cast<QRgb*>(Picture.scanLine(y));
+            for (int x = 0; x < Picture.width(); ++x) {
+                auto shake = [&](int V) { return std::clamp(V + noise(random), 0, 255); };
+                line[x] = qRgb(shake(qRed(line[x])), shake(qGreen(line[x])), shake(qBlue(line[x])));
+            }
+        }
+    }
+
     static inline TzbxGraphics* Graphics = nullptr;
     static inline std::string LoadError;
     TzbxRecognition Recog;
@@ -133,18 +148,65 @@ TEST_F(RecognitionRoundTrip, BoardInsideALargerScreen) {
 }
 
 TEST_F(RecognitionRoundTrip, MildNoiseChangesNothing) {
-    std::mt19937 random(7);
-    std::uniform_int_distribution<int> noise(-3, 3);
+    unsigned seed = 7;
     for (const TBoardCells& cells : TestBoards()) {
         QImage picture = BoardPicture(cells);
-        for (int y = 0; y < picture.height(); ++y) {
-            QRgb* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
-            for (int x = 0; x < picture.width(); ++x) {
-                auto shake = [&](int V) { return std::clamp(V + noise(random), 0, 255); };
-                line[x] = qRgb(shake(qRed(line[x])), shake(qGreen(line[x])), shake(qBlue(line[x])));
-            }
-        }
+        AddNoise(picture, seed++);
         ExpectRecognized(picture, BoardMargin, BoardMargin, cells, "noisy picture");
+    }
+}
+
+// Every kind, empty cells and both badges, with the bottom-right corner full.
+// Capitals carry x3 in odd rows and x5 in even rows; '.' is an empty cell.
+TBoardCells SweepBoard() {
+    const char* rows[BoardSize] = {"RbG.sB", "g.SrbR", "Bs.gRg", "rGbS.s", "SgRbGr", "bR.gSB"};
+    TBoardCells cells{};
+    for (int r = 1; r <= BoardSize; ++r)
+        for (int c = 1; c <= BoardSize; ++c) {
+            const char ch = rows[r - 1][c - 1];
+            const char lower = char(ch | 0x20);
+            const TGemKind kind = lower == 'r'   ? gkRed
+                                  : lower == 'b' ? gkBlue
+                                  : lower == 'g' ? gkGreen
+                                  : lower == 's' ? gkSkull
+                                                 : gkEmpty;
+            const bool badge = ch >= 'A' && ch <= 'Z';
+            cells[CellIndex(c, r)] = TCell{kind, badge ? (r % 2 ? 3 : 5) : 1};
+        }
+    return cells;
+}
+
+// The capture-point search grabs the area at every offset from 7 pixels before
+// to 10 pixels past the board's first cell on each axis, probes it, and reads
+// it in full where the probe finds something. Only the true offset may find
+// anything, and there the whole board must read back, with or without noise.
+TEST_F(RecognitionRoundTrip, SweepFindsTheBoardOnlyWhereItLies) {
+    const TBoardCells cells = SweepBoard();
+    constexpr int BoardX = 403, BoardY = 287; // the board picture on the screen
+    constexpr int First = -7, Last = 10;
+    for (const bool noisy : {false, true}) {
+        SCOPED_TRACE(noisy ? "noisy screen" : "clean screen");
+        QImage screen(1280, 1024, QImage::Format_RGB32);
+        screen.fill(qRgb(24, 28, 36));
+        QPainter(&screen).drawImage(BoardX, BoardY, BoardPicture(cells));
+        if (noisy) AddNoise(screen, 11);
+        const int cellX = BoardX + BoardMargin, cellY = BoardY + BoardMargin;
+        std::ostringstream found;
+        int foundCount = 0;
+        for (int dx = First; dx <= Last; ++dx)
+            for (int dy = First; dy <= Last; ++dy) {
+                Recog.SetScreenImage(
+                    screen.copy(cellX + dx, cellY + dy, RecogAreaSize, RecogAreaSize));
+                const bool probed = Recog.Recognize(true);
+                if (dx == 0 && dy == 0) {
+                    EXPECT_TRUE(probed) << "the true position";
+                } else if (probed) {
+                    ++foundCount;
+                    found << " (" << dx << ", " << dy << ")";
+                }
+            }
+        EXPECT_EQ(foundCount, 0) << "the probe finds a cell at offsets" << found.str();
+        ExpectRecognized(screen, cellX, cellY, cells, noisy ? "noisy sweep" : "sweep");
     }
 }
 

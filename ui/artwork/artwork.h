@@ -8,7 +8,10 @@
 
 // Gems and skull: the red stone is an octagonal brilliant, the blue one a
 // diamond-shaped step cut and the green one a triangular cut, so the three
-// differ by outline as well as by colour.
+// differ by outline as well as by colour. Each gem's sparkle and the skull's
+// left ember lie over the patch the recogniser compares (cell picture x 17..21,
+// y 23..27): their sharp light and dark edges make a grab that is off by even
+// one pixel look different there, so the masks match only the true position.
 void PaintRedGem(QPainter& Painter, const QRectF& Box);
 void PaintBlueGem(QPainter& Painter, const QRectF& Box);
 void PaintGreenGem(QPainter& Painter, const QRectF& Box);
@@ -40,6 +43,11 @@ class TzbxGraphics;
 // the x3 and x5 badges) differ most from each other and from an empty slot.
 struct TMaskSet {
     QImage GemRed, GemBlue, GemGreen, Skull, X3, X5;
+    // For red, blue, green and skull: the smallest distance of the mask to
+    // anything else a grab can show under it (another kind, an empty slot, or
+    // its own kind off by up to ten pixels). Above GemLimit plus the noise
+    // allowance, the capture-point search stops only at the true position.
+    int GemClosest[4];
 };
 // Needs the background, the four board pictures and both badges of Graphics.
 TMaskSet BuildMasks(const TzbxGraphics& Graphics);

@@ -117,5 +117,7 @@ int main(int argc, char** argv) {
     };
     for (const TOutput& mask : maskFiles)
         if (!Write(mask.Image, dataDir + mask.FileName, "BMP")) return 1;
+    std::printf("closest false match of the gem masks: red %d, blue %d, green %d, skull %d\n",
+                masks.GemClosest[0], masks.GemClosest[1], masks.GemClosest[2], masks.GemClosest[3]);
     return 0;
 }
