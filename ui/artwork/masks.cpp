@@ -226,9 +226,9 @@ TMaskSet BuildMasks(const TzbxGraphics& Graphics) {
     }
     const std::vector<QImage> empty = CellPictures(Graphics, gkEmpty, 1);
 
-    // Gems: the smallest set of pixels that no other picture the capture-point
-    // search can show matches, whether another kind, an empty slot or this very
-    // kind seen a few pixels off.
+    // Gems: the pixels that keep the kind apart, with the most room for noise,
+    // from everything else the capture-point search can put under the mask:
+    // another kind, an empty slot, or this very kind a few pixels off.
     QImage gemMasks[4];
     int closest[4] = {};
     for (int k = 0; k < 4; ++k) {
