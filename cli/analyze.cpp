@@ -187,7 +187,7 @@ void AppendText(std::string& Out, const TResultTree& Tree, TNodeRef Parent, int 
         Out += "  gains: " + DescribeGains(item->Gains);
         Out += "  score " + std::to_string(item->Score);
         if (item->BestChildScore)
-            Out += " (best reply " + std::to_string(item->BestChildScore) + ")";
+            Out += " (best follow-up " + std::to_string(item->BestChildScore) + ")";
         Out += item->PlayerTurn ? "  you move next" : "  opponent moves next";
         if (Tree.ChildCount(node) == 1 && !Tree.Record(Tree.Child(node, 0)))
             Out += "  [unexplored]";
