@@ -67,7 +67,7 @@ std::optional<TPoints> ParsePoints(const std::string& List, std::string& Error) 
     const auto parts = SplitCommas(List);
     int32_t p[5];
     for (size_t k = 0; k < 5; ++k) {
-        const auto n = k < parts.size() && parts.size() == 5 ? ParseInt32(parts[k]) : std::nullopt;
+        const auto n = parts.size() == 5 ? ParseInt32(parts[k]) : std::nullopt;
         if (!n) {
             Error = "bad --points \"" + List + "\": expected five integers R,B,G,S,T";
             return std::nullopt;
@@ -216,14 +216,8 @@ bool WriteAll(const std::string& Text) {
 
 int RunAnalyze(const TArgs& Args) {
     TAnalyzeArgs a;
-    if (const std::string error = ParseArgs(Args, a); !error.empty())
-        return BadInput("analyze", error);
-    if (a.Help) {
-        std::fputs(Usage, stdout);
-        return ExitOk;
-    }
-    if (const std::string error = CheckDataFolder(a.Data); !error.empty())
-        return BadInput("analyze", error);
+    const std::string parseError = ParseArgs(Args, a); // sets a.Help
+    if (const auto done = StartCommand("analyze", parseError, a.Help, Usage, a.Data)) return *done;
     std::error_code ec;
     if (a.Config && !std::filesystem::is_regular_file(*a.Config, ec))
         return BadInput("analyze", "settings file \"" + *a.Config + "\" does not exist");

@@ -42,11 +42,17 @@ int BadInput(const char* Command, const std::string& Message) {
     return ExitBadInput;
 }
 
-std::string CheckDataFolder(const std::optional<std::string>& Dir) {
+std::optional<int> StartCommand(const char* Command, const std::string& ParseError, bool Help,
+                                const char* Usage, const std::optional<std::string>& Data) {
+    if (!ParseError.empty()) return BadInput(Command, ParseError);
+    if (Help) {
+        std::fputs(Usage, stdout);
+        return ExitOk;
+    }
     std::error_code ec;
-    if (Dir && !std::filesystem::is_directory(*Dir, ec))
-        return "data folder \"" + *Dir + "\" does not exist";
-    return {};
+    if (Data && !std::filesystem::is_directory(*Data, ec))
+        return BadInput(Command, "data folder \"" + *Data + "\" does not exist");
+    return std::nullopt;
 }
 
 std::vector<std::string> SplitCommas(const std::string& Text) {

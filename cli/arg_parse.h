@@ -26,8 +26,11 @@ std::string ParseOptions(const TArgs& Args, std::initializer_list<TOption> Optio
                          bool& Help);
 // Prints "zarbix-cli COMMAND: MESSAGE" on standard error; returns ExitBadInput.
 int BadInput(const char* Command, const std::string& Message);
-// The message for a --data folder that does not exist; empty when Dir is fine or not given.
-std::string CheckDataFolder(const std::optional<std::string>& Dir);
+// The start every command shares: a parse error or a --data folder that does not
+// exist is bad input, and --help prints Usage. Returns the exit code when the
+// command is done, nothing when it should go on.
+std::optional<int> StartCommand(const char* Command, const std::string& ParseError, bool Help,
+                                const char* Usage, const std::optional<std::string>& Data);
 
 // Splits "a,b,c" at commas, keeping empty parts.
 std::vector<std::string> SplitCommas(const std::string& Text);

@@ -62,14 +62,9 @@ std::string ParseArgs(const TArgs& Args, TRecognizeArgs& A) {
 
 int RunRecognize(const TArgs& Args) {
     TRecognizeArgs a;
-    if (const std::string error = ParseArgs(Args, a); !error.empty())
-        return BadInput("recognize", error);
-    if (a.Help) {
-        std::fputs(Usage, stdout);
-        return ExitOk;
-    }
-    if (const std::string error = CheckDataFolder(a.Data); !error.empty())
-        return BadInput("recognize", error);
+    const std::string parseError = ParseArgs(Args, a); // sets a.Help
+    if (const auto done = StartCommand("recognize", parseError, a.Help, Usage, a.Data))
+        return *done;
     const std::string image = *a.Image;
 
     // The picture is checked before the data folder is read, so that a bad file

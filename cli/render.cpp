@@ -50,18 +50,12 @@ QByteArray OutputFormat(const std::string& Path) {
 
 int RunRender(const TArgs& Args) {
     TRenderArgs a;
-    if (const std::string error = ParseArgs(Args, a); !error.empty())
-        return BadInput("render", error);
-    if (a.Help) {
-        std::fputs(Usage, stdout);
-        return ExitOk;
-    }
+    const std::string parseError = ParseArgs(Args, a); // sets a.Help
+    if (const auto done = StartCommand("render", parseError, a.Help, Usage, a.Data)) return *done;
     const std::string out = *a.Out;
     const QByteArray format = OutputFormat(out);
     if (format.isEmpty())
         return BadInput("render", "cannot write pictures of the kind of \"" + out + "\"");
-    if (const std::string error = CheckDataFolder(a.Data); !error.empty())
-        return BadInput("render", error);
     TBoardCells cells{};
     std::string error;
     if (!ReadBoardFile(a.Board.value_or("-"), cells, error)) return BadInput("render", error);
