@@ -80,15 +80,15 @@ void TResultTree::RunCombo(TTable& Table, TNodeRef Parent, bool PlayerTurn) {
 
 void TResultTree::Search(TNodeRef Parent, const TBoardCells& Cells, bool PlayerTurn,
                          int32_t Depth) {
-    // 1. Each generator run works on its own board holding a copy of Cells.
-    TTable table;
-    table.Cells = Cells;
-    // 2. Nothing to do below depth 1.
+    // 1-2. Nothing to do below depth 1.
     if (Depth <= 0) return;
     // 3. A lone placeholder gives way to the results.
     if (Parent != NoNode && FNodes[Parent].ChildCount == 1 && !Record(FNodes[Parent].FirstChild))
         RemoveChildren(Parent);
-    // 4. The generators, shift last; spells only on the user's turns.
+    // 4. The generators, shift last; spells only on the user's turns. They share
+    //    one board holding a copy of Cells: a search never changes its board.
+    TTable table;
+    table.Cells = Cells;
     const TMoveKinds combos = FConfig.Combos;
     auto enabled = [&](TMoveKind Kind) {
         return HasMoveKind(combos, Kind) && (Kind == mkExchange || PlayerTurn);
