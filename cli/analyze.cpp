@@ -2,8 +2,8 @@
 // user to move at the top) and prints the ranked tree as JSON or text, or one
 // line of search statistics.
 #include "cli/arg_parse.h"
-#include "cli/board_text.h"
 #include "cli/commands.h"
+#include "engine/board_text.h"
 #include "engine/result_tree.h"
 #include "settings/options.h"
 

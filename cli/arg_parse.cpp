@@ -1,7 +1,5 @@
 #include "cli/arg_parse.h"
 
-#include "cli/board_text.h"
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -64,22 +62,4 @@ std::vector<std::string> SplitCommas(const std::string& Text) {
         if (comma == std::string::npos) return parts;
         start = comma + 1;
     }
-}
-
-bool ReadBoardFile(const std::string& Path, TBoardCells& Cells, std::string& Error) {
-    const std::string name = Path == "-" ? "<stdin>" : Path;
-    std::string error;
-    bool ok;
-    if (Path == "-") {
-        ok = ParseBoardText(std::cin, Cells, error);
-    } else {
-        std::ifstream in(Path);
-        if (!in) {
-            Error = name + ": cannot open: " + std::strerror(errno);
-            return false;
-        }
-        ok = ParseBoardText(in, Cells, error);
-    }
-    if (!ok) Error = name + ": " + error;
-    return ok;
 }

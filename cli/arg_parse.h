@@ -34,6 +34,3 @@ std::optional<int> StartCommand(const char* Command, const std::string& ParseErr
 
 // Splits "a,b,c" at commas, keeping empty parts.
 std::vector<std::string> SplitCommas(const std::string& Text);
-// Reads a board from a file, or from standard input for "-". On failure Error
-// names the file (and the line and token for bad text).
-bool ReadBoardFile(const std::string& Path, TBoardCells& Cells, std::string& Error);

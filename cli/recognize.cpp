@@ -2,8 +2,8 @@
 // with the data folder's masks and recog settings, as a capture would.
 #include "capture/recognition.h"
 #include "cli/arg_parse.h"
-#include "cli/board_text.h"
 #include "cli/commands.h"
+#include "engine/board_text.h"
 #include "settings/options.h"
 #include "ui/graphics.h"
 

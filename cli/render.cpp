@@ -1,6 +1,7 @@
 // zarbix-cli render: draws a board as the window's board picture, 334 x 334.
 #include "cli/arg_parse.h"
 #include "cli/commands.h"
+#include "engine/board_text.h"
 #include "settings/options.h"
 #include "ui/graphics.h"
 

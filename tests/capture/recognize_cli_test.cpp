@@ -1,5 +1,5 @@
 // zarbix-cli recognize end to end: picture files in, board text and exit codes out.
-#include "cli/board_text.h"
+#include "engine/board_text.h"
 #include "tests/cli/cli_runner.h"
 #include "ui/graphics.h"
 

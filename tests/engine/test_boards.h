@@ -1,7 +1,7 @@
 // Boards for tests, written as the command line's board text.
 #pragma once
 
-#include "cli/board_text.h"
+#include "engine/board_text.h"
 
 #include <gtest/gtest.h>
 

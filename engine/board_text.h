@@ -1,4 +1,4 @@
-// The command line's board text: six lines of six tokens, row 1 (top) first,
+// The board text of the programs and tests: six lines of six tokens, row 1 (top) first,
 // column 1 (left) first. A token is a kind letter (. r b g s, any case) and an
 // optional multiplier digit (0, 1, 3 or 5; none means 1).
 #pragma once
@@ -16,3 +16,6 @@ std::string FormatCell(const TCell& Cell);
 std::string FormatRow(const TBoardCells& Cells, int Row);
 // Six rows, each ending in a newline.
 std::string FormatBoardText(const TBoardCells& Cells);
+// Reads a board from a file, or from standard input for "-". On failure Error
+// names the file (and the line and token for bad text).
+bool ReadBoardFile(const std::string& Path, TBoardCells& Cells, std::string& Error);

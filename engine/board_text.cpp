@@ -1,5 +1,9 @@
-#include "cli/board_text.h"
+#include "engine/board_text.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
 #include <sstream>
 #include <vector>
 
@@ -136,4 +140,22 @@ std::string FormatBoardText(const TBoardCells& Cells) {
     std::string s;
     for (int r = 1; r <= BoardSize; ++r) s += FormatRow(Cells, r) + '\n';
     return s;
+}
+
+bool ReadBoardFile(const std::string& Path, TBoardCells& Cells, std::string& Error) {
+    const std::string name = Path == "-" ? "<stdin>" : Path;
+    std::string error;
+    bool ok;
+    if (Path == "-") {
+        ok = ParseBoardText(std::cin, Cells, error);
+    } else {
+        std::ifstream in(Path);
+        if (!in) {
+            Error = name + ": cannot open: " + std::strerror(errno);
+            return false;
+        }
+        ok = ParseBoardText(in, Cells, error);
+    }
+    if (!ok) Error = name + ": " + error;
+    return ok;
 }
