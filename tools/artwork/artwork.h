@@ -35,19 +35,3 @@ QImage SeparatorPicture();              // "separator.png": 6 x 16
 QImage BoardBackground();               // "field.jpg": 334 x 334
 // The 24 icons of the main window's image list side by side: 384 x 16.
 QImage ImageListStrip();
-
-class TzbxGraphics;
-
-// The six recognition masks, cut from the board as Graphics draws it: black
-// everywhere except a few pixels of the compared regions where the kinds (or
-// the x3 and x5 badges) differ most from each other and from an empty slot.
-struct TMaskSet {
-    QImage GemRed, GemBlue, GemGreen, Skull, X3, X5;
-    // For red, blue, green and skull: the smallest distance of the mask to
-    // anything else a grab can show under it (another kind, an empty slot, or
-    // its own kind off by up to ten pixels). Above GemLimit plus the noise
-    // allowance, the capture-point search stops only at the true position.
-    int GemClosest[4];
-};
-// Needs the background, the four board pictures and both badges of Graphics.
-TMaskSet BuildMasks(const TzbxGraphics& Graphics);

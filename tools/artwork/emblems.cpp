@@ -1,5 +1,5 @@
-#include "ui/artwork/artwork.h"
-#include "ui/artwork/paint_kit.h"
+#include "tools/artwork/artwork.h"
+#include "tools/artwork/paint_kit.h"
 
 #include <QPainterPath>
 

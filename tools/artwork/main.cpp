@@ -1,13 +1,16 @@
 // zarbix-artwork DATA_DIR ICONS_DIR: draws the pictures of the data folder and
 // the main window's image list. The same build always writes the same bytes.
-#include "ui/artwork/artwork.h"
-#include "ui/artwork/paint_kit.h"
+#include "capture/mask_maker.h"
+#include "settings/options.h"
+#include "tools/artwork/artwork.h"
+#include "tools/artwork/paint_kit.h"
 #include "ui/graphics.h"
 
 #include <QDir>
 #include <QImageWriter>
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -41,6 +44,28 @@ bool Write(const QImage& Image, const QString& Path, const char* Format) {
     std::fprintf(stderr, "zarbix-artwork: cannot write %s: %s\n", qPrintable(Path),
                  qPrintable(writer.errorString()));
     return false;
+}
+
+// Two boards that show every kind with every badge, and empty cells, at
+// several places each, drawn and grabbed as a capture would.
+std::vector<TTeachSample> MaskSamples(const TzbxGraphics& Graphics) {
+    std::vector<TCell> shown = {TCell{gkEmpty, 1}};
+    for (const TGemKind kind : {gkRed, gkBlue, gkGreen, gkSkull})
+        for (const int32_t count : {1, 3, 5}) shown.push_back(TCell{kind, count});
+    std::vector<TTeachSample> samples;
+    for (const size_t step : {1, 5}) {
+        TTeachSample sample;
+        for (size_t i = 0; i < size_t(CellCount); ++i)
+            sample.Board[i] = shown[(i * step) % shown.size()];
+        QImage board(BoardPictureSize, BoardPictureSize, QImage::Format_RGB32);
+        board.fill(Qt::black);
+        QPainter painter(&board);
+        Graphics.DrawBoard(painter, sample.Board);
+        painter.end();
+        sample.Picture = board.copy(BoardMargin, BoardMargin, RecogAreaSize, RecogAreaSize);
+        samples.push_back(std::move(sample));
+    }
+    return samples;
 }
 
 } // namespace
@@ -95,10 +120,11 @@ int main(int argc, char** argv) {
         if (!Write(picture.Image, dataDir + picture.FileName, formatOf(picture.FileName))) return 1;
     if (!Write(ImageListStrip(), iconsDir + "image_list.png", "PNG")) return 1;
 
-    // 2. The masks, cut from the board drawn with the pictures as the program
-    // reads them back (the background through its JPEG round trip). Loading
-    // stops at the first mask when there is none yet; the pictures needed all
-    // come before it.
+    // 2. The masks, learnt by the recogniser's mask maker from boards drawn with
+    // the pictures as the program reads them back (the background through its
+    // JPEG round trip), for the rectangles of the folder's config.ini (the
+    // defaults when it has none). Loading stops at the first mask when there is
+    // none yet; the pictures needed all come before it.
     TzbxGraphics graphics;
     std::string error;
     graphics.LoadImages(dataDir.toStdString(), error);
@@ -106,18 +132,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zarbix-artwork: %s\n", error.c_str());
         return 1;
     }
-    const TMaskSet masks = BuildMasks(graphics);
-    const TOutput maskFiles[] = {
-        {"mask_x3.bmp", masks.X3},
-        {"mask_x5.bmp", masks.X5},
-        {"mask_gem_red.bmp", masks.GemRed},
-        {"mask_gem_blue.bmp", masks.GemBlue},
-        {"mask_gem_green.bmp", masks.GemGreen},
-        {"mask_skull.bmp", masks.Skull},
-    };
-    for (const TOutput& mask : maskFiles)
-        if (!Write(mask.Image, dataDir + mask.FileName, "BMP")) return 1;
-    std::printf("closest false match of the gem masks: red %d, blue %d, green %d, skull %d\n",
-                masks.GemClosest[0], masks.GemClosest[1], masks.GemClosest[2], masks.GemClosest[3]);
+    TzbxOptions options(dataDir.toStdString() + "config.ini");
+    options.Load();
+    TTeachResult taught;
+    if (!TeachMasks(MaskSamples(graphics),
+                    {options.GemRect, options.CountRect, options.GemLimit, options.CountLimit, {}},
+                    taught, error)) {
+        std::fprintf(stderr, "zarbix-artwork: %s\n", error.c_str());
+        return 1;
+    }
+    for (int m = 0; m < MaskCount; ++m) {
+        if (!Write(taught.Masks[size_t(m)], dataDir + MaskFileName(m), "BMP")) return 1;
+        std::printf("%-18s %2d pixels, margin %lld\n", MaskFileName(m), taught.Pixels[size_t(m)],
+                    static_cast<long long>(taught.After[size_t(m)].Margin()));
+    }
+    std::printf("gaps: gem %d..%d, count %d..%d\n", taught.Gem.Low, taught.Gem.High,
+                taught.Count.Low, taught.Count.High);
     return 0;
 }

@@ -1,4 +1,4 @@
-#include "ui/artwork/paint_kit.h"
+#include "tools/artwork/paint_kit.h"
 
 #include <QPainterPath>
 
