@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -111,21 +112,49 @@ TReadStatus ReadWholeFile(const std::string& Path, std::size_t Limit, std::strin
     return TReadStatus::Ok;
 }
 
-bool ReplaceFile(const std::string& Path, const std::string& Content) {
-    std::string target = ResolveTarget(Path);
-    std::string folder = FolderOf(target);
-    std::string temp = target + ".XXXXXX";
-    mode_t mode = ReplacementMode(target);
+TStagedFile::TStagedFile(TStagedFile&& Other) noexcept
+    : TargetPath(std::move(Other.TargetPath)), TempPath(std::move(Other.TempPath)) {
+    Other.TempPath.clear();
+}
+
+TStagedFile::~TStagedFile() {
+    if (!TempPath.empty()) unlink(TempPath.c_str());
+}
+
+bool TStagedFile::Stage(const std::string& Path, const std::string& Content) {
+    if (!TempPath.empty()) unlink(TempPath.c_str());
+    TempPath.clear();
+    TargetPath = ResolveTarget(Path);
+    std::string temp = TargetPath + ".XXXXXX";
+    const mode_t mode = ReplacementMode(TargetPath);
 
     TFd fd(mkostemp(temp.data(), O_CLOEXEC));
     if (fd.Get() < 0) return false;
     bool written =
         fchmod(fd.Get(), mode) == 0 && WriteAll(fd.Get(), Content) && fsync(fd.Get()) == 0;
     written = close(fd.Release()) == 0 && written;
-    if (!written || rename(temp.c_str(), target.c_str()) != 0) {
+    if (!written) {
+        const int error = errno;
         unlink(temp.c_str());
+        errno = error;
         return false;
     }
-    SyncFolder(folder);
+    TempPath = temp;
     return true;
+}
+
+bool TStagedFile::Commit() {
+    if (TempPath.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    if (rename(TempPath.c_str(), TargetPath.c_str()) != 0) return false;
+    TempPath.clear();
+    SyncFolder(FolderOf(TargetPath));
+    return true;
+}
+
+bool ReplaceFile(const std::string& Path, const std::string& Content) {
+    TStagedFile file;
+    return file.Stage(Path, Content) && file.Commit();
 }

@@ -15,6 +15,32 @@ enum class TReadStatus { Ok, Missing, Unreadable, TooLarge };
 // error is Unreadable.
 TReadStatus ReadWholeFile(const std::string& Path, std::size_t Limit, std::string& Content);
 
+// A replacement for a file, written and flushed beside it under a temporary
+// name and put in place by Commit with one rename. Several staged files let a
+// caller write all of them before any changes. Dropped without a successful
+// Commit, the temporary file is removed and the target never changes. On a
+// failure errno tells why.
+class TStagedFile {
+public:
+    TStagedFile() = default;
+    ~TStagedFile();
+    TStagedFile(TStagedFile&& Other) noexcept;
+    TStagedFile& operator=(TStagedFile&&) = delete;
+    TStagedFile(const TStagedFile&) = delete;
+    TStagedFile& operator=(const TStagedFile&) = delete;
+
+    // Writes Content into a new temporary file beside Path (beside the target
+    // of a symbolic link), with the permission bits of the file it will replace.
+    bool Stage(const std::string& Path, const std::string& Content);
+    // Renames the temporary file over its target.
+    bool Commit();
+    // The file the content lands in.
+    const std::string& Target() const { return TargetPath; }
+
+private:
+    std::string TargetPath, TempPath;
+};
+
 // Replaces Path by a file holding Content in one step: the text goes into a
 // temporary file of the same folder, is flushed to the disk, and is renamed over
 // Path. When any step fails, Path is left exactly as it was and no temporary
