@@ -205,11 +205,21 @@ TLimitProposal Propose(const std::array<TMaskMeasure, MaskCount>& Measures, int 
     return limit;
 }
 
-std::string NoGap(const char* Key, const TLimitProposal& Limit) {
+// Names the masks that close the gap of the group First..Last.
+std::string NoGap(const char* Key, const TTeachResult& Result, int First, int Last) {
+    const TLimitProposal& limit = First == miGemRed ? Result.Gem : Result.Count;
+    std::string right, wrong;
+    for (int m = First; m <= Last; ++m) {
+        const std::string kept = Result.Made[size_t(m)] ? "" : ", kept";
+        if (Result.After[size_t(m)].WorstRight == limit.Low)
+            right += std::string(right.empty() ? "" : ", ") + MaskFileName(m) + kept;
+        if (Result.After[size_t(m)].NearestWrong == limit.High)
+            wrong += std::string(wrong.empty() ? "" : ", ") + MaskFileName(m) + kept;
+    }
     return "no " + std::string(Key) +
            " tells right from wrong on this board: the farthest right cell lies at " +
-           std::to_string(Limit.Low) + ", the nearest wrong answer at " +
-           std::to_string(Limit.High);
+           std::to_string(limit.Low) + " (" + right + "), the nearest wrong answer at " +
+           std::to_string(limit.High) + " (" + wrong + ")";
 }
 
 } // namespace
@@ -296,12 +306,13 @@ bool TeachMasks(const std::vector<TTeachSample>& Samples, const TTeachInput& Inp
     Result.After = Measure(Result.Masks, squares, Input);
     Result.Gem = Propose(Result.After, miGemRed, miSkull, Input.GemLimit);
     Result.Count = Propose(Result.After, miX3, miX5, Input.CountLimit);
+    Result.Measured = true;
     if (!Result.Gem.Measured || Result.Gem.High <= Result.Gem.Low) {
-        Error = NoGap("gem_limit", Result.Gem);
+        Error = NoGap("gem_limit", Result, miGemRed, miSkull);
         return false;
     }
     if (Result.Count.Measured && Result.Count.High <= Result.Count.Low) {
-        Error = NoGap("count_limit", Result.Count);
+        Error = NoGap("count_limit", Result, miX3, miX5);
         return false;
     }
     return true;

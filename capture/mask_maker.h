@@ -70,6 +70,8 @@ struct TTeachResult {
     std::array<int, MaskCount> Pixels{}; // pixels a made mask counts
     std::array<TMaskMeasure, MaskCount> Before, After;
     TLimitProposal Gem, Count;
+    // True once the masks are made and measured, even when no limit fits.
+    bool Measured = false;
 };
 
 // Makes a mask for every kind and badge that some sample shows; the others keep
@@ -78,7 +80,8 @@ struct TTeachResult {
 // answers differ most, coloured with the right cells' median colour; the rest
 // is black. Limits are proposed in the middle of the measured gaps. Fails, with
 // Error saying why, for a picture that is not 321 x 321, for samples whose
-// cells are all one kind, and when the pictures leave no gap to put a limit in.
+// cells are all one kind, and when the pictures leave no gap to put a limit in
+// (Result is then measured all the same, so that the margins can be shown).
 bool TeachMasks(const std::vector<TTeachSample>& Samples, const TTeachInput& Input,
                 TTeachResult& Result, std::string& Error);
 

@@ -8,8 +8,8 @@
 #include <iostream>
 
 std::string ParseOptions(const TArgs& Args, std::initializer_list<TOption> Options,
-                         const char* PositionalName, std::optional<std::string>& Positional,
-                         bool& Help) {
+                         std::initializer_list<TPositional> Positionals, bool& Help) {
+    const TPositional* next = Positionals.begin();
     for (size_t i = 0; i < Args.size(); ++i) {
         const std::string& arg = Args[i];
         if (arg == "--help" || arg == "-h") {
@@ -29,9 +29,35 @@ std::string ParseOptions(const TArgs& Args, std::initializer_list<TOption> Optio
             }
             continue;
         }
-        if (Positional) return "unexpected argument \"" + arg + "\": only one " + PositionalName;
-        Positional = arg;
+        if (next == Positionals.end()) {
+            std::string names;
+            for (const TPositional& p : Positionals)
+                names += (names.empty()                 ? ""
+                          : &p == Positionals.end() - 1 ? " and "
+                                                        : ", ") +
+                         std::string(p.Name);
+            return "unexpected argument \"" + arg + "\": only " +
+                   (Positionals.size() == 1 ? "one " : "") + names;
+        }
+        *(next++)->Value = arg;
     }
+    return {};
+}
+
+std::string ParseOptions(const TArgs& Args, std::initializer_list<TOption> Options,
+                         const char* PositionalName, std::optional<std::string>& Positional,
+                         bool& Help) {
+    return ParseOptions(Args, Options, {{PositionalName, &Positional}}, Help);
+}
+
+std::string ParsePoint(const char* Option, const std::string& Text, int32_t& X, int32_t& Y) {
+    const std::vector<std::string> parts = SplitCommas(Text);
+    const auto x = parts.size() == 2 ? ParseInt32(parts[0]) : std::nullopt;
+    const auto y = parts.size() == 2 ? ParseInt32(parts[1]) : std::nullopt;
+    if (!x || !y)
+        return "bad " + std::string(Option) + " \"" + Text + "\": expected two integers X,Y";
+    X = *x;
+    Y = *y;
     return {};
 }
 

@@ -18,6 +18,16 @@ struct TOption {
     bool* Flag = nullptr;
 };
 
+// A positional argument: its name in messages and where its value goes.
+struct TPositional {
+    const char* Name;
+    std::optional<std::string>* Value;
+};
+
+// Reads --help/-h, the given options and the positional arguments in their
+// order ("-" counts as positional). Returns an error message, empty on success.
+std::string ParseOptions(const TArgs& Args, std::initializer_list<TOption> Options,
+                         std::initializer_list<TPositional> Positionals, bool& Help);
 // Reads --help/-h, the given options and at most one positional argument,
 // called PositionalName in messages ("-" counts as positional). Returns an
 // error message, empty on success.
@@ -32,5 +42,8 @@ int BadInput(const char* Command, const std::string& Message);
 std::optional<int> StartCommand(const char* Command, const std::string& ParseError, bool Help,
                                 const char* Usage, const std::optional<std::string>& Data);
 
+// Reads "X,Y", two int32 values, the value of Option; returns an error message
+// naming the text, empty on success.
+std::string ParsePoint(const char* Option, const std::string& Text, int32_t& X, int32_t& Y);
 // Splits "a,b,c" at commas, keeping empty parts.
 std::vector<std::string> SplitCommas(const std::string& Text);

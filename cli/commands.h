@@ -10,6 +10,7 @@ using TArgs = std::vector<std::string>;
 int RunAnalyze(const TArgs& Args);
 int RunRender(const TArgs& Args);
 int RunRecognize(const TArgs& Args);
+int RunTeach(const TArgs& Args);
 
 constexpr int ExitOk = 0;
 constexpr int ExitFailure = 1;

@@ -3,12 +3,10 @@
 #include "capture/recognition.h"
 #include "cli/arg_parse.h"
 #include "cli/commands.h"
+#include "cli/picture_file.h"
 #include "engine/board_text.h"
 #include "settings/options.h"
 #include "ui/graphics.h"
-
-#include <QImageReader>
-#include <QString>
 
 #include <algorithm>
 #include <cstdio>
@@ -47,12 +45,8 @@ std::string ParseArgs(const TArgs& Args, TRecognizeArgs& A) {
                      "IMAGE", A.Image, A.Help);
     if (!error.empty()) return error;
     if (at) {
-        const std::vector<std::string> parts = SplitCommas(*at);
-        const auto x = parts.size() == 2 ? ParseInt32(parts[0]) : std::nullopt;
-        const auto y = parts.size() == 2 ? ParseInt32(parts[1]) : std::nullopt;
-        if (!x || !y) return "bad --at \"" + *at + "\": expected two integers X,Y";
-        A.X = *x;
-        A.Y = *y;
+        const std::string pointError = ParsePoint("--at", *at, A.X, A.Y);
+        if (!pointError.empty()) return pointError;
     }
     if (!A.Image && !A.Help) return "no IMAGE given";
     return {};
@@ -69,11 +63,9 @@ int RunRecognize(const TArgs& Args) {
 
     // The picture is checked before the data folder is read, so that a bad file
     // is reported alone.
-    QImageReader reader(QString::fromStdString(image));
-    const QImage picture = reader.read();
-    if (picture.isNull())
-        return BadInput("recognize", "cannot read image \"" + image +
-                                         "\": " + reader.errorString().toStdString());
+    QImage picture;
+    std::string error;
+    if (!ReadPicture(image, picture, error)) return BadInput("recognize", error);
 
     // A picture that fails to load is reported, and the masks before it still work.
     const std::string dataDir = DataDirectory(a.Data.value_or(""));
@@ -94,8 +86,7 @@ int RunRecognize(const TArgs& Args) {
     // in range; an area that far out is all black either way.
     const int x = std::clamp<int32_t>(a.X, -RecogAreaSize, picture.width());
     const int y = std::clamp<int32_t>(a.Y, -RecogAreaSize, picture.height());
-    recog.SetScreenImage(
-        picture.convertToFormat(QImage::Format_RGB32).copy(x, y, RecogAreaSize, RecogAreaSize));
+    recog.SetScreenImage(picture.copy(x, y, RecogAreaSize, RecogAreaSize));
 
     if (a.Probe) return recog.Recognize(true) ? ExitOk : ExitFailure;
     recog.Recognize(false);

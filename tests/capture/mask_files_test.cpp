@@ -2,15 +2,15 @@
 #include "capture/mask_files.h"
 #include "engine/board_text.h"
 #include "settings/ini_file.h"
+#include "tests/capture/no_file_writes.h"
+#include "tests/engine/test_boards.h"
 
 #include <gtest/gtest.h>
 
 #include <QPainter>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -42,21 +42,20 @@ protected:
     static void SetUpTestSuite() {
         // A board without skulls: the skull mask is kept, the five others made.
         const TzbxGraphics graphics(SourceData.string() + "/");
-        std::istringstream text("r  b3 g5 r  .  b\n"
-                                "g  r5 b  g3 b5 r\n"
-                                "b  g  r  b  g  r\n"
-                                "g3 r  g  r  b5 g\n"
-                                "r  b  g5 g  r3 b\n"
-                                "g  b  r  b  g  r3\n");
         TTeachSample sample;
-        std::string error;
-        ASSERT_TRUE(ParseBoardText(text, sample.Board, error)) << error;
+        sample.Board = Board("r  b3 g5 r  .  b\n"
+                             "g  r5 b  g3 b5 r\n"
+                             "b  g  r  b  g  r\n"
+                             "g3 r  g  r  b5 g\n"
+                             "r  b  g5 g  r3 b\n"
+                             "g  b  r  b  g  r3\n");
         QImage board(BoardPictureSize, BoardPictureSize, QImage::Format_RGB32);
         QPainter painter(&board);
         graphics.DrawBoard(painter, sample.Board);
         painter.end();
         sample.Picture = board.copy(BoardMargin, BoardMargin, RecogAreaSize, RecogAreaSize);
         Taught = new TTeachResult;
+        std::string error;
         ASSERT_TRUE(TeachMasks({sample},
                                {{23, 17, 27, 21}, {33, 40, 48, 50}, 50, 500, MasksOf(graphics)},
                                *Taught, error))
@@ -133,19 +132,14 @@ TEST_F(MaskFiles, FailureHalfWayLeavesTheOldMasks) {
     }
 }
 
-// Nothing can be written (as root too: a file size limit of 0 stops the first
-// write): nothing is replaced and no file is left behind.
+// Nothing can be written: nothing is replaced and no file is left behind.
 TEST_F(MaskFiles, UnwritableFolderChangesNothing) {
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit none = saved;
-    none.rlim_cur = 0;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
     std::string error;
-    const bool ok = InstallTaughtMasks(Dir(), *Taught, error);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    bool ok = true;
+    {
+        TNoFileWrites noWrites;
+        ok = InstallTaughtMasks(Dir(), *Taught, error);
+    }
     EXPECT_FALSE(ok);
     EXPECT_NE(error.find("nothing was changed"), std::string::npos) << error;
     EXPECT_TRUE(Snapshot(Folder) == Before);

@@ -1,7 +1,7 @@
 // The mask maker on boards drawn with the shipped pictures: what it refuses,
 // which masks it keeps, and where a made mask may count pixels.
 #include "capture/mask_maker.h"
-#include "engine/board_text.h"
+#include "tests/engine/test_boards.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +13,6 @@ namespace {
 
 constexpr const char* DataDir = ZARBIX_SOURCE_DIR "/data/";
 constexpr TRect32 GemRect{23, 17, 27, 21}, CountRect{33, 40, 48, 50};
-
-TBoardCells Board(const char* Text) {
-    std::istringstream in(Text);
-    TBoardCells cells{};
-    std::string error;
-    EXPECT_TRUE(ParseBoardText(in, cells, error)) << error;
-    return cells;
-}
 
 // No skull and no x5 anywhere.
 const char* const NoSkullNoX5 = "r  b3 g  r  b  g\n"

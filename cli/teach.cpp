@@ -1,0 +1,131 @@
+// zarbix-cli teach: learns the six masks and the two recognition limits from a
+// screenshot and the board it really shows, and writes them into the data folder.
+#include "capture/mask_files.h"
+#include "capture/mask_maker.h"
+#include "cli/arg_parse.h"
+#include "cli/commands.h"
+#include "cli/picture_file.h"
+#include "engine/board_text.h"
+#include "settings/options.h"
+#include "ui/graphics.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+const char* const Usage =
+    "Usage: zarbix-cli teach IMAGE --at X,Y BOARD [--data DIR] [--dry-run]\n"
+    "\n"
+    "Teaches the recogniser a game's own pictures. IMAGE (PNG, JPEG or BMP) is a\n"
+    "screenshot; the 321 x 321 area at X,Y is what a capture grabs (the capture\n"
+    "point). BOARD is the board that area really shows, in the board format of\n"
+    "recognize (a file, or - for standard input): correct what recognize printed.\n"
+    "\n"
+    "Prints, for each mask, its margin before and after (the distance from the\n"
+    "farthest right cell to the nearest wrong answer; above 0 reads right), and the\n"
+    "old and new gem_limit and count_limit, placed in the middle of the gaps. Then\n"
+    "replaces the masks of the kinds and badges the board shows (a kind the board\n"
+    "lacks keeps its mask), keeps the previous masks as *.bak, and sets the two\n"
+    "limits in config.ini: all of it or nothing.\n"
+    "\n"
+    "  --at X,Y     corner of the area in IMAGE; the area must lie inside it\n"
+    "  --data DIR   data folder with the masks and config.ini\n"
+    "               (default: data/ beside the program)\n"
+    "  --dry-run    print the report only; write nothing\n"
+    "\n"
+    "Exit codes: 0 ok, 2 bad input, 1 the data folder could not be written.\n";
+
+struct TTeachArgs {
+    std::optional<std::string> Image, Board, At, Data;
+    bool DryRun = false, Help = false;
+};
+
+std::string MarginText(const TMaskMeasure& Measure) {
+    return Measure.HasRight() ? std::to_string(Measure.Margin()) : "-";
+}
+
+std::string LimitLine(const char* Key, const TLimitProposal& Limit) {
+    std::string line =
+        std::string(Key) + " " + std::to_string(Limit.Old) + " -> " + std::to_string(Limit.New);
+    if (!Limit.Measured) return line + " (kept: the board shows no badge)";
+    return line + " (right cells up to " + std::to_string(Limit.Low) + ", wrong answers from " +
+           std::to_string(Limit.High) + ")";
+}
+
+void PrintReport(const TTeachResult& Taught) {
+    std::printf("%-19s %-10s %8s %8s\n", "margin of", "", "before", "after");
+    for (int m = 0; m < MaskCount; ++m) {
+        const size_t i = size_t(m);
+        const std::string note = Taught.Made[i]
+                                     ? "new, " + std::to_string(Taught.Pixels[i]) + " pixels"
+                                     : "kept: not on the board (nearest wrong answer " +
+                                           std::to_string(Taught.After[i].NearestWrong) + ")";
+        std::printf("%-19s %-10s %8s %8s  %s\n", MaskFileName(m), MaskTitle(m),
+                    MarginText(Taught.Before[i]).c_str(), MarginText(Taught.After[i]).c_str(),
+                    note.c_str());
+    }
+    std::printf("%s\n%s\n", LimitLine("gem_limit", Taught.Gem).c_str(),
+                LimitLine("count_limit", Taught.Count).c_str());
+}
+
+} // namespace
+
+int RunTeach(const TArgs& Args) {
+    TTeachArgs a;
+    std::string error = ParseOptions(
+        Args, {{"--at", &a.At}, {"--data", &a.Data}, {"--dry-run", nullptr, &a.DryRun}},
+        {{"IMAGE", &a.Image}, {"BOARD", &a.Board}}, a.Help);
+    int32_t x = 0, y = 0;
+    if (error.empty() && !a.Help) {
+        if (!a.Image)
+            error = "no IMAGE given";
+        else if (!a.At)
+            error = "no --at X,Y given: the corner of the captured area in IMAGE";
+        else if (!a.Board)
+            error = "no BOARD given";
+        else
+            error = ParsePoint("--at", *a.At, x, y);
+    }
+    if (const auto done = StartCommand("teach", error, a.Help, Usage, a.Data)) return *done;
+
+    // 1. The captured area, which must lie wholly inside the picture, and the board.
+    QImage picture;
+    if (!ReadPicture(*a.Image, picture, error)) return BadInput("teach", error);
+    if (x < 0 || y < 0 || int64_t(x) + RecogAreaSize > picture.width() ||
+        int64_t(y) + RecogAreaSize > picture.height())
+        return BadInput("teach", "the 321 x 321 area at " + *a.At + " does not fit in \"" +
+                                     *a.Image + "\" (" + std::to_string(picture.width()) + " x " +
+                                     std::to_string(picture.height()) + " pixels)");
+    TTeachSample sample;
+    sample.Picture = picture.copy(x, y, RecogAreaSize, RecogAreaSize);
+    if (!ReadBoardFile(*a.Board, sample.Board, error)) return BadInput("teach", error);
+
+    // 2. The present masks and settings of the data folder.
+    const std::string dataDir = DataDirectory(a.Data.value_or(""));
+    const TzbxGraphics graphics(
+        dataDir, [](const std::string& Message) { std::fprintf(stderr, "%s\n", Message.c_str()); });
+    TzbxOptions options(dataDir + "config.ini");
+    options.Load();
+
+    // 3. Learn, report, write.
+    // The report shows the margins even when no limit fits, to show which masks fail.
+    TTeachResult taught;
+    const bool learnt = TeachMasks({sample},
+                                   {options.GemRect, options.CountRect, options.GemLimit,
+                                    options.CountLimit, MasksOf(graphics)},
+                                   taught, error);
+    if (taught.Measured) PrintReport(taught);
+    std::fflush(stdout);
+    if (!learnt) return BadInput("teach", error + "; nothing written");
+    if (a.DryRun) {
+        std::printf("dry run: nothing written\n");
+        return ExitOk;
+    }
+    if (!InstallTaughtMasks(dataDir, taught, error)) {
+        std::fprintf(stderr, "zarbix-cli teach: %s\n", error.c_str());
+        return ExitFailure;
+    }
+    std::printf("written to %s (previous masks kept as *.bak)\n", dataDir.c_str());
+    return std::fflush(stdout) == 0 ? ExitOk : ExitFailure;
+}
