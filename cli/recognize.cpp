@@ -3,10 +3,9 @@
 #include "capture/recognition.h"
 #include "cli/arg_parse.h"
 #include "cli/commands.h"
+#include "cli/data_folder.h"
 #include "cli/picture_file.h"
 #include "engine/board_text.h"
-#include "settings/options.h"
-#include "ui/graphics.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -68,14 +67,11 @@ int RunRecognize(const TArgs& Args) {
     if (!ReadPicture(image, picture, error)) return BadInput("recognize", error);
 
     // A picture that fails to load is reported, and the masks before it still work.
-    const std::string dataDir = DataDirectory(a.Data.value_or(""));
-    const TzbxGraphics graphics(
-        dataDir, [](const std::string& Message) { std::fprintf(stderr, "%s\n", Message.c_str()); });
-    TzbxOptions options(dataDir + "config.ini");
-    options.Load();
+    const TDataFolder data(a.Data);
+    const TzbxOptions& options = data.Options;
 
     TzbxRecognition recog;
-    recog.Graphics = &graphics;
+    recog.Graphics = &data.Graphics;
     recog.MaskBackground = 0;
     recog.CountLimit = options.CountLimit;
     recog.CountRect = options.CountRect;

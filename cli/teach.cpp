@@ -4,10 +4,9 @@
 #include "capture/mask_maker.h"
 #include "cli/arg_parse.h"
 #include "cli/commands.h"
+#include "cli/data_folder.h"
 #include "cli/picture_file.h"
 #include "engine/board_text.h"
-#include "settings/options.h"
-#include "ui/graphics.h"
 
 #include <cstdio>
 #include <string>
@@ -102,18 +101,15 @@ int RunTeach(const TArgs& Args) {
     if (!ReadBoardFile(*a.Board, sample.Board, error)) return BadInput("teach", error);
 
     // 2. The present masks and settings of the data folder.
-    const std::string dataDir = DataDirectory(a.Data.value_or(""));
-    const TzbxGraphics graphics(
-        dataDir, [](const std::string& Message) { std::fprintf(stderr, "%s\n", Message.c_str()); });
-    TzbxOptions options(dataDir + "config.ini");
-    options.Load();
+    const TDataFolder data(a.Data);
+    const TzbxOptions& options = data.Options;
 
     // 3. Learn, report, write.
     // The report shows the margins even when no limit fits, to show which masks fail.
     TTeachResult taught;
     const bool learnt = TeachMasks({sample},
                                    {options.GemRect, options.CountRect, options.GemLimit,
-                                    options.CountLimit, MasksOf(graphics)},
+                                    options.CountLimit, MasksOf(data.Graphics)},
                                    taught, error);
     if (taught.Measured) PrintReport(taught);
     std::fflush(stdout);
@@ -122,10 +118,10 @@ int RunTeach(const TArgs& Args) {
         std::printf("dry run: nothing written\n");
         return ExitOk;
     }
-    if (!InstallTaughtMasks(dataDir, taught, error)) {
+    if (!InstallTaughtMasks(data.Dir, taught, error)) {
         std::fprintf(stderr, "zarbix-cli teach: %s\n", error.c_str());
         return ExitFailure;
     }
-    std::printf("written to %s (previous masks kept as *.bak)\n", dataDir.c_str());
+    std::printf("written to %s (previous masks kept as *.bak)\n", data.Dir.c_str());
     return std::fflush(stdout) == 0 ? ExitOk : ExitFailure;
 }
