@@ -28,6 +28,24 @@ constexpr int CellLeft(int Column) {
 constexpr int CellTop(int Row) {
     return (Row - 1) * CellPitch + BoardMargin;
 }
+// The cell under pixel (X, Y) of the board picture. The margin before the first
+// cell counts to it; the last pixels (329 to 333) lie past column or row 6 and,
+// like pixels off the picture, name no cell (0).
+constexpr TCellPos CellAtPixel(int X, int Y) {
+    if (X < 0 || Y < 0 || X >= BoardPictureSize || Y >= BoardPictureSize) return 0;
+    const int column = (X - BoardMargin) / CellPitch + 1; // truncates toward zero
+    const int row = (Y - BoardMargin) / CellPitch + 1;
+    if (column > BoardSize || row > BoardSize) return 0;
+    return CellPos(uint8_t(column), uint8_t(row));
+}
+// The move marker's top-left corner over a cell: 6 pixels left of and above
+// the cell's picture, so that it frames the cell.
+constexpr int MarkerLeft(int Column) {
+    return CellLeft(Column) - 6;
+}
+constexpr int MarkerTop(int Row) {
+    return CellTop(Row) - 6;
+}
 
 // Result rows: the extra-turn mark's slot and the score column.
 constexpr int RowTurnWidth = 23;

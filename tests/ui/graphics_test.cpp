@@ -461,4 +461,22 @@ TEST(GraphicsFontTest, CyrillicRendersWithTheWindowFont) {
     EXPECT_GT(QFontMetrics(font).horizontalAdvance("Ошибка"), 0);
 }
 
+// Right clicks on the board picture name the cell under them; the last five
+// pixels name none.
+TEST(BoardGeometryTest, PixelsMapToCells) {
+    struct TCase {
+        int X, Y;
+        int Column, Row; // 0, 0: no cell
+    } const cases[] = {
+        {0, 0, 1, 1},     {5, 5, 1, 1},   {58, 58, 1, 1},   {59, 59, 2, 2},   {58, 59, 1, 2},
+        {328, 328, 6, 6}, {328, 5, 6, 1}, {329, 329, 0, 0}, {330, 330, 0, 0}, {333, 100, 0, 0},
+        {100, 329, 0, 0}, {334, 5, 0, 0}, {-1, 5, 0, 0},    {5, -54, 0, 0},
+    };
+    for (const TCase& c : cases) {
+        const TCellPos pos = CellAtPixel(c.X, c.Y);
+        EXPECT_EQ(PosColumn(pos), c.Column) << c.X << "," << c.Y;
+        EXPECT_EQ(PosRow(pos), c.Row) << c.X << "," << c.Y;
+    }
+}
+
 } // namespace
