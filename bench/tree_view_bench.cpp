@@ -58,17 +58,23 @@ struct TTreeWindow {
     void EnsureSearched() {
         if (Tree.ResultCount() == 0) Search();
     }
-    void Paint() { View.viewport()->repaint(); }
+    // Lays the view out and paints it, as a screen update would.
+    void Paint() { (void)View.grab(); }
 
     // The result node with the most children.
     TNodeRef BiggestNode() const {
         TNodeRef best = TResultTree::NoNode;
+        int most = -1;
         std::vector<TNodeRef> stack{TResultTree::NoNode};
         while (!stack.empty()) {
             const TNodeRef n = stack.back();
             stack.pop_back();
-            for (int row = 0; row < Tree.ChildCount(n); ++row) stack.push_back(Tree.Child(n, row));
-            if (n != TResultTree::NoNode && Tree.ChildCount(n) > Tree.ChildCount(best)) best = n;
+            const int count = Tree.ChildCount(n);
+            for (int row = 0; row < count; ++row) stack.push_back(Tree.Child(n, row));
+            if (n != TResultTree::NoNode && count > most) {
+                best = n;
+                most = count;
+            }
         }
         return best;
     }
