@@ -1,0 +1,65 @@
+// Support for test programs that need the real X server (scripts/with-x11.sh):
+// linking the x11_test_env library gives the program a QApplication on the xcb
+// platform before the first test, and the helpers below. Without a DISPLAY
+// every test fails with a message saying how to run it.
+#pragma once
+
+#include <QImage>
+#include <QProcess>
+#include <QRgb>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace X11Test {
+
+// Runs xdotool with Args and waits for it while the Qt event loop keeps
+// running, so this process receives the events xdotool sends. True when it
+// exited with code 0 within TimeoutMs (it is killed otherwise). Output, when
+// given, receives its standard output.
+bool Xdo(const QStringList& Args, QString* Output = nullptr, int TimeoutMs = 10000);
+
+// Processes events until Pred holds or Ms milliseconds have passed; Pred's
+// last answer.
+bool WaitUntil(const std::function<bool()>& Pred, int Ms = 5000);
+
+// Processes events for Ms milliseconds (for things that must NOT happen).
+void Idle(int Ms);
+
+// The whole root window as the X server shows it now (Qt's own grab of the
+// root, independent of the program's grab code), and one pixel of it.
+QImage RootImage();
+QRgb ScreenPixel(int X, int Y);
+
+// Writes the root window to <build>/screenshots/<Name>.png, prints the path
+// and returns it (empty when writing failed).
+QString SaveScreenshot(const QString& Name);
+
+// The X window id of the first visible top-level window of process Pid, or
+// whose title matches Name (an xdotool pattern); 0 when none appears within
+// TimeoutMs.
+unsigned long FindWindowByPid(qint64 Pid, int TimeoutMs = 10000);
+unsigned long FindWindowByName(const QString& Name, int TimeoutMs = 10000);
+
+// An external program under test: started by Start, and terminated (then
+// killed) when this object goes, unless it ended before.
+class TExternalProgram {
+public:
+    TExternalProgram() = default;
+    TExternalProgram(const TExternalProgram&) = delete;
+    TExternalProgram& operator=(const TExternalProgram&) = delete;
+    ~TExternalProgram();
+
+    // Starts Program with Args and the environment of this process; false when
+    // it could not be started.
+    bool Start(const QString& Program, const QStringList& Args);
+    // Its first visible top-level window (see FindWindowByPid).
+    unsigned long FindWindow(int TimeoutMs = 10000);
+    // Waits (processing events) until it exits; false on timeout.
+    bool WaitForExit(int TimeoutMs = 10000);
+
+    QProcess Process;
+};
+
+} // namespace X11Test
