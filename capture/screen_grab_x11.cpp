@@ -2,8 +2,8 @@
 // touches, on Qt's own connection so that everything Qt has drawn before the
 // call is on the screen when the server copies it.
 #include "capture/screen_grab.h"
+#include "capture/x11_connection.h"
 
-#include <QGuiApplication>
 #include <QRect>
 
 #include <xcb/randr.h>
@@ -17,33 +17,17 @@
 
 namespace {
 
-struct TFreeReply {
-    void operator()(void* Reply) const { std::free(Reply); }
-};
-template <typename T> using TReply = std::unique_ptr<T, TFreeReply>;
-
-xcb_screen_t* DefaultScreen(xcb_connection_t* Connection) {
-    // The screen number of $DISPLAY, as Qt connected with it.
-    char* Host = nullptr;
-    int Display = 0, ScreenNumber = 0;
-    if (!xcb_parse_display(nullptr, &Host, &Display, &ScreenNumber)) ScreenNumber = 0;
-    std::free(Host);
-    xcb_screen_iterator_t It = xcb_setup_roots_iterator(xcb_get_setup(Connection));
-    for (int I = 0; I < ScreenNumber && It.rem > 1; ++I) xcb_screen_next(&It);
-    return It.rem > 0 ? It.data : nullptr;
-}
-
 // The monitors of Screen in root coordinates, clipped to the root. Without
 // RandR 1.5 monitor information the whole root counts as one monitor.
 std::vector<QRect> Monitors(xcb_connection_t* Connection, const xcb_screen_t& Screen) {
     const QRect Root(0, 0, Screen.width_in_pixels, Screen.height_in_pixels);
-    const TReply<xcb_randr_query_version_reply_t> Version(xcb_randr_query_version_reply(
+    const X11::TReply<xcb_randr_query_version_reply_t> Version(xcb_randr_query_version_reply(
         Connection, xcb_randr_query_version(Connection, 1, 5), nullptr));
     const bool HasMonitors =
         Version && (Version->major_version > 1 ||
                     (Version->major_version == 1 && Version->minor_version >= 5));
     if (!HasMonitors) return {Root};
-    const TReply<xcb_randr_get_monitors_reply_t> Reply(xcb_randr_get_monitors_reply(
+    const X11::TReply<xcb_randr_get_monitors_reply_t> Reply(xcb_randr_get_monitors_reply(
         Connection, xcb_randr_get_monitors(Connection, Screen.root, 1), nullptr));
     if (!Reply) return {Root};
     std::vector<QRect> Result;
@@ -81,7 +65,7 @@ bool IsRgb32Layout(xcb_connection_t* Connection, const xcb_screen_t& Screen) {
 // is the root's (Origin.x, Origin.y).
 void CopyRootPart(xcb_connection_t* Connection, xcb_window_t Root, const QRect& Part,
                   const QPoint& Origin, QImage& Picture) {
-    const TReply<xcb_get_image_reply_t> Reply(xcb_get_image_reply(
+    const X11::TReply<xcb_get_image_reply_t> Reply(xcb_get_image_reply(
         Connection,
         xcb_get_image(Connection, XCB_IMAGE_FORMAT_Z_PIXMAP, Root, int16_t(Part.x()),
                       int16_t(Part.y()), uint16_t(Part.width()), uint16_t(Part.height()), ~0u),
@@ -110,10 +94,9 @@ QImage GrabScreen(const TRect32& Rect) {
     Picture.fill(Qt::black);
 
     // 2. The connection and root window Qt uses.
-    auto* X11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* Connection = X11 ? X11->connection() : nullptr;
-    if (!Connection || xcb_connection_has_error(Connection)) return Picture;
-    const xcb_screen_t* Screen = DefaultScreen(Connection);
+    xcb_connection_t* Connection = X11::QtConnection();
+    if (!Connection) return Picture;
+    const xcb_screen_t* Screen = X11::DefaultScreen(Connection);
     if (!Screen || !IsRgb32Layout(Connection, *Screen)) return Picture;
     // Wholly outside the root (this also keeps the QRect below from overflowing).
     if (Rect.Left >= Screen->width_in_pixels || Rect.Top >= Screen->height_in_pixels ||

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     g++ cmake ninja-build pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev libgl-dev libx11-dev libxcb1-dev libxcb-randr0-dev
+    qt6-base-dev libgl-dev libx11-dev libxcb1-dev libxcb-randr0-dev libxcb-keysyms1-dev
     xvfb xauth fonts-dejavu-core openbox xdotool x11-utils x11-xserver-utils
 )
 
