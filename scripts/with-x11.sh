@@ -5,7 +5,8 @@
 #   right monitor 1024 x  768 at (1280, 0)
 # so the root area right of x = 1280 and below y = 768 lies on no monitor.
 # Exits with the command's exit code; the server and the window manager are
-# stopped in every case. Nothing of the caller's display is used.
+# stopped in every case. Nothing of the caller's display or runtime folder
+# ($XDG_RUNTIME_DIR) is used.
 #
 #   scripts/with-x11.sh ctest --test-dir build
 set -euo pipefail
@@ -27,6 +28,10 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 unset DISPLAY XAUTHORITY WAYLAND_DISPLAY
+# A runtime folder of its own: local sockets of programs under test (the
+# `zarbix --capture` channel) meet nothing of the caller's session.
+mkdir -m 700 "$workdir/runtime"
+export XDG_RUNTIME_DIR="$workdir/runtime"
 
 # Xvfb picks a free display itself and writes its number once it accepts
 # clients. -noreset keeps the monitors below when the last client leaves.
