@@ -64,12 +64,9 @@ TEST_F(FormCapture, ShowsTheFieldPictureFramelessAndTranslucent) {
     EXPECT_EQ(Form.cursor().shape(), Qt::BlankCursor);
 
     // Opacity 100 of 255, as the window manager reads it.
-    QProcess XProp;
-    XProp.start("xprop", {"-id", QString::number(Form.winId()), "_NET_WM_WINDOW_OPACITY"});
-    ASSERT_TRUE(XProp.waitForFinished(5000));
-    const QString Opacity = QString::fromLocal8Bit(XProp.readAllStandardOutput());
-    const quint64 Value = Opacity.section('=', 1).trimmed().toULongLong();
-    EXPECT_NEAR(double(Value), 100.0 / 255.0 * 0xffffffffu, 2.0) << Opacity.toStdString();
+    const std::optional<quint32> Opacity = WindowOpacity(Form.winId());
+    ASSERT_TRUE(Opacity.has_value());
+    EXPECT_NEAR(double(*Opacity), 100.0 / 255.0 * 0xffffffffu, 2.0);
 
     // Covered and uncovered again, the picture is still there.
     QWidget Cover(nullptr, Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);

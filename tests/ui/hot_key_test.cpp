@@ -23,10 +23,11 @@ bool OtherProcessCanRegister() {
     return Said == "registered";
 }
 
-// Presses Keys (xdotool key syntax) and waits until the presses have arrived:
-// a press of the hot key that arrives is seen within the wait.
-void Press(const QStringList& Keys) {
+// Presses Keys (xdotool key syntax) in turn, then waits until Activated has
+// counted Expected presses, and a little longer for any press too many.
+void Press(const QStringList& Keys, const QSignalSpy& Activated, int Expected) {
     for (const QString& Key : Keys) ASSERT_TRUE(Xdo({"key", Key})) << Key.toStdString();
+    WaitUntil([&] { return Activated.count() >= Expected; });
     Idle(300);
 }
 
@@ -54,7 +55,7 @@ TEST(HotKey, CtrlF2ActivatesWhateverTheLockKeys) {
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Name);
         QSignalSpy Activated(&HotKey, &THotKey::Activated);
-        Press(Case.Keys);
+        Press(Case.Keys, Activated, Case.Activations);
         EXPECT_EQ(Activated.count(), Case.Activations);
     }
 }
@@ -69,7 +70,7 @@ TEST(HotKey, UnregisterGivesTheKeyBack) {
 
         HotKey.Unregister();
         EXPECT_FALSE(HotKey.IsRegistered());
-        Press({"ctrl+F2"});
+        Press({"ctrl+F2"}, Spy, 0);
         EXPECT_EQ(Spy.count(), 0) << "no activation after Unregister";
         EXPECT_TRUE(OtherProcessCanRegister()) << "after Unregister";
 
@@ -89,7 +90,7 @@ TEST(HotKey, KeyHeldByAnotherProcessIsRefused) {
     QSignalSpy Activated(&HotKey, &THotKey::Activated);
     EXPECT_FALSE(HotKey.Register());
     EXPECT_FALSE(HotKey.IsRegistered());
-    Press({"ctrl+F2"});
+    Press({"ctrl+F2"}, Activated, 0);
     EXPECT_EQ(Activated.count(), 0);
     EXPECT_TRUE(WaitUntil([&] { return Holder.Process.canReadLine(); }))
         << "the holder receives the key";

@@ -12,6 +12,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace X11Test {
@@ -123,6 +124,27 @@ QString SaveScreenshot(const QString& Name) {
     std::printf("screenshot: %s\n", qPrintable(Path));
     std::fflush(stdout);
     return Path;
+}
+
+std::optional<quint32> WindowOpacity(unsigned long Window) {
+    auto* X11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!X11) return std::nullopt;
+    xcb_connection_t* Connection = X11->connection();
+    const char Name[] = "_NET_WM_WINDOW_OPACITY";
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> Atom(
+        xcb_intern_atom_reply(Connection, xcb_intern_atom(Connection, 0, sizeof(Name) - 1, Name),
+                              nullptr),
+        &std::free);
+    if (!Atom) return std::nullopt;
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> Reply(
+        xcb_get_property_reply(Connection,
+                               xcb_get_property(Connection, 0, xcb_window_t(Window), Atom->atom,
+                                                XCB_ATOM_CARDINAL, 0, 1),
+                               nullptr),
+        &std::free);
+    if (!Reply || Reply->format != 32 || xcb_get_property_value_length(Reply.get()) != 4)
+        return std::nullopt;
+    return *static_cast<const quint32*>(xcb_get_property_value(Reply.get()));
 }
 
 unsigned long FindWindowByPid(qint64 Pid, int TimeoutMs) {

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace X11Test {
 
@@ -35,6 +36,10 @@ QRgb ScreenPixel(int X, int Y);
 // Writes the root window to <build>/screenshots/<Name>.png, prints the path
 // and returns it (empty when writing failed).
 QString SaveScreenshot(const QString& Name);
+
+// The window's _NET_WM_WINDOW_OPACITY (0xffffffff is opaque), as the window
+// manager reads it; nullopt when the window does not set it (opaque).
+std::optional<quint32> WindowOpacity(unsigned long Window);
 
 // The X window id of the first visible top-level window of process Pid, or
 // whose title matches Name (an xdotool pattern); 0 when none appears within
