@@ -1,5 +1,5 @@
-// Runs the built zarbix-cli for end-to-end tests: arguments passed as they
-// are (no shell), standard input from a string, output and exit code captured.
+// Runs the built programs for end-to-end tests: arguments passed as they are
+// (no shell), standard input from a string, output and exit code captured.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,11 +25,12 @@ inline std::string ReadWholeFile(const std::string& Path) {
     return text.str();
 }
 
-inline TCliRun RunCli(const std::vector<std::string>& Args, const std::string& Input = {}) {
+inline TCliRun RunProgram(const std::string& Program, const std::vector<std::string>& Args,
+                          const std::string& Input = {}) {
     const std::string base = testing::TempDir() + "zarbix_cli_" + std::to_string(getpid());
     const std::string in = base + ".in", out = base + ".out", err = base + ".err";
     std::ofstream(in, std::ios::binary) << Input;
-    std::vector<std::string> argv{ZARBIX_BIN_DIR "/zarbix-cli"};
+    std::vector<std::string> argv{std::string(ZARBIX_BIN_DIR "/") + Program};
     argv.insert(argv.end(), Args.begin(), Args.end());
     std::vector<char*> cargv;
     for (std::string& a : argv) cargv.push_back(a.data());
@@ -53,4 +54,8 @@ inline TCliRun RunCli(const std::vector<std::string>& Args, const std::string& I
     run.Out = ReadWholeFile(out);
     run.Err = ReadWholeFile(err);
     return run;
+}
+
+inline TCliRun RunCli(const std::vector<std::string>& Args, const std::string& Input = {}) {
+    return RunProgram("zarbix-cli", Args, Input);
 }

@@ -1,0 +1,260 @@
+// The capture command end to end: a board drawn on screen by a "game" window is
+// captured by the real Ctrl+F2, by the button with a capture-point search, and
+// by `zarbix --capture`.
+#include "capture/form_capture.h"
+#include "engine/board_text.h"
+#include "settings/options.h"
+#include "tests/ui/window_fixture.h"
+#include "ui/capture_channel.h"
+#include "ui/graphics.h"
+#include "ui/picture_box.h"
+
+#include <QAbstractItemModel>
+#include <QCheckBox>
+#include <QTreeView>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QRegularExpression>
+
+#include <fstream>
+
+namespace {
+
+constexpr QPoint GamePlace(100, 100);
+// The game's first cell: the board picture draws it 5 pixels inside.
+constexpr QPoint TruePoint = GamePlace + QPoint(BoardMargin, BoardMargin);
+
+TBoardCells ReadBoard(const char* Path) {
+    TBoardCells cells{};
+    std::ifstream in(Path);
+    std::string error;
+    EXPECT_TRUE(ParseBoardText(in, cells, error)) << error;
+    return cells;
+}
+
+// Another program's window showing a board picture.
+class TGameWindow : public QWidget {
+public:
+    TGameWindow(const TzbxGraphics& Graphics, const TBoardCells& Cells)
+        : QWidget(nullptr, Qt::FramelessWindowHint) {
+        FPicture = QImage(BoardPictureSize, BoardPictureSize, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&FPicture);
+        Graphics.DrawBoard(painter, Cells);
+        setFixedSize(FPicture.size());
+        move(GamePlace);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, FPicture); }
+
+private:
+    QImage FPicture;
+};
+
+// The largest position number the capture button has shown on screen.
+class TCaptionWatch : public QObject {
+public:
+    explicit TCaptionWatch(QPushButton* Button) : FButton(Button) {
+        Button->installEventFilter(this);
+    }
+    int Highest = 0;
+    std::function<void(int)> OnShown;
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override {
+        if (Event->type() == QEvent::Paint) {
+            static const QRegularExpression number(QStringLiteral("^Идет поиск: (\\d+)$"));
+            const auto match = number.match(FButton->text());
+            if (match.hasMatch()) {
+                const int n = match.captured(1).toInt();
+                if (n > Highest && OnShown) OnShown(n);
+                Highest = std::max(Highest, n);
+            }
+        }
+        return false;
+    }
+
+private:
+    QPushButton* FButton;
+};
+
+class CaptureTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        Board = ReadBoard(ZARBIX_SOURCE_DIR "/data/sample-board.txt");
+        Game = std::make_unique<TGameWindow>(*Form->FGraphics, Board);
+        Game->show();
+        ASSERT_TRUE(X11Test::WaitUntil([this] { return Game->isVisible(); }));
+        X11Test::Idle(200);
+        ASSERT_EQ(Game->mapToGlobal(QPoint(0, 0)), GamePlace) << "the game window is misplaced";
+        // The window manager activated the game; the main window comes back.
+        Form->activateWindow();
+        X11Test::Idle(100);
+    }
+    void TearDown() override {
+        Game.reset();
+        WindowTest::TearDown();
+    }
+    void SetCapturePoint(QPoint Point) {
+        Form->FOptions->SetCaptureX(Point.x());
+        Form->FOptions->SetCaptureY(Point.y());
+    }
+    QPoint CapturePoint() const { return {Form->FOptions->CaptureX, Form->FOptions->CaptureY}; }
+    // Starts a capture-point search with a real click; Answer handles the
+    // overlay and every confirmation.
+    void SearchWithClick() {
+        Form->EditNewCapture->setChecked(true);
+        ASSERT_TRUE(ClickControl(Form->ButtonRecog));
+        ASSERT_TRUE(X11Test::WaitUntil([this] { return !Form->Capturing; }, 60000));
+    }
+
+    TBoardCells Board{};
+    std::unique_ptr<TGameWindow> Game;
+};
+
+TEST_F(CaptureTest, HotKeyCapturesTheBoardOnScreen) {
+    SetCapturePoint(TruePoint);
+    ASSERT_TRUE(X11Test::Xdo({QStringLiteral("key"), QStringLiteral("ctrl+F2")}));
+    ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->FTable.Cells == Board; }));
+    EXPECT_GT(Form->FTree.ResultCount(), 0u);
+    EXPECT_EQ(Form->TreeView->model()->rowCount(), Form->FTree.ChildCount(TResultTree::NoNode));
+    EXPECT_FALSE(Form->EditNewCapture->isChecked());
+    // The board picture shows the captured board.
+    QImage expected(BoardPictureSize, BoardPictureSize, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&expected);
+    Form->FGraphics->DrawBoard(painter, Board);
+    EXPECT_EQ(Form->Image->Canvas.convertToFormat(expected.format()), expected);
+    X11Test::SaveScreenshot(QStringLiteral("capture_hot_key"));
+}
+
+TEST_F(CaptureTest, DebugCaptureKeepsThePicturesButTakesTheBoard) {
+    SetCapturePoint(TruePoint);
+    Form->SetDebug(true);
+    ASSERT_TRUE(ClickControl(Form->ButtonRecog));
+    ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->FTable.Cells == Board; }));
+    EXPECT_GT(Form->FTree.ResultCount(), 0u);
+    // Only the distance numbers were written on the blank picture: it is not
+    // the board, and the counters strip stayed blank.
+    const QImage strip = Form->ImageCurrent->Canvas;
+    EXPECT_EQ(strip.pixel(0, 0), strip.pixel(strip.width() / 2, strip.height() / 2));
+    const QImage picture = Form->Image->Canvas;
+    const QRgb blank = picture.pixel(picture.width() - 1, picture.height() - 1);
+    int written = 0;
+    for (int y = 0; y < CellPictureSize; ++y)
+        for (int x = 0; x < CellPictureSize; ++x) written += picture.pixel(x, y) != blank;
+    EXPECT_GT(written, 20) << "no distances written at the first cell";
+    EXPECT_LT(written, CellPictureSize * CellPictureSize / 2) << "the board was drawn";
+    X11Test::SaveScreenshot(QStringLiteral("capture_debug"));
+}
+
+TEST_F(CaptureTest, SearchFindsTheBoardAtAnOffsetAndAsksAtTheTree) {
+    const QPoint stored = TruePoint + QPoint(5, -3);
+    SetCapturePoint(stored);
+    QPoint overlayPlace, dialogPlace;
+    TModalAnswerer answerer([&](QWidget* Modal) {
+        if (dynamic_cast<TFormCapture*>(Modal)) {
+            overlayPlace = Modal->pos();
+            AnswerModal(Modal, QStringLiteral("Return"));
+        } else if (qobject_cast<QMessageBox*>(Modal)) {
+            // The frame ends at the tree's corner once the window manager framed it.
+            const QPoint corner = Form->ConfirmationCorner();
+            X11Test::WaitUntil([&] { return Modal->frameGeometry().topLeft() == corner; }, 2000);
+            dialogPlace = Modal->frameGeometry().topLeft();
+            EXPECT_EQ(static_cast<QMessageBox*>(Modal)->text(),
+                      QStringLiteral("Совпадает ли распознанное поле с вашим ?"));
+            EXPECT_EQ(Modal->windowTitle(), QStringLiteral("Confirm"));
+            AnswerModal(Modal, QStringLiteral("y"));
+        }
+    });
+    SearchWithClick();
+    EXPECT_EQ(overlayPlace, stored - QPoint(7, 7));
+    EXPECT_EQ(answerer.Count, 2) << "the overlay and one confirmation";
+    EXPECT_EQ(dialogPlace, Form->ConfirmationCorner());
+    EXPECT_EQ(CapturePoint(), TruePoint);
+    EXPECT_FALSE(Form->EditNewCapture->isChecked());
+    EXPECT_EQ(Form->ButtonRecog->text(), QStringLiteral("Захват !"));
+    EXPECT_EQ(Form->FTable.Cells, Board);
+    EXPECT_GT(Form->FTree.ResultCount(), 0u);
+}
+
+TEST_F(CaptureTest, AnsweringNoTriesEveryPosition) {
+    const QPoint stored = TruePoint + QPoint(-4, 2);
+    SetCapturePoint(stored);
+    TCaptionWatch watch(Form->ButtonRecog);
+    int asked = 0;
+    TModalAnswerer answerer([&](QWidget* Modal) {
+        const bool confirm = qobject_cast<QMessageBox*>(Modal) != nullptr;
+        asked += confirm;
+        X11Test::Xdo(
+            {QStringLiteral("key"), confirm ? QStringLiteral("n") : QStringLiteral("Return")});
+    });
+    SearchWithClick();
+    EXPECT_GE(asked, 1);
+    EXPECT_EQ(watch.Highest, 324);
+    EXPECT_EQ(CapturePoint(), stored);
+    EXPECT_EQ(Form->ButtonRecog->text(), QStringLiteral("Захват !"));
+}
+
+TEST_F(CaptureTest, SecondClickCancelsTheSearch) {
+    // The true position comes late in the search order.
+    const QPoint stored = TruePoint - QPoint(10, 10);
+    SetCapturePoint(stored);
+    TCaptionWatch watch(Form->ButtonRecog);
+    bool clicked = false;
+    watch.OnShown = [&](int N) {
+        if (N < 20 || clicked) return;
+        clicked = true;
+        QTimer::singleShot(0, [this] { ClickControl(Form->ButtonRecog); });
+    };
+    TModalAnswerer answerer([&](QWidget* Modal) {
+        const bool confirm = qobject_cast<QMessageBox*>(Modal) != nullptr;
+        X11Test::Xdo(
+            {QStringLiteral("key"), confirm ? QStringLiteral("n") : QStringLiteral("Return")});
+    });
+    SearchWithClick();
+    EXPECT_TRUE(clicked);
+    EXPECT_GE(watch.Highest, 20);
+    EXPECT_LT(watch.Highest, 324);
+    EXPECT_EQ(CapturePoint(), stored);
+    EXPECT_FALSE(Form->EditNewCapture->isChecked());
+    EXPECT_EQ(Form->ButtonRecog->text(), QStringLiteral("Захват !"));
+}
+
+TEST_F(CaptureTest, ClosingTheWindowStopsTheSearch) {
+    SetCapturePoint(TruePoint - QPoint(10, 10));
+    TCaptionWatch watch(Form->ButtonRecog);
+    watch.OnShown = [this](int N) {
+        if (N == 20) QTimer::singleShot(0, [this] { Form->close(); });
+    };
+    TModalAnswerer answerer([&](QWidget* Modal) {
+        AnswerModal(Modal, QStringLiteral("Return"));
+    });
+    SearchWithClick();
+    EXPECT_LT(watch.Highest, 324);
+    EXPECT_FALSE(Form->isVisible());
+    EXPECT_TRUE(IsBoardEmpty(Form->FTable.Cells, false)) << "a closed window captured";
+}
+
+TEST_F(CaptureTest, CommandLineAsksTheRunningInstance) {
+    SetCapturePoint(TruePoint);
+    X11Test::TExternalProgram alone;
+    ASSERT_TRUE(
+        alone.Start(QStringLiteral(ZARBIX_BIN_DIR "/zarbix"), {QStringLiteral("--capture")}));
+    ASSERT_TRUE(alone.WaitForExit());
+    EXPECT_EQ(alone.Process.exitCode(), 1) << "no instance listens yet";
+
+    TCaptureServer server;
+    ASSERT_TRUE(server.Listen());
+    QObject::connect(&server, &TCaptureServer::CaptureRequested, Form.get(),
+                     [this] { Form->WMHotKey(); });
+    X11Test::TExternalProgram asker;
+    ASSERT_TRUE(
+        asker.Start(QStringLiteral(ZARBIX_BIN_DIR "/zarbix"), {QStringLiteral("--capture")}));
+    ASSERT_TRUE(asker.WaitForExit());
+    EXPECT_EQ(asker.Process.exitCode(), 0);
+    EXPECT_TRUE(X11Test::WaitUntil([this] { return Form->FTable.Cells == Board; }));
+}
+
+} // namespace

@@ -1,0 +1,269 @@
+// The main window as a user meets it: caption, place, controls, translucency,
+// the settings controls and their rules.
+#include "settings/options.h"
+#include "tests/ui/window_fixture.h"
+#include "ui/button_group.h"
+#include "ui/picture_box.h"
+
+#include "engine/board_text.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <fstream>
+
+namespace {
+
+TBoardCells SampleBoard() {
+    TBoardCells cells{};
+    std::ifstream in(ZARBIX_SOURCE_DIR "/data/sample-board.txt");
+    std::string error;
+    EXPECT_TRUE(ParseBoardText(in, cells, error)) << error;
+    return cells;
+}
+
+// An X property of a window as xprop prints it, "" when it is not set.
+QString WindowProperty(const QWidget& Window, const char* Property) {
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(Window.winId()),
+                                          QString::fromLatin1(Property)});
+    xprop.waitForFinished(5000);
+    const QString out = QString::fromLocal8Bit(xprop.readAllStandardOutput()).trimmed();
+    return out.contains(QLatin1Char('=')) ? out.section(QLatin1Char('='), 1).trimmed() : QString();
+}
+
+TEST_F(WindowTest, StartsWithCaptionPlaceAndBlankBoard) {
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("Zarbix v0.9.2.102"));
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect outer = Form->frameGeometry();
+    EXPECT_EQ(outer.x() + outer.width(), work.width() - 5);
+    EXPECT_EQ(outer.y() + outer.height(), work.height() - 5);
+    EXPECT_EQ(Form->size(), QSize(750, 346));
+    EXPECT_TRUE(Form->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(WindowProperty(*Form, "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"));
+    // Board picture and counters strip blank: one colour everywhere.
+    for (TPictureBox* picture : {Form->Image, Form->ImageCurrent}) {
+        const QImage shown = picture->grab().toImage();
+        EXPECT_EQ(shown.pixel(0, 0), shown.pixel(shown.width() - 1, shown.height() - 1));
+        EXPECT_EQ(shown.pixel(0, 0), shown.pixel(shown.width() / 2, shown.height() / 2));
+    }
+    EXPECT_FALSE(Form->ImageP1->isVisible());
+    EXPECT_FALSE(Form->ImageP2->isVisible());
+    EXPECT_EQ(Form->FTree.NodeCount(), 0u);
+    X11Test::SaveScreenshot(QStringLiteral("window_start"));
+}
+
+TEST_F(WindowTest, ControlsSitAtTheirPlacesAndFollowTheRightEdge) {
+    struct TPlace {
+        const char* Name;
+        QWidget* Control;
+        QRect Place; // width/height 0: only the corner is given
+        QString Caption;
+    };
+    const std::vector<TPlace> places = {
+        {"Image", Form->Image, {8, 8, 334, 334}, {}},
+        {"ButtonRecog", Form->ButtonRecog, {348, 8, 187, 25}, "Захват !"},
+        {"ImageCurrent", Form->ImageCurrent, {348, 33, 136, 16}, {}},
+        {"EditNewCapture", Form->EditNewCapture, {484, 33, 51, 17}, "Новый"},
+        {"TreeView", Form->TreeView, {348, 53, 282, 289}, {}},
+        {"Label3", Form->Label3, {541, 8, 0, 0}, "Просчитывать:"},
+        {"ButtonCombos", Form->ButtonCombos, {619, 2, 123, 24}, {}},
+        {"Label2", Form->Label2, {551, 30, 0, 0}, "Отображать:"},
+        {"ButtonSpells", Form->ButtonSpells, {619, 25, 123, 24}, {}},
+        {"LabelPoints", Form->LabelPoints, {666, 53, 0, 0}, "Очки :"},
+        {"ImageRed", Form->ImageRed, {634, 72, 20, 16}, {}},
+        {"ImageBlue", Form->ImageBlue, {695, 72, 20, 16}, {}},
+        {"EditRed", Form->EditRed, {654, 69, 38, 22}, {}},
+        {"EditBlue", Form->EditBlue, {715, 69, 38, 22}, {}},
+        {"ImageGreen", Form->ImageGreen, {634, 97, 20, 16}, {}},
+        {"ImageSkull", Form->ImageSkull, {695, 97, 20, 16}, {}},
+        {"EditGreen", Form->EditGreen, {654, 94, 38, 22}, {}},
+        {"EditSkull", Form->EditSkull, {715, 94, 38, 22}, {}},
+        {"ImageTurn", Form->ImageTurn, {634, 119, 20, 16}, {}},
+        {"EditTurn", Form->EditTurn, {654, 116, 99, 22}, {}},
+        {"Label1", Form->Label1, {637, 147, 0, 0}, "Прогноз:"},
+        {"EditLevel", Form->EditLevel, {688, 144, 38, 22}, {}},
+        {"ButtonSave", Form->ButtonSave, {636, 166, 106, 25}, "Сохранить"},
+        {"EditAlwaysOnTop", Form->EditAlwaysOnTop, {636, 191, 106, 17}, "Поверх всех окон"},
+        {"CheckBoxDebug", Form->CheckBoxDebug, {636, 206, 106, 17}, "Режим отладки"},
+    };
+    auto check = [](const TPlace& p, int DX, int DW, int DH) {
+        SCOPED_TRACE(p.Name);
+        EXPECT_EQ(p.Control->pos(), p.Place.topLeft() + QPoint(DX, 0));
+        if (auto* box = qobject_cast<QCheckBox*>(p.Control)) {
+            // Check boxes widen to their caption where the font needs it.
+            EXPECT_EQ(box->width(), std::max(p.Place.width(), box->sizeHint().width()));
+            EXPECT_LE(box->width() - p.Place.width(), 12);
+            EXPECT_EQ(box->height(), p.Place.height());
+        } else if (p.Place.width()) {
+            EXPECT_EQ(p.Control->size(), p.Place.size() + QSize(DW, DH));
+        }
+        if (!p.Caption.isEmpty()) {
+            QString text;
+            if (auto* b = qobject_cast<QAbstractButton*>(p.Control)) text = b->text();
+            if (auto* l = qobject_cast<QLabel*>(p.Control)) text = l->text();
+            EXPECT_EQ(text, p.Caption);
+        }
+    };
+    for (const TPlace& p : places) check(p, 0, 0, 0);
+
+    // Wider and taller: right-anchored controls move, the tree stretches,
+    // the rest stays.
+    Form->resize(850, 400);
+    X11Test::WaitUntil([this] { return Form->width() == 850; });
+    for (const TPlace& p : places) {
+        const bool left = p.Place.x() < 541 && p.Control != Form->TreeView;
+        if (p.Control == Form->TreeView)
+            check(p, 0, 100, 54);
+        else
+            check(p, left ? 0 : 100, 0, 0);
+    }
+}
+
+TEST_F(WindowTest, HintsAndButtonGroups) {
+    EXPECT_EQ(Form->ButtonRecog->toolTip(),
+              QStringLiteral("Производит захват изображения с экрана и его анализ. (Ctrl+F2)"));
+    EXPECT_EQ(Form->EditTurn->toolTip(),
+              QStringLiteral("Очков за дополнительный ход. Используется при расчете очков "
+                             "комбинации для сортировки в дереве ходов"));
+    EXPECT_EQ(Form->EditRed->toolTip(),
+              QStringLiteral("Очков за красный камень. Используется при расчете очков "
+                             "комбинации дял сортировке в дереве ходов"));
+    const QStringList combos = {"Перестановка", "Детонация", "Сдвиг", "Альтернативная атака",
+                                "Ритуал крови"};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(Form->ButtonCombos->Caption(i), QString::number(i));
+        EXPECT_EQ(Form->ButtonCombos->Button(i)->toolTip(), combos[i]);
+        EXPECT_EQ(Form->ButtonSpells->Caption(i), QString::number(i));
+    }
+    // The spin edits have no bounds.
+    EXPECT_EQ(Form->EditLevel->minimum(), INT_MIN);
+    EXPECT_EQ(Form->EditLevel->maximum(), INT_MAX);
+}
+
+TEST_F(WindowTest, TabKeyFollowsTheFormsOrder) {
+    const std::vector<QWidget*> order = {
+        Form->TreeView,     Form->ButtonRecog, Form->EditNewCapture, Form->EditAlwaysOnTop,
+        Form->EditRed,      Form->EditBlue,    Form->EditGreen,      Form->EditSkull,
+        Form->EditTurn,     Form->EditLevel,   Form->ButtonSave,     Form->ButtonSpells,
+        Form->ButtonCombos, Form->CheckBoxDebug, Form->TreeView};
+    Form->TreeView->setFocus();
+    ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->TreeView->hasFocus(); }));
+    for (size_t i = 1; i < order.size(); ++i) {
+        X11Test::Xdo({QStringLiteral("key"), QStringLiteral("Tab")});
+        EXPECT_TRUE(X11Test::WaitUntil([&] { return QApplication::focusWidget() == order[i]; }, 2000))
+            << "control " << i << " after Tab; focus on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                            : "nothing");
+    }
+}
+
+TEST_F(WindowTest, DebugCheckBoxChangesTheCaption) {
+    ASSERT_TRUE(ClickControl(Form->CheckBoxDebug));
+    ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->FDebug; }));
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("Zarbix v0.9.2.102 - режим отладки"));
+    ASSERT_TRUE(ClickControl(Form->CheckBoxDebug));
+    ASSERT_TRUE(X11Test::WaitUntil([this] { return !Form->FDebug; }));
+    EXPECT_EQ(Form->windowTitle(), QStringLiteral("Zarbix v0.9.2.102"));
+}
+
+TEST_F(WindowTest, TranslucentWhileAnotherProgramIsActive) {
+    const QString opaque = WindowProperty(*Form, "_NET_WM_WINDOW_OPACITY");
+    EXPECT_TRUE(opaque.isEmpty() || opaque == "4294967295") << opaque.toStdString();
+    X11Test::TExternalProgram other;
+    ASSERT_TRUE(other.Start(
+        QStringLiteral("xmessage"),
+        {QStringLiteral("-geometry"), QStringLiteral("+50+50"), QStringLiteral("the game")}));
+    const unsigned long otherWindow = X11Test::FindWindowByName(QStringLiteral("^xmessage$"));
+    ASSERT_NE(otherWindow, 0u);
+    X11Test::Xdo({QStringLiteral("windowactivate"), QString::number(otherWindow)});
+    // 200 of 255 as the window manager reads it: 0xC8C8C8C8.
+    EXPECT_TRUE(X11Test::WaitUntil([this] {
+        return WindowProperty(*Form, "_NET_WM_WINDOW_OPACITY") == "3368601800";
+    })) << WindowProperty(*Form, "_NET_WM_WINDOW_OPACITY").toStdString();
+    ASSERT_TRUE(ClickControl(Form->LabelPoints));
+    EXPECT_TRUE(X11Test::WaitUntil([this] {
+        const QString v = WindowProperty(*Form, "_NET_WM_WINDOW_OPACITY");
+        return v.isEmpty() || v == "4294967295";
+    }));
+}
+
+TEST_F(WindowTest, MoveKindButtonsSearchOnlyAHeldPosition) {
+    // The ritual button alternates its own picture, whatever the settings say.
+    TButtonGroup& combos = *Form->ButtonCombos;
+    EXPECT_EQ(combos.ImageIndex(4), 11);
+    ASSERT_TRUE(ClickControl(combos.Button(4)));
+    ASSERT_TRUE(X11Test::WaitUntil([&] { return combos.ImageIndex(4) == 23; }));
+    EXPECT_TRUE(Form->FOptions->Combos & MoveKindBit(mkRitual));
+    ASSERT_TRUE(ClickControl(combos.Button(4)));
+    ASSERT_TRUE(X11Test::WaitUntil([&] { return combos.ImageIndex(4) == 11; }));
+    EXPECT_FALSE(Form->FOptions->Combos & MoveKindBit(mkRitual));
+
+    // An empty board: the setting and the picture change, nothing is searched.
+    const bool detonation = Form->FOptions->Combos & MoveKindBit(mkDetonation);
+    ASSERT_TRUE(ClickControl(combos.Button(1)));
+    ASSERT_TRUE(X11Test::WaitUntil(
+        [&] { return bool(Form->FOptions->Combos & MoveKindBit(mkDetonation)) != detonation; }));
+    EXPECT_EQ(combos.ImageIndex(1), detonation ? 8 : 20);
+    EXPECT_EQ(Form->FTree.NodeCount(), 0u);
+
+    // A held position is searched again with the new kinds.
+    Form->ShowCapturedBoard(SampleBoard());
+    const uint32_t before = Form->FTree.ResultCount();
+    ASSERT_GT(before, 0u);
+    ASSERT_TRUE(ClickControl(combos.Button(1)));
+    ASSERT_TRUE(X11Test::WaitUntil(
+        [&] { return bool(Form->FOptions->Combos & MoveKindBit(mkDetonation)) == detonation; }));
+    EXPECT_NE(Form->FTree.ResultCount(), before);
+}
+
+TEST_F(WindowTest, CounterButtonsChangeDisplayOnly) {
+    Form->ShowCapturedBoard(SampleBoard());
+    const uint32_t results = Form->FTree.ResultCount();
+    const TShowItems display = Form->FOptions->Display;
+    ASSERT_TRUE(ClickControl(Form->ButtonSpells->Button(0)));
+    ASSERT_TRUE(X11Test::WaitUntil([&] { return Form->FOptions->Display != display; }));
+    EXPECT_EQ(Form->FOptions->Display, display ^ ShowItemBit(siGems));
+    EXPECT_EQ(Form->ButtonSpells->ImageIndex(0), HasShowItem(display, siGems) ? 0 : 12);
+    EXPECT_EQ(Form->FTree.ResultCount(), results);
+}
+
+TEST_F(WindowTest, TypedWeightReachesTheSettings) {
+    ASSERT_TRUE(ClickControl(Form->EditRed));
+    ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->EditRed->hasFocus(); }, 2000));
+    X11Test::Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    X11Test::Xdo({QStringLiteral("key"), QStringLiteral("minus"), QStringLiteral("1"),
+                  QStringLiteral("7")});
+    EXPECT_TRUE(X11Test::WaitUntil([this] { return Form->FOptions->RedPoints == -17; }))
+        << Form->FOptions->RedPoints;
+    // A setter's value shows in the edit without coming back.
+    Form->FOptions->SetLevel(2);
+    EXPECT_EQ(Form->EditLevel->value(), 2);
+}
+
+TEST_F(WindowTest, FailedSaveIsShownAndLosesNothing) {
+    // config.ini replaced by a folder: the save cannot write it.
+    const QString config = FData + QStringLiteral("/config.ini");
+    QFile::remove(config);
+    ASSERT_TRUE(QDir().mkpath(config + QStringLiteral("/keep")));
+    QString shown;
+    TModalAnswerer answerer([&](QWidget* Modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(Modal)) shown = box->text();
+        AnswerModal(Modal, QStringLiteral("Return"));
+    });
+    ASSERT_TRUE(ClickControl(Form->ButtonSave));
+    ASSERT_TRUE(X11Test::WaitUntil(
+        [&] { return answerer.Count == 1 && QApplication::activeModalWidget() == nullptr; }));
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Unable to write to "))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(config)) << shown.toStdString();
+    EXPECT_TRUE(QDir(config + QStringLiteral("/keep")).exists());
+}
+
+} // namespace

@@ -1,0 +1,108 @@
+// A main window on the real X server over a private copy of the data folder,
+// and small helpers to click its controls the way a user does.
+#pragma once
+
+#include "capture/form_capture.h"
+#include "tests/ui/x11_test_env.h"
+#include "ui/form_main.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+// Copies the built data folder, so that settings saved by a test stay private.
+inline QString CopyDataFolder(const QTemporaryDir& Dir) {
+    const QDir source(QStringLiteral(ZARBIX_BIN_DIR "/data"));
+    const QString target = Dir.filePath(QStringLiteral("data"));
+    QDir().mkpath(target);
+    for (const QString& name : source.entryList(QDir::Files))
+        QFile::copy(source.filePath(name), target + QLatin1Char('/') + name);
+    return target;
+}
+
+// Real mouse click (button 1, or 3) at the centre of Control.
+inline bool ClickControl(const QWidget* Control, int Button = 1) {
+    const QPoint centre = Control->mapToGlobal(Control->rect().center());
+    return X11Test::Xdo({QStringLiteral("mousemove"), QString::number(centre.x()),
+                         QString::number(centre.y()), QStringLiteral("click"),
+                         QString::number(Button)});
+}
+
+// Answers modal windows as they appear: each new modal window (a dialog shown
+// with exec(), whose loop would otherwise keep the test waiting) is handed to
+// Answer from inside that window's own event loop, and again every two seconds
+// while it stays open (a key that went astray).
+class TModalAnswerer {
+public:
+    explicit TModalAnswerer(std::function<void(QWidget* Modal)> Answer)
+        : FAnswer(std::move(Answer)) {
+        FTimer.setInterval(30);
+        QObject::connect(&FTimer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible() || FBusy) return;
+            if (modal == FLast && FSince.elapsed() < 2000) return;
+            if (modal != FLast) ++Count;
+            FLast = modal;
+            FSince.start();
+            FBusy = true;
+            FAnswer(modal);
+            FBusy = false;
+        });
+        FTimer.start();
+    }
+    // Forget the last window, for a dialog object shown again.
+    void Reset() { FLast = nullptr; }
+    int Count = 0;
+
+private:
+    std::function<void(QWidget*)> FAnswer;
+    QTimer FTimer;
+    QPointer<QWidget> FLast;
+    QElapsedTimer FSince;
+    bool FBusy = false;
+};
+
+// Activates a modal window and presses Key in it, as a user does.
+inline void AnswerModal(QWidget* Modal, const QString& Key) {
+    X11Test::Xdo({QStringLiteral("windowactivate"), QString::number(Modal->winId()),
+                  QStringLiteral("sleep"), QStringLiteral("0.05"), QStringLiteral("key"), Key});
+}
+
+class WindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(FDir.isValid());
+        FData = CopyDataFolder(FDir);
+        // The pointer rests where no window of the tests lies.
+        X11Test::Xdo({QStringLiteral("mousemove"), QStringLiteral("1250"), QStringLiteral("20")});
+        Form = std::make_unique<TFormMain>(FData.toStdString());
+        // As at start-up: the overlay is made right after the window.
+        Overlay = std::make_unique<TFormCapture>(*Form->FGraphics, Form.get());
+        Form->FormCapture = Overlay.get();
+        Form->show();
+        ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->isActiveWindow(); }))
+            << "the window never became active";
+        // Placed once the window manager's frame is known.
+        X11Test::WaitUntil([this] { return Form->frameGeometry().size() != Form->size(); }, 2000);
+        X11Test::Idle(100);
+    }
+    void TearDown() override {
+        Overlay.reset();
+        Form.reset();
+    }
+
+    QTemporaryDir FDir;
+    QString FData;
+    std::unique_ptr<TFormMain> Form;
+    std::unique_ptr<TFormCapture> Overlay;
+};

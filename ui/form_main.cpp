@@ -1,0 +1,448 @@
+#include "ui/form_main.h"
+
+#include "capture/recognition.h"
+#include "settings/options.h"
+#include "ui/button_group.h"
+#include "ui/frame_place.h"
+#include "ui/graphics.h"
+#include "ui/hot_key.h"
+#include "ui/picture_box.h"
+#include "ui/result_tree_model.h"
+#include "ui/result_tree_view.h"
+#include "ui/version.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTimer>
+#include <QTreeView>
+
+#include <climits>
+
+namespace {
+
+// Picture of a ButtonCombos button while its element is out of the set; the
+// pressed picture is 12 further on.
+constexpr int PressedOffset = 12;
+
+struct TGroupButton {
+    const char* Hint;
+    int Picture; // "off" picture; set by the settings except for the ritual
+};
+
+const TGroupButton ComboButtons[TButtonGroup::ButtonCount] = {
+    {"Перестановка", 10},        {"Детонация", 8},     {"Сдвиг", 9},
+    {"Альтернативная атака", 7}, {"Ритуал крови", 11},
+};
+
+const TGroupButton SpellButtons[TButtonGroup::ButtonCount] = {
+    {"Собранные кристаллы", 0},
+    {"Собранные черепа", 3},
+    {"Властелин стихий - Количество сложений", 4},
+    {"Хаос - Количество пустых ячеек", 5},
+    {"Бурлящая кровь - красных кристаллов больше", 6},
+};
+
+const char* const PointsHint =
+    "Очков за %1. Используется при расчете очков комбинации дял сортировке в дереве ходов";
+
+QLabel* MakeLabel(QWidget* Parent, const char* Caption, int Left, int Top) {
+    auto* label = new QLabel(QString::fromUtf8(Caption), Parent);
+    label->move(Left, Top);
+    label->adjustSize();
+    return label;
+}
+
+QSpinBox* MakeSpinEdit(QWidget* Parent, const QRect& Place, const QString& Hint) {
+    auto* edit = new QSpinBox(Parent);
+    edit->setRange(INT_MIN, INT_MAX); // no bounds
+    edit->setSingleStep(1);
+    edit->setGeometry(Place);
+    edit->setToolTip(Hint);
+    return edit;
+}
+
+TPictureBox* MakeIcon(QWidget* Parent, const QRect& Place, const QImage& Picture) {
+    auto* icon = new TPictureBox(Parent);
+    icon->setGeometry(Place);
+    icon->SetPicture(Picture);
+    return icon;
+}
+
+QCheckBox* MakeCheckBox(QWidget* Parent, const char* Caption, const QRect& Place, const char* Hint,
+                        bool Checked) {
+    auto* box = new QCheckBox(QString::fromUtf8(Caption), Parent);
+    // The laid-out width, or what this style's box and font need, if more:
+    // a caption is never cut off.
+    box->setGeometry(Place.x(), Place.y(), std::max(Place.width(), box->sizeHint().width()),
+                     Place.height());
+    if (Hint) box->setToolTip(QString::fromUtf8(Hint));
+    box->setChecked(Checked);
+    return box;
+}
+
+} // namespace
+
+QFont TFormMain::WindowFont() {
+    QFont font(QStringLiteral("DejaVu Sans Condensed"));
+    font.setPixelSize(11);
+    return font;
+}
+
+TFormMain::TFormMain(const std::string& DataDir) {
+    setFont(WindowFont());
+    setAttribute(Qt::WA_AlwaysShowToolTips);
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    resize(DesignWidth, DesignHeight);
+
+    // 1. The hot key; a key held by another program is silently left alone.
+    FHotKey = std::make_unique<THotKey>();
+    FHotKey->Register();
+    QObject::connect(FHotKey.get(), &THotKey::Activated, this, [this] { WMHotKey(); });
+
+    // 2-3. The board is a member and starts empty; the pictures report a
+    // failed load once, and the window opens all the same.
+    FGraphics = std::make_unique<TzbxGraphics>(DataDir, [](const std::string& Message) {
+        QMessageBox::critical(nullptr, QCoreApplication::applicationName(),
+                              QString::fromStdString(Message));
+    });
+
+    CreateControls();
+    FTreeModel = std::make_unique<TResultTreeModel>(FTree);
+    SetupResultTreeView(*TreeView, *FTreeModel, *FGraphics);
+
+    // 4-5. The settings show their stored values in the controls.
+    FOptions = std::make_unique<TzbxOptions>(DataDirectory(DataDir) + "config.ini");
+    BindSettings();
+    FOptions->Load();
+    FGraphics->FOptions = FOptions.get();
+
+    // 6. Both markers show the aim picture.
+    ImageP1->SetPicture(FGraphics->FAim);
+    ImageP2->SetPicture(FGraphics->FAim);
+
+    // 7. The recogniser.
+    FRecognition = std::make_unique<TzbxRecognition>();
+    FRecognition->MaskBackground = 0;
+    FRecognition->CountLimit = FOptions->CountLimit;
+    FRecognition->CountRect = FOptions->CountRect;
+    FRecognition->GemLimit = FOptions->GemLimit;
+    FRecognition->GemRect = FOptions->GemRect;
+    FRecognition->Graphics = FGraphics.get();
+    FRecognition->OnDebugText = [this](int X, int Y, const std::string& Text) {
+        if (!FDebug) return;
+        QPainter painter(&Image->Canvas);
+        painter.setFont(font());
+        painter.setPen(Qt::black);
+        painter.drawText(X, Y + QFontMetrics(font()).ascent(), QString::fromStdString(Text));
+        Image->update();
+    };
+
+    // The tree searches with the settings as they are when it starts.
+    FTree.GetConfig = [this] {
+        TSearchConfig config;
+        config.Combos = FOptions->Combos;
+        config.RedMajority = HasShowItem(FOptions->Display, siBlood);
+        config.Points = FOptions->Points();
+        return config;
+    };
+
+    // 8. The caption; 9. the place is taken once the frame is known (showEvent).
+    UpdateCaption();
+
+    // 10. The weights' icons.
+    ImageRed->SetPicture(FGraphics->FSmallRed);
+    ImageBlue->SetPicture(FGraphics->FSmallBlue);
+    ImageGreen->SetPicture(FGraphics->FSmallGreen);
+    ImageSkull->SetPicture(FGraphics->FSmallSkull);
+    ImageTurn->SetPicture(FGraphics->FSmallTurn);
+
+    // 11.
+    SetCapturing(false);
+}
+
+TFormMain::~TFormMain() {
+    // The view goes with the window's children, after the model.
+    TreeView->setModel(nullptr);
+    if (FHotKey) FHotKey->Unregister();
+}
+
+void TFormMain::CreateControls() {
+    Image = new TPictureBox(this);
+    Image->AutoSize = true;
+    Image->setGeometry(8, 8, BoardPictureSize, BoardPictureSize);
+    Image->ClearCanvas(BoardPictureSize, BoardPictureSize);
+    Image->setToolTip(QString::fromUtf8("Если стол не соответствует вашему кликните по "
+                                        "несоответствующей ячейки правой кнопкой мыши"));
+
+    ButtonRecog = new QPushButton(QString::fromUtf8("Захват !"), this);
+    ButtonRecog->setGeometry(348, 8, 187, 25);
+    ButtonRecog->setToolTip(
+        QString::fromUtf8("Производит захват изображения с экрана и его анализ. (Ctrl+F2)"));
+    QObject::connect(ButtonRecog, &QPushButton::clicked, this, [this] { ButtonRecogClick(); });
+
+    ImageCurrent = new TPictureBox(this);
+    ImageCurrent->AutoSize = true;
+    ImageCurrent->setGeometry(348, 33, 136, 16);
+    ImageCurrent->ClearCanvas(136, 16);
+
+    EditNewCapture = MakeCheckBox(this, "Новый", {484, 33, 51, 17},
+                                  "При настройке нового захвата поставьте эту галочку", false);
+
+    TreeView = new QTreeView(this);
+    TreeView->setGeometry(348, 53, 282, 289);
+    Anchor(TreeView, true);
+
+    Label3 = MakeLabel(this, "Просчитывать:", 541, 8);
+    Anchor(Label3, false);
+    ButtonCombos = new TButtonGroup(ImageList, this);
+    ButtonCombos->setGeometry(619, 2, 123, 24);
+    Anchor(ButtonCombos, false);
+    Label2 = MakeLabel(this, "Отображать:", 551, 30);
+    Anchor(Label2, false);
+    ButtonSpells = new TButtonGroup(ImageList, this);
+    ButtonSpells->setGeometry(619, 25, 123, 24);
+    Anchor(ButtonSpells, false);
+    for (int i = 0; i < TButtonGroup::ButtonCount; ++i) {
+        ButtonCombos->SetHint(i, QString::fromUtf8(ComboButtons[i].Hint));
+        ButtonCombos->SetImageIndex(i, ComboButtons[i].Picture);
+        ButtonSpells->SetHint(i, QString::fromUtf8(SpellButtons[i].Hint));
+        ButtonSpells->SetImageIndex(i, SpellButtons[i].Picture);
+    }
+    ButtonCombos->OnButtonClicked = [this](int Index) { ButtonCombosButtonClicked(Index); };
+    ButtonSpells->OnButtonClicked = [this](int Index) { ButtonSpellsButtonClicked(Index); };
+
+    LabelPoints = MakeLabel(this, "Очки :", 666, 53);
+    Anchor(LabelPoints, false);
+    const QString hint = QString::fromUtf8(PointsHint);
+    ImageRed = MakeIcon(this, {634, 72, 20, 16}, {});
+    ImageBlue = MakeIcon(this, {695, 72, 20, 16}, {});
+    ImageGreen = MakeIcon(this, {634, 97, 20, 16}, {});
+    ImageSkull = MakeIcon(this, {695, 97, 20, 16}, {});
+    ImageTurn = MakeIcon(this, {634, 119, 20, 16}, {});
+    EditRed = MakeSpinEdit(this, {654, 69, 38, 22}, hint.arg(QString::fromUtf8("красный камень")));
+    EditBlue = MakeSpinEdit(this, {715, 69, 38, 22}, hint.arg(QString::fromUtf8("синий камень")));
+    EditGreen =
+        MakeSpinEdit(this, {654, 94, 38, 22}, hint.arg(QString::fromUtf8("зеленый камень")));
+    EditSkull = MakeSpinEdit(this, {715, 94, 38, 22}, hint.arg(QString::fromUtf8("череп")));
+    EditTurn = MakeSpinEdit(this, {654, 116, 99, 22},
+                            QString::fromUtf8("Очков за дополнительный ход. Используется при "
+                                              "расчете очков комбинации для сортировки в дереве "
+                                              "ходов"));
+    Label1 = MakeLabel(this, "Прогноз:", 637, 147);
+    EditLevel = MakeSpinEdit(this, {688, 144, 38, 22},
+                             QString::fromUtf8("На сколько ходов вглубь прогнозировать дерево. На "
+                                               "слабых компьютерах установить в 2"));
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             ImageRed, ImageBlue, ImageGreen, ImageSkull, ImageTurn, EditRed, EditBlue, EditGreen,
+             EditSkull, EditTurn, Label1, EditLevel})
+        Anchor(control, false);
+
+    ButtonSave = new QPushButton(QString::fromUtf8("Сохранить"), this);
+    ButtonSave->setGeometry(636, 166, 106, 25);
+    ButtonSave->setToolTip(QString::fromUtf8("Сохранить настройки (Точка захвата и очки)"));
+    QObject::connect(ButtonSave, &QPushButton::clicked, this, [this] { ButtonSaveClick(); });
+    Anchor(ButtonSave, false);
+
+    EditAlwaysOnTop = MakeCheckBox(this, "Поверх всех окон", {636, 191, 106, 17},
+                                   "Окно Zarbix поверх всех окон", true);
+    QObject::connect(EditAlwaysOnTop, &QCheckBox::clicked, this,
+                     [this] { EditAlwaysOnTopClick(); });
+    Anchor(EditAlwaysOnTop, false);
+    CheckBoxDebug = MakeCheckBox(this, "Режим отладки", {636, 206, 106, 17}, nullptr, false);
+    QObject::connect(CheckBoxDebug, &QCheckBox::clicked, this,
+                     [this](bool Checked) { SetDebug(Checked); });
+    Anchor(CheckBoxDebug, false);
+
+    // The markers lie over the board picture, ImageP1 above ImageP2.
+    ImageP2 = new TPictureBox(this);
+    ImageP2->AutoSize = true;
+    ImageP2->hide();
+    ImageP1 = new TPictureBox(this);
+    ImageP1->AutoSize = true;
+    ImageP1->hide();
+
+    SetTabOrder();
+}
+
+void TFormMain::BindSettings() {
+    QSpinBox* const edits[] = {EditRed, EditBlue, EditGreen, EditSkull, EditTurn, EditLevel};
+    void (TzbxOptions::*const setters[])(int32_t) = {
+        &TzbxOptions::SetRedPoints,   &TzbxOptions::SetBluePoints, &TzbxOptions::SetGreenPoints,
+        &TzbxOptions::SetSkullPoints, &TzbxOptions::SetTurnPoints, &TzbxOptions::SetLevel};
+    // The spin edits' change handlers: a value pushed by a setter (Updating
+    // raised) does not come back into the setter.
+    for (int i = 0; i < 6; ++i)
+        QObject::connect(edits[i], &QSpinBox::valueChanged, this,
+                         [this, setter = setters[i]](int Value) {
+                             if (!FOptions->Updating) (FOptions.get()->*setter)(Value);
+                         });
+    FOptions->Listener.SetSpinValue = [edits](TSpinEdit Edit, int32_t Value) {
+        edits[int(Edit)]->setValue(Value);
+    };
+    FOptions->Listener.SetComboImage = [this](int Item, int ImageIndex) {
+        ButtonCombos->SetImageIndex(Item, ImageIndex);
+    };
+    FOptions->Listener.SetSpellImage = [this](int Item, int ImageIndex) {
+        ButtonSpells->SetImageIndex(Item, ImageIndex);
+    };
+}
+
+void TFormMain::SetTabOrder() {
+    QWidget* const order[] = {TreeView,   ButtonRecog,  EditNewCapture, EditAlwaysOnTop, EditRed,
+                              EditBlue,   EditGreen,    EditSkull,      EditTurn,        EditLevel,
+                              ButtonSave, ButtonSpells, ButtonCombos,   CheckBoxDebug};
+    for (size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void TFormMain::Anchor(QWidget* Control, bool Stretch) {
+    FAnchors.push_back({Control, Control->geometry(), Stretch});
+}
+
+void TFormMain::resizeEvent(QResizeEvent* Event) {
+    QWidget::resizeEvent(Event);
+    for (const TAnchor& a : FAnchors) {
+        const int right = DesignWidth - (a.Design.x() + a.Design.width());
+        if (a.Stretch) {
+            const int bottom = DesignHeight - (a.Design.y() + a.Design.height());
+            a.Control->setGeometry(a.Design.x(), a.Design.y(),
+                                   std::max(0, width() - right - a.Design.x()),
+                                   std::max(0, height() - bottom - a.Design.y()));
+        } else {
+            a.Control->move(width() - right - a.Design.width(), a.Design.y());
+        }
+    }
+}
+
+void TFormMain::FormActivate() {
+    setWindowOpacity(1.0);
+}
+
+void TFormMain::FormDeactivate() {
+    setWindowOpacity(InactiveOpacity);
+}
+
+void TFormMain::changeEvent(QEvent* Event) {
+    QWidget::changeEvent(Event);
+    if (Event->type() != QEvent::ActivationChange) return;
+    if (isActiveWindow())
+        FormActivate();
+    else
+        FormDeactivate();
+}
+
+void TFormMain::SetDebug(bool Value) {
+    FDebug = Value;
+    UpdateCaption();
+}
+
+void TFormMain::UpdateCaption() {
+    QString caption =
+        QStringLiteral("Zarbix v") + QString::fromStdString(GetFileVersionText(
+                                         QCoreApplication::applicationFilePath().toStdString()));
+    if (FDebug) caption += QString::fromUtf8(" - режим отладки");
+    setWindowTitle(caption);
+}
+
+void TFormMain::EditAlwaysOnTopClick() {
+    // Changing a window flag re-creates the native window: keep its place.
+    const QPoint place = pos();
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, EditAlwaysOnTop->isChecked());
+    move(place);
+    if (visible) show();
+}
+
+void TFormMain::ButtonCombosButtonClicked(int Index) {
+    const TMoveKinds element = MoveKindBit(TMoveKind(ButtonCombos->Caption(Index).toInt()));
+    const int picture = ButtonCombos->ImageIndex(Index);
+    if (picture < PressedOffset) {
+        ButtonCombos->SetImageIndex(Index, picture + PressedOffset);
+        FOptions->SetCombos(FOptions->Combos | element);
+    } else {
+        ButtonCombos->SetImageIndex(Index, picture - PressedOffset);
+        FOptions->SetCombos(FOptions->Combos & TMoveKinds(~element));
+    }
+    if (HoldsPosition()) RestartSearch();
+}
+
+void TFormMain::ButtonSpellsButtonClicked(int Index) {
+    const TShowItems element = ShowItemBit(TShowItem(ButtonSpells->Caption(Index).toInt()));
+    FOptions->SetDisplay(FOptions->Display ^ element);
+    // Rows are drawn with the counters chosen now; nothing is searched again.
+    if (FTree.NodeCount() > 0) TreeView->viewport()->update();
+}
+
+void TFormMain::ButtonSaveClick() {
+    std::string error;
+    if (!FOptions->Save(error))
+        QMessageBox::critical(this, QCoreApplication::applicationName(),
+                              QString::fromStdString(error));
+}
+
+bool TFormMain::HoldsPosition() const {
+    return FTable.Cells[CellIndex(BoardSize, BoardSize)].Kind != gkEmpty;
+}
+
+void TFormMain::RestartSearch() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    FTree.RestartSearch(FTable.Cells, FOptions->Level);
+    QApplication::restoreOverrideCursor();
+}
+
+void TFormMain::DrawBoardPicture(const TBoardCells& Cells) {
+    {
+        QPainter painter(&Image->Canvas);
+        FGraphics->DrawBoard(painter, Cells);
+    }
+    Image->update();
+}
+
+void TFormMain::DrawCountersStrip(const TBoardCells& Cells) {
+    {
+        QPainter painter(&ImageCurrent->Canvas);
+        painter.setFont(font());
+        painter.setBrush(palette().color(QPalette::Window));
+        FGraphics->DrawCounters(painter, ImageCurrent->Canvas.rect(), Cells);
+    }
+    ImageCurrent->update();
+}
+
+void TFormMain::ShowCapturedBoard(const TBoardCells& Cells) {
+    FTable.Cells = Cells;
+    if (!FDebug) {
+        DrawBoardPicture(FTable.Cells);
+        DrawCountersStrip(FTable.Cells);
+    }
+    RestartSearch();
+}
+
+QPoint TFormMain::BottomRightCorner() const {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return pos();
+    const QRect work = screen->availableGeometry();
+    const QSize outer = frameGeometry().size();
+    return {work.width() - outer.width() - 5, work.height() - outer.height() - 5};
+}
+
+void TFormMain::showEvent(QShowEvent* Event) {
+    QWidget::showEvent(Event);
+    if (FPlaced) return;
+    FPlaced = true;
+    PlaceFrame(*this, [this] { return BottomRightCorner(); });
+}
+
+void TFormMain::closeEvent(QCloseEvent* Event) {
+    // A running capture-point search stops at its next position.
+    FClosing = true;
+    SetCapturing(false);
+    QWidget::closeEvent(Event);
+}

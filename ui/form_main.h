@@ -1,0 +1,146 @@
+// The main window: the board picture, the capture button, the result tree and
+// the settings controls. It owns the board, the pictures, the settings, the
+// recogniser and the result tree for the program's whole life; every handler
+// runs on the one user-interface thread, and a search runs to its end inside
+// the event that started it.
+#pragma once
+
+#include "engine/result_tree.h"
+#include "engine/table.h"
+#include "ui/image_list.h"
+
+#include <QFont>
+#include <QRect>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QTreeView;
+class TButtonGroup;
+class TFormCapture;
+class THotKey;
+class TPictureBox;
+class TResultTreeModel;
+class TzbxGraphics;
+class TzbxOptions;
+class TzbxRecognition;
+
+class TFormMain : public QWidget {
+public:
+    // Client size at design time; anchored controls keep their distance to the
+    // right (and bottom) edge of this size.
+    static constexpr int DesignWidth = 750;
+    static constexpr int DesignHeight = 346;
+    static constexpr double InactiveOpacity = 200.0 / 255.0;
+
+    // The window's font: 11 pixels high like the toolkit's 8-point default it
+    // was laid out for, in DejaVu's condensed face, whose Cyrillic captions
+    // fit the laid-out widths.
+    static QFont WindowFont();
+
+    // Creates the window, its objects and controls (the window's creation
+    // handler). DataDir is the data folder ("" for the one beside the program).
+    explicit TFormMain(const std::string& DataDir = {});
+    ~TFormMain() override;
+
+    // Owned objects, made in creation order.
+    TTable FTable;
+    std::unique_ptr<TzbxGraphics> FGraphics;
+    std::unique_ptr<TzbxOptions> FOptions;
+    std::unique_ptr<TzbxRecognition> FRecognition;
+    TResultTree FTree;
+    // The tree view's model over FTree.
+    std::unique_ptr<TResultTreeModel> FTreeModel;
+    bool FDebug = false;
+    bool Capturing = false;
+    // The overlay shown by the capture-point search; created by the program
+    // entry after the window, not owned.
+    TFormCapture* FormCapture = nullptr;
+
+    TImageList ImageList;
+
+    // Controls, named as on the form.
+    TPictureBox* Image = nullptr;
+    TPictureBox* ImageP1 = nullptr;
+    TPictureBox* ImageP2 = nullptr;
+    QPushButton* ButtonRecog = nullptr;
+    TPictureBox* ImageCurrent = nullptr;
+    QCheckBox* EditNewCapture = nullptr;
+    QTreeView* TreeView = nullptr;
+    QLabel* Label3 = nullptr;
+    TButtonGroup* ButtonCombos = nullptr;
+    QLabel* Label2 = nullptr;
+    TButtonGroup* ButtonSpells = nullptr;
+    QLabel* LabelPoints = nullptr;
+    TPictureBox *ImageRed = nullptr, *ImageBlue = nullptr, *ImageGreen = nullptr,
+                *ImageSkull = nullptr, *ImageTurn = nullptr;
+    QSpinBox *EditRed = nullptr, *EditBlue = nullptr, *EditGreen = nullptr, *EditSkull = nullptr,
+             *EditTurn = nullptr, *EditLevel = nullptr;
+    QLabel* Label1 = nullptr;
+    QPushButton* ButtonSave = nullptr;
+    QCheckBox* EditAlwaysOnTop = nullptr;
+    QCheckBox* CheckBoxDebug = nullptr;
+
+    // Translucency: opaque while active, InactiveOpacity otherwise.
+    void FormActivate();
+    void FormDeactivate();
+    void SetDebug(bool Value);
+    void UpdateCaption();
+    void EditAlwaysOnTopClick();
+    void ButtonCombosButtonClicked(int Index);
+    void ButtonSpellsButtonClicked(int Index);
+    void ButtonSaveClick();
+
+    // The capture command (hot key or button) and its capture-point search.
+    void ButtonRecogClick();
+    void WMHotKey();
+    void SetCapturing(bool Value);
+
+    // Makes Cells the window's board as a capture does: drawn (unless in debug
+    // mode), counted and searched.
+    void ShowCapturedBoard(const TBoardCells& Cells);
+    // Clears the tree and searches the window's board to the set depth.
+    void RestartSearch();
+    // Where the window's frame goes: 5 pixels from the right and bottom of the
+    // work area (its width and height, as at start-up).
+    QPoint BottomRightCorner() const;
+    // True while the window's board holds a position (cell (6, 6) not empty).
+    bool HoldsPosition() const;
+
+    // Where the confirmation of a found capture point appears (screen pixels).
+    QPoint ConfirmationCorner() const;
+
+protected:
+    void changeEvent(QEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
+
+private:
+    struct TAnchor {
+        QWidget* Control;
+        QRect Design;
+        bool Stretch; // anchored on all sides; otherwise top and right only
+    };
+
+    void CreateControls();
+    void BindSettings();
+    void SetTabOrder();
+    void Anchor(QWidget* Control, bool Stretch);
+    void DrawBoardPicture(const TBoardCells& Cells);
+    void DrawCountersStrip(const TBoardCells& Cells);
+    void SearchCapturePoint();
+    void CaptureAt(int32_t X, int32_t Y);
+    bool ConfirmBoard();
+
+    std::unique_ptr<THotKey> FHotKey;
+    std::vector<TAnchor> FAnchors;
+    bool FClosing = false;
+    bool FPlaced = false;
+};

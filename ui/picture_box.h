@@ -1,0 +1,28 @@
+// A picture control with a drawable canvas: paints its canvas at its top-left
+// corner and reports mouse presses. With AutoSize the control takes the canvas's
+// size whenever a new canvas is set.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+
+class TPictureBox : public QWidget {
+public:
+    explicit TPictureBox(QWidget* Parent = nullptr);
+
+    // The canvas that drawing operations paint on; call update() afterwards.
+    QImage Canvas;
+    bool AutoSize = false;
+    std::function<void(QMouseEvent* Event)> OnMouseDown;
+
+    // Replaces the canvas (a copy of Picture) and, with AutoSize, resizes.
+    void SetPicture(const QImage& Picture);
+    // A blank canvas of the given size in the window colour, for drawing on.
+    void ClearCanvas(int Width, int Height);
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+};
