@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -150,15 +151,16 @@ TEST_F(WindowTest, HintsAndButtonGroups) {
 
 TEST_F(WindowTest, TabKeyFollowsTheFormsOrder) {
     const std::vector<QWidget*> order = {
-        Form->TreeView,     Form->ButtonRecog, Form->EditNewCapture, Form->EditAlwaysOnTop,
-        Form->EditRed,      Form->EditBlue,    Form->EditGreen,      Form->EditSkull,
-        Form->EditTurn,     Form->EditLevel,   Form->ButtonSave,     Form->ButtonSpells,
+        Form->TreeView,     Form->ButtonRecog,   Form->EditNewCapture, Form->EditAlwaysOnTop,
+        Form->EditRed,      Form->EditBlue,      Form->EditGreen,      Form->EditSkull,
+        Form->EditTurn,     Form->EditLevel,     Form->ButtonSave,     Form->ButtonSpells,
         Form->ButtonCombos, Form->CheckBoxDebug, Form->TreeView};
     Form->TreeView->setFocus();
     ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->TreeView->hasFocus(); }));
     for (size_t i = 1; i < order.size(); ++i) {
         X11Test::Xdo({QStringLiteral("key"), QStringLiteral("Tab")});
-        EXPECT_TRUE(X11Test::WaitUntil([&] { return QApplication::focusWidget() == order[i]; }, 2000))
+        EXPECT_TRUE(
+            X11Test::WaitUntil([&] { return QApplication::focusWidget() == order[i]; }, 2000))
             << "control " << i << " after Tab; focus on "
             << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
                                             : "nothing");
@@ -239,8 +241,8 @@ TEST_F(WindowTest, TypedWeightReachesTheSettings) {
     ASSERT_TRUE(ClickControl(Form->EditRed));
     ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->EditRed->hasFocus(); }, 2000));
     X11Test::Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
-    X11Test::Xdo({QStringLiteral("key"), QStringLiteral("minus"), QStringLiteral("1"),
-                  QStringLiteral("7")});
+    X11Test::Xdo(
+        {QStringLiteral("key"), QStringLiteral("minus"), QStringLiteral("1"), QStringLiteral("7")});
     EXPECT_TRUE(X11Test::WaitUntil([this] { return Form->FOptions->RedPoints == -17; }))
         << Form->FOptions->RedPoints;
     // A setter's value shows in the edit without coming back.
@@ -264,6 +266,26 @@ TEST_F(WindowTest, FailedSaveIsShownAndLosesNothing) {
     EXPECT_TRUE(shown.startsWith(QStringLiteral("Unable to write to "))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(config)) << shown.toStdString();
     EXPECT_TRUE(QDir(config + QStringLiteral("/keep")).exists());
+}
+
+// Outside the fixture: the message box comes while the window is made.
+TEST(WindowStart, FailedPictureLoadIsShownAndTheWindowStillOpens) {
+    QTemporaryDir dir;
+    const QString data = CopyDataFolder(dir);
+    ASSERT_TRUE(QFile::remove(data + QStringLiteral("/gem_red.png")));
+    QString shown;
+    TModalAnswerer answerer([&](QWidget* Modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(Modal)) shown = box->text();
+        AnswerModal(Modal, QStringLiteral("Return"));
+    });
+    TFormMain form(data.toStdString());
+    form.show();
+    EXPECT_EQ(answerer.Count, 1);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Ошибка загрузки изображений: ")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("gem_red.png"))) << shown.toStdString();
+    EXPECT_TRUE(X11Test::WaitUntil([&] { return form.isVisible(); }));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Zarbix v0.9.2.102"));
 }
 
 } // namespace
