@@ -118,6 +118,8 @@ TFormMain::TFormMain(const std::string& DataDir) {
     CreateControls();
     FTreeModel = std::make_unique<TResultTreeModel>(FTree);
     SetupResultTreeView(*TreeView, *FTreeModel, *FGraphics);
+    CreateTreeControls();
+    CreateCellMenu();
 
     // 4-5. The settings show their stored values in the controls.
     FOptions = std::make_unique<TzbxOptions>(DataDirectory(DataDir) + "config.ini");

@@ -18,9 +18,14 @@
 #include <vector>
 
 class QCheckBox;
+class QAction;
 class QLabel;
+class QMenu;
+class QModelIndex;
+class QMouseEvent;
 class QPushButton;
 class QSpinBox;
+class QTimer;
 class QTreeView;
 class TButtonGroup;
 class TFormCapture;
@@ -86,6 +91,30 @@ public:
     QPushButton* ButtonSave = nullptr;
     QCheckBox* EditAlwaysOnTop = nullptr;
     QCheckBox* CheckBoxDebug = nullptr;
+    // The result tree's context menu, the replay's clock and the cell menu.
+    QMenu* PopupMenuCombo = nullptr;
+    QAction* ButtonShowCombo = nullptr;
+    QTimer* Timer = nullptr;
+    int32_t TimerTag = 0; // the timer's tag: the next snapshot to draw
+    QMenu* PopupMenu = nullptr;
+
+    // The replay's board snapshots; the cell last right-clicked.
+    std::vector<TBoardCells> Snapshots;
+    uint8_t FEditCol = 0, FEditRow = 0;
+
+    // The result tree: a click shows where the move is made (form_main_tree.cpp).
+    void TreeViewClick();
+    void TreeViewDblClick();
+    // The replay of the selected result (form_main_replay.cpp).
+    void ButtonShowComboClick();
+    void ShowMove();
+    void OnShowStep(TTable& Sender);
+    void TimerTimer();
+    // Cell editing on the board picture (form_main_edit.cpp).
+    void ImageMouseDown(QMouseEvent* Event);
+    void ImageP1MouseDown(TPictureBox* Sender);
+    void SetCellCount(QAction* Sender);
+    void SetGemType(QAction* Sender);
 
     // Translucency: opaque while active, InactiveOpacity otherwise.
     void FormActivate();
@@ -138,6 +167,14 @@ private:
     void SearchCapturePoint();
     void CaptureAt(int32_t X, int32_t Y);
     bool ConfirmBoard();
+    void CreateTreeControls();
+    void CreateCellMenu();
+    // The selected row, or the invalid index.
+    QModelIndex SelectedIndex() const;
+    // The position in which Node's move is made: the window's board for a
+    // root result, its parent's board otherwise.
+    TBoardCells MovePosition(TNodeRef Node) const;
+    void PlaceMarker(TPictureBox* Marker, TCellPos Pos);
 
     std::unique_ptr<THotKey> FHotKey;
     std::vector<TAnchor> FAnchors;

@@ -127,6 +127,7 @@ bool TFormMain::ConfirmBoard() {
     box.button(QMessageBox::Yes)->setText(QStringLiteral("&Yes"));
     box.button(QMessageBox::No)->setText(QStringLiteral("&No"));
     box.setDefaultButton(QMessageBox::Yes);
-    PlaceFrame(box, [this] { return ConfirmationCorner(); }, this);
+    PlaceFrame(
+        box, [this] { return ConfirmationCorner(); }, this);
     return box.exec() == QMessageBox::Yes;
 }

@@ -1,0 +1,76 @@
+// The main window's cell editing: a right click on the board picture opens the
+// cell menu, whose items set the cell's multiplier or content and search again.
+#include "ui/form_main.h"
+
+#include "ui/graphics.h"
+#include "ui/picture_box.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QMenu>
+#include <QMouseEvent>
+
+void TFormMain::CreateCellMenu() {
+    // Item, caption, tag (the Count, or the TGemKind code), icon (-1: none).
+    struct TItem {
+        const char* Name;
+        const char* Caption;
+        int Tag;
+        int Icon;
+        bool Content;
+    };
+    static const TItem items[] = {
+        {"x11", "x1", 1, -1, false},         {"x21", "x3", 3, -1, false},
+        {"x31", "x5", 5, -1, false},         {"N1", "Пусто", gkEmpty, -1, true},
+        {"N2", "Красный", gkRed, 2, true},   {"N3", "Синий", gkBlue, 0, true},
+        {"N4", "Зеленый", gkGreen, 1, true}, {"N5", "Череп", gkSkull, 3, true},
+    };
+    PopupMenu = new QMenu(this);
+    for (const TItem& item : items) {
+        QAction* action = PopupMenu->addAction(QString::fromUtf8(item.Caption));
+        action->setObjectName(QString::fromLatin1(item.Name));
+        action->setData(item.Tag);
+        if (item.Icon >= 0) action->setIcon(ImageList.Icon(item.Icon));
+        QObject::connect(action, &QAction::triggered, this, [this, action, content = item.Content] {
+            if (content)
+                SetGemType(action);
+            else
+                SetCellCount(action);
+        });
+    }
+    Image->OnMouseDown = [this](QMouseEvent* Event) { ImageMouseDown(Event); };
+    ImageP1->OnMouseDown = [this](QMouseEvent*) { ImageP1MouseDown(ImageP1); };
+    ImageP2->OnMouseDown = [this](QMouseEvent*) { ImageP1MouseDown(ImageP2); };
+}
+
+void TFormMain::ImageMouseDown(QMouseEvent* Event) {
+    // 1.
+    if (Event->button() != Qt::RightButton) return;
+    // 2. The last pixels of the picture lie past the board: no cell, no menu.
+    const QPoint at = Event->position().toPoint();
+    const TCellPos cell = CellAtPixel(at.x(), at.y());
+    if (!cell) return;
+    FEditCol = uint8_t(PosColumn(cell));
+    FEditRow = uint8_t(PosRow(cell));
+    // 3.
+    PopupMenu->popup(QCursor::pos());
+}
+
+void TFormMain::SetCellCount(QAction* Sender) {
+    if (!FEditCol || !FEditRow) return;
+    FTable.Cells[CellIndex(FEditCol, FEditRow)].Count = Sender->data().toInt();
+    RestartSearch();
+    DrawBoardPicture(FTable.Cells);
+}
+
+void TFormMain::SetGemType(QAction* Sender) {
+    if (!FEditCol || !FEditRow) return;
+    FTable.Cells[CellIndex(FEditCol, FEditRow)].Kind = TGemKind(Sender->data().toInt());
+    RestartSearch();
+    DrawBoardPicture(FTable.Cells);
+}
+
+void TFormMain::ImageP1MouseDown(TPictureBox* Sender) {
+    // Any button uncovers the cell below; the other marker stays.
+    Sender->hide();
+}

@@ -1,0 +1,44 @@
+// The main window's replay of a result: the board after the move and after
+// every step of its resolution, one snapshot a second on the board picture.
+#include "ui/form_main.h"
+
+#include "engine/replay.h"
+#include "ui/picture_box.h"
+#include "ui/result_tree_model.h"
+
+#include <QTimer>
+
+void TFormMain::ButtonShowComboClick() {
+    ShowMove();
+}
+
+void TFormMain::ShowMove() {
+    // 1. The selected result, if any.
+    if (FTree.NodeCount() == 0) return;
+    const TNodeRef node = FTreeModel->NodeOf(SelectedIndex());
+    if (node == TResultTree::NoNode) return;
+    auto R = FTree.Record(node);
+    if (!R) return;
+    // 2-8. The move played again from the position it was found in.
+    Snapshots.clear();
+    ReplayMove(MovePosition(node), *R, [this](TTable& Sender) { OnShowStep(Sender); });
+    // 9.
+    ImageP1->hide();
+    ImageP2->hide();
+    // 10. A running replay goes on ticking and starts this one at its next tick.
+    TimerTag = 0;
+    if (!Timer->isActive()) Timer->start();
+}
+
+void TFormMain::OnShowStep(TTable& Sender) {
+    Snapshots.push_back(Sender.Cells);
+}
+
+void TFormMain::TimerTimer() {
+    if (TimerTag < 0 || TimerTag >= int32_t(Snapshots.size())) {
+        Timer->stop();
+        return;
+    }
+    DrawBoardPicture(Snapshots[size_t(TimerTag)]);
+    ++TimerTag;
+}

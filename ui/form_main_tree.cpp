@@ -1,0 +1,81 @@
+// The main window's result tree: a click shows the position in which the
+// selected move is made, with markers on the cells it uses.
+#include "ui/form_main.h"
+
+#include "ui/graphics.h"
+#include "ui/picture_box.h"
+#include "ui/result_tree_model.h"
+
+#include <QAction>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QTimer>
+#include <QTreeView>
+
+void TFormMain::CreateTreeControls() {
+    // Mouse clicks only: moving the selection with the keys leaves the board alone.
+    QObject::connect(TreeView, &QTreeView::clicked, this, [this] { TreeViewClick(); });
+    QObject::connect(TreeView, &QTreeView::doubleClicked, this, [this] { TreeViewDblClick(); });
+
+    PopupMenuCombo = new QMenu(this);
+    ButtonShowCombo = PopupMenuCombo->addAction(QString::fromUtf8("Показать ход"));
+    ButtonShowCombo->setObjectName(QStringLiteral("ButtonShowCombo"));
+    QObject::connect(ButtonShowCombo, &QAction::triggered, this,
+                     [this] { ButtonShowComboClick(); });
+    TreeView->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(TreeView, &QWidget::customContextMenuRequested, this, [this](QPoint Pos) {
+        PopupMenuCombo->popup(TreeView->viewport()->mapToGlobal(Pos));
+    });
+
+    Timer = new QTimer(this);
+    Timer->setInterval(1000);
+    QObject::connect(Timer, &QTimer::timeout, this, [this] { TimerTimer(); });
+
+    // A new search hides both markers.
+    FTree.OnHideMarkers = [this] {
+        ImageP1->hide();
+        ImageP2->hide();
+    };
+}
+
+QModelIndex TFormMain::SelectedIndex() const {
+    const QModelIndexList selected = TreeView->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? QModelIndex() : selected.first();
+}
+
+TBoardCells TFormMain::MovePosition(TNodeRef Node) const {
+    const TNodeRef parent = FTree.ParentOf(Node);
+    if (parent == TResultTree::NoNode) return FTable.Cells;
+    auto P = FTree.Record(parent);
+    return P ? P->Board : FTable.Cells;
+}
+
+void TFormMain::PlaceMarker(TPictureBox* Marker, TCellPos Pos) {
+    Marker->move(Image->x() + MarkerLeft(PosColumn(Pos)), Image->y() + MarkerTop(PosRow(Pos)));
+    Marker->show();
+}
+
+void TFormMain::TreeViewClick() {
+    // 1. Only a selected result counts.
+    if (FTree.NodeCount() == 0) return;
+    const TNodeRef node = FTreeModel->NodeOf(SelectedIndex());
+    if (node == TResultTree::NoNode) return;
+    auto R = FTree.Record(node);
+    if (!R) return;
+    // 2-4. The position before the move and its counters.
+    const TBoardCells position = MovePosition(node);
+    DrawBoardPicture(position);
+    DrawCountersStrip(position);
+    // 5. The move's first cell; the attack and the ritual name none.
+    if (R->Pos1)
+        PlaceMarker(ImageP1, R->Pos1);
+    else
+        ImageP1->hide();
+    // 6. The partner of a swap.
+    ImageP2->hide();
+    if (R->MoveKind == mkExchange) PlaceMarker(ImageP2, R->Pos2);
+}
+
+void TFormMain::TreeViewDblClick() {
+    // The view opens or closes the node itself; nothing more happens here.
+}
