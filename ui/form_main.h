@@ -169,8 +169,8 @@ private:
     bool ConfirmBoard();
     void CreateTreeControls();
     void CreateCellMenu();
-    // The selected row, or the invalid index.
-    QModelIndex SelectedIndex() const;
+    // The selected node when it owns a record; NoNode otherwise.
+    TNodeRef SelectedResult() const;
     // The position in which Node's move is made: the window's board for a
     // root result, its parent's board otherwise.
     TBoardCells MovePosition(TNodeRef Node) const;

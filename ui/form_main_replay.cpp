@@ -4,7 +4,6 @@
 
 #include "engine/replay.h"
 #include "ui/picture_box.h"
-#include "ui/result_tree_model.h"
 
 #include <QTimer>
 
@@ -14,11 +13,9 @@ void TFormMain::ButtonShowComboClick() {
 
 void TFormMain::ShowMove() {
     // 1. The selected result, if any.
-    if (FTree.NodeCount() == 0) return;
-    const TNodeRef node = FTreeModel->NodeOf(SelectedIndex());
-    if (node == TResultTree::NoNode) return;
+    const TNodeRef node = SelectedResult();
     auto R = FTree.Record(node);
-    if (!R) return;
+    if (node == TResultTree::NoNode || !R) return;
     // 2-8. The move played again from the position it was found in.
     Snapshots.clear();
     ReplayMove(MovePosition(node), *R, [this](TTable& Sender) { OnShowStep(Sender); });

@@ -38,9 +38,12 @@ void TFormMain::CreateTreeControls() {
     };
 }
 
-QModelIndex TFormMain::SelectedIndex() const {
+TNodeRef TFormMain::SelectedResult() const {
+    if (FTree.NodeCount() == 0) return TResultTree::NoNode;
     const QModelIndexList selected = TreeView->selectionModel()->selectedIndexes();
-    return selected.isEmpty() ? QModelIndex() : selected.first();
+    if (selected.isEmpty()) return TResultTree::NoNode;
+    const TNodeRef node = FTreeModel->NodeOf(selected.first());
+    return FTree.Record(node) ? node : TResultTree::NoNode;
 }
 
 TBoardCells TFormMain::MovePosition(TNodeRef Node) const {
@@ -57,11 +60,9 @@ void TFormMain::PlaceMarker(TPictureBox* Marker, TCellPos Pos) {
 
 void TFormMain::TreeViewClick() {
     // 1. Only a selected result counts.
-    if (FTree.NodeCount() == 0) return;
-    const TNodeRef node = FTreeModel->NodeOf(SelectedIndex());
-    if (node == TResultTree::NoNode) return;
+    const TNodeRef node = SelectedResult();
     auto R = FTree.Record(node);
-    if (!R) return;
+    if (node == TResultTree::NoNode || !R) return;
     // 2-4. The position before the move and its counters.
     const TBoardCells position = MovePosition(node);
     DrawBoardPicture(position);
