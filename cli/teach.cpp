@@ -2,6 +2,7 @@
 // screenshot and the board it really shows, and writes them into the data folder.
 #include "capture/mask_files.h"
 #include "capture/mask_maker.h"
+#include "capture/teach_report.h"
 #include "cli/arg_parse.h"
 #include "cli/commands.h"
 #include "cli/data_folder.h"
@@ -39,34 +40,6 @@ struct TTeachArgs {
     std::optional<std::string> Image, Board, At, Data;
     bool DryRun = false, Help = false;
 };
-
-std::string MarginText(const TMaskMeasure& Measure) {
-    return Measure.HasRight() ? std::to_string(Measure.Margin()) : "-";
-}
-
-std::string LimitLine(const char* Key, const TLimitProposal& Limit) {
-    std::string line =
-        std::string(Key) + " " + std::to_string(Limit.Old) + " -> " + std::to_string(Limit.New);
-    if (!Limit.Measured) return line + " (kept: the board shows no badge)";
-    return line + " (right cells up to " + std::to_string(Limit.Low) + ", wrong answers from " +
-           std::to_string(Limit.High) + ")";
-}
-
-void PrintReport(const TTeachResult& Taught) {
-    std::printf("%-19s %-10s %8s %8s\n", "margin of", "", "before", "after");
-    for (int m = 0; m < MaskCount; ++m) {
-        const size_t i = size_t(m);
-        const std::string note = Taught.Made[i]
-                                     ? "new, " + std::to_string(Taught.Pixels[i]) + " pixels"
-                                     : "kept: not on the board (nearest wrong answer " +
-                                           std::to_string(Taught.After[i].NearestWrong) + ")";
-        std::printf("%-19s %-10s %8s %8s  %s\n", MaskFileName(m), MaskTitle(m),
-                    MarginText(Taught.Before[i]).c_str(), MarginText(Taught.After[i]).c_str(),
-                    note.c_str());
-    }
-    std::printf("%s\n%s\n", LimitLine("gem_limit", Taught.Gem).c_str(),
-                LimitLine("count_limit", Taught.Count).c_str());
-}
 
 } // namespace
 
@@ -111,7 +84,7 @@ int RunTeach(const TArgs& Args) {
                                    {options.GemRect, options.CountRect, options.GemLimit,
                                     options.CountLimit, MasksOf(data.Graphics)},
                                    taught, error);
-    if (taught.Measured) PrintReport(taught);
+    if (taught.Measured) std::fputs(TeachReport(taught).c_str(), stdout);
     std::fflush(stdout);
     if (!learnt) return BadInput("teach", error + "; nothing written");
     if (a.DryRun) {

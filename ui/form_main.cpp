@@ -120,6 +120,7 @@ TFormMain::TFormMain(const std::string& DataDir) {
     SetupResultTreeView(*TreeView, *FTreeModel, *FGraphics);
     CreateTreeControls();
     CreateCellMenu();
+    CreateTeachItem();
 
     // 4-5. The settings show their stored values in the controls.
     FOptions = std::make_unique<TzbxOptions>(DataDirectory(DataDir) + "config.ini");

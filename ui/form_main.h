@@ -10,6 +10,7 @@
 #include "ui/image_list.h"
 
 #include <QFont>
+#include <QImage>
 #include <QRect>
 #include <QWidget>
 
@@ -97,6 +98,10 @@ public:
     QTimer* Timer = nullptr;
     int32_t TimerTag = 0; // the timer's tag: the next snapshot to draw
     QMenu* PopupMenu = nullptr;
+    // The cell menu's last item: teach the recogniser from the last capture.
+    QAction* ButtonTeach = nullptr;
+    // The last picture grabbed at the capture point; null before a capture.
+    QImage FLastGrab;
 
     // The replay's board snapshots; the cell last right-clicked.
     std::vector<TBoardCells> Snapshots;
@@ -113,6 +118,10 @@ public:
     // Cell editing on the board picture (form_main_edit.cpp).
     void ImageMouseDown(QMouseEvent* Event);
     void ImageP1MouseDown(TPictureBox* Sender);
+    // Learns the masks and limits from the last capture and the window's board
+    // as the user corrected it, asks, writes them into the data folder, loads
+    // them and captures again.
+    void TeachRecognition();
     void SetCellCount(QAction* Sender);
     void SetGemType(QAction* Sender);
 
@@ -169,6 +178,7 @@ private:
     bool ConfirmBoard();
     void CreateTreeControls();
     void CreateCellMenu();
+    void CreateTeachItem();
     // The selected node when it owns a record; NoNode otherwise.
     TNodeRef SelectedResult() const;
     // The position in which Node's move is made: the window's board for a

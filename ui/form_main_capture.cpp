@@ -64,7 +64,8 @@ void TFormMain::ButtonRecogClick() {
 }
 
 void TFormMain::CaptureAt(int32_t X, int32_t Y) {
-    FRecognition->SetScreenImage(GrabScreen(GrabRect(X, Y)));
+    FLastGrab = GrabScreen(GrabRect(X, Y));
+    FRecognition->SetScreenImage(FLastGrab);
     FRecognition->Recognize(false);
     ShowCapturedBoard(FRecognition->RecognizedCells);
 }

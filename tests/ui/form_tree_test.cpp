@@ -262,8 +262,9 @@ TEST_F(FormTreeTest, RightClickOnTheBoardPictureNamesTheCellUnderIt) {
             EXPECT_EQ(Form->FEditCol, 0);
         }
     }
-    // The menu: eight items, their captions, tags and icons.
-    const QList<QAction*> actions = Form->PopupMenu->actions();
+    // The menu: eight cell items, their captions, tags and icons (the teach
+    // item follows after a separator).
+    const QList<QAction*> actions = Form->PopupMenu->actions().mid(0, 8);
     const char* const captions[] = {"x1",      "x3",    "x5",      "Пусто",
                                     "Красный", "Синий", "Зеленый", "Череп"};
     const int tags[] = {1, 3, 5, 0, 1, 2, 3, 4};

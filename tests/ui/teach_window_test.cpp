@@ -1,0 +1,190 @@
+// Teaching from the window, end to end: a game drawn in art the shipped masks
+// do not know is captured, the misread board is corrected, the cell menu's
+// teach item is confirmed, and the next capture reads the game right.
+#include "capture/mask_maker.h"
+#include "capture/recognition.h"
+#include "engine/board_text.h"
+#include "settings/options.h"
+#include "tests/ui/window_fixture.h"
+#include "tools/reskin/reskin_art.h"
+#include "ui/graphics.h"
+#include "ui/picture_box.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+
+#include <fstream>
+
+namespace {
+
+constexpr QPoint GamePlace(100, 100);
+
+TBoardCells SampleBoard() {
+    TBoardCells cells{};
+    std::ifstream in(ZARBIX_SOURCE_DIR "/data/sample-board.txt");
+    std::string error;
+    EXPECT_TRUE(ParseBoardText(in, cells, error)) << error;
+    return cells;
+}
+
+QByteArray FileBytes(const QString& Path) {
+    QFile file(Path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Another program's window showing the captured area in foreign art.
+class TGameWindow : public QWidget {
+public:
+    explicit TGameWindow(const QImage& Picture)
+        : QWidget(nullptr, Qt::FramelessWindowHint), FPicture(Picture) {
+        setFixedSize(FPicture.size());
+        move(GamePlace);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, FPicture); }
+
+private:
+    QImage FPicture;
+};
+
+class TeachWindowTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        Board = SampleBoard();
+        Game = std::make_unique<TGameWindow>(ReskinnedCapture(Board, 2, 7));
+        Game->show();
+        ASSERT_TRUE(X11Test::WaitUntil([this] { return Game->isVisible(); }));
+        X11Test::Idle(200);
+        ASSERT_EQ(Game->mapToGlobal(QPoint(0, 0)), GamePlace);
+        Form->FOptions->SetCaptureX(GamePlace.x());
+        Form->FOptions->SetCaptureY(GamePlace.y());
+        Form->activateWindow();
+        X11Test::Idle(100);
+    }
+    void TearDown() override {
+        Game.reset();
+        WindowTest::TearDown();
+    }
+    bool Click(QPoint Global, int Button = 1) {
+        return X11Test::Xdo({QStringLiteral("mousemove"), QString::number(Global.x()),
+                             QString::number(Global.y()), QStringLiteral("click"),
+                             QString::number(Button)});
+    }
+    // A right click on cell (Column, Row) of the board picture, then a click on
+    // Item of the cell menu.
+    void ChooseFromCellMenu(int Column, int Row, QAction* Item) {
+        Click(Form->Image->mapToGlobal(QPoint(CellLeft(Column) + 20, CellTop(Row) + 20)), 3);
+        ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->PopupMenu->isVisible(); }));
+        Click(Form->PopupMenu->mapToGlobal(Form->PopupMenu->actionGeometry(Item).center()));
+    }
+    QAction* CellItem(const char* Caption) const {
+        for (QAction* a : Form->PopupMenu->actions())
+            if (a->text() == QString::fromUtf8(Caption)) return a;
+        return nullptr;
+    }
+
+    TBoardCells Board{};
+    std::unique_ptr<TGameWindow> Game;
+};
+
+TEST_F(TeachWindowTest, CorrectedCaptureTeachesTheGamesArt) {
+    const QList<QAction*> items = Form->PopupMenu->actions();
+    ASSERT_GE(items.size(), 2);
+    EXPECT_TRUE(items[items.size() - 2]->isSeparator());
+    EXPECT_EQ(items.back(), Form->ButtonTeach);
+    EXPECT_EQ(Form->ButtonTeach->text(), QStringLiteral("Обучить распознавание по этому полю"));
+
+    // The shipped masks misread the foreign art.
+    ASSERT_TRUE(ClickControl(Form->ButtonRecog));
+    ASSERT_TRUE(X11Test::WaitUntil([this] { return !Form->FLastGrab.isNull(); }));
+    ASSERT_NE(Form->FTable.Cells, Board);
+
+    // The user corrects the board: all but cell (1, 1) stand for corrections
+    // made earlier; the last one is made through the menu.
+    TBoardCells corrected = Board;
+    corrected[CellIndex(1, 1)] = {gkBlue, 1};
+    Form->FTable.Cells = corrected;
+    ChooseFromCellMenu(1, 1, CellItem("Красный"));
+    ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->FTable.Cells == Board; }));
+
+    const QString redMask = FData + QStringLiteral("/mask_gem_red.bmp");
+    const QByteArray shippedRed = FileBytes(redMask);
+    QString asked;
+    TModalAnswerer answerer([&](QWidget* Modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(Modal)) asked = box->informativeText();
+        AnswerModal(Modal, QStringLiteral("y"));
+    });
+    ChooseFromCellMenu(3, 3, Form->ButtonTeach);
+    ASSERT_TRUE(X11Test::WaitUntil(
+        [&] { return answerer.Count == 1 && !QApplication::activeModalWidget(); }, 30000));
+    EXPECT_TRUE(asked.contains(QStringLiteral("gem_limit"))) << asked.toStdString();
+    EXPECT_TRUE(asked.contains(QStringLiteral("mask_skull.bmp"))) << asked.toStdString();
+
+    // Written with the old masks kept, loaded, and the game captured again.
+    EXPECT_EQ(FileBytes(redMask + QStringLiteral(".bak")), shippedRed);
+    EXPECT_NE(FileBytes(redMask), shippedRed);
+    EXPECT_TRUE(X11Test::WaitUntil([this] { return Form->FTable.Cells == Board; }));
+    EXPECT_EQ(Form->FRecognition->GemLimit, Form->FOptions->GemLimit);
+    TzbxOptions reread((FData + QStringLiteral("/config.ini")).toStdString());
+    reread.Load();
+    EXPECT_EQ(reread.GemLimit, Form->FRecognition->GemLimit);
+
+    // Another board in the same art reads right from now on.
+    TBoardCells other = Board;
+    std::reverse(other.begin(), other.end());
+    Game = std::make_unique<TGameWindow>(ReskinnedCapture(other, 2, 11));
+    Game->show();
+    X11Test::Idle(300);
+    ASSERT_TRUE(ClickControl(Form->ButtonRecog));
+    EXPECT_TRUE(X11Test::WaitUntil([&] { return Form->FTable.Cells == other; }));
+    X11Test::SaveScreenshot(QStringLiteral("teach_window"));
+}
+
+TEST_F(TeachWindowTest, FailuresChangeNothing) {
+    QStringList shown;
+    TModalAnswerer answerer([&](QWidget* Modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(Modal)) shown << box->text();
+        AnswerModal(Modal, qobject_cast<QMessageBox*>(Modal) &&
+                                   static_cast<QMessageBox*>(Modal)->button(QMessageBox::Yes)
+                               ? QStringLiteral("y")
+                               : QStringLiteral("Return"));
+    });
+    // Nothing captured yet.
+    Form->FTable.Cells = Board;
+    ChooseFromCellMenu(2, 2, Form->ButtonTeach);
+    ASSERT_TRUE(X11Test::WaitUntil(
+        [&] { return answerer.Count == 1 && !QApplication::activeModalWidget(); }));
+    EXPECT_TRUE(shown.value(0).contains(QStringLiteral("Захват"))) << shown.value(0).toStdString();
+
+    // A data folder whose files cannot all be replaced: a folder stands where
+    // the red mask's copy goes, so the write fails half-way and is undone.
+    ASSERT_TRUE(ClickControl(Form->ButtonRecog));
+    ASSERT_TRUE(X11Test::WaitUntil([this] { return !Form->FLastGrab.isNull(); }));
+    const QString data = FData + QLatin1Char('/');
+    ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("mask_gem_red.bmp.bak/keep")));
+    QStringList masks = {"mask_gem_red.bmp", "mask_gem_blue.bmp", "mask_gem_green.bmp",
+                         "mask_skull.bmp",   "mask_x3.bmp",       "mask_x5.bmp",
+                         "config.ini"};
+    std::vector<QByteArray> before;
+    for (const QString& m : masks) before.push_back(FileBytes(data + m));
+    const QImage loadedRed = Form->FGraphics->FMaskGemRed;
+    const int32_t limit = Form->FRecognition->GemLimit;
+    Form->FTable.Cells = Board;
+    ChooseFromCellMenu(2, 2, Form->ButtonTeach);
+    ASSERT_TRUE(X11Test::WaitUntil(
+        [&] { return answerer.Count == 3 && !QApplication::activeModalWidget(); }, 30000));
+    EXPECT_TRUE(shown.value(2).contains(QStringLiteral("mask_gem_red.bmp")))
+        << shown.value(2).toStdString();
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(FileBytes(data + masks[int(i)]), before[i]) << masks[int(i)].toStdString();
+    EXPECT_EQ(Form->FGraphics->FMaskGemRed, loadedRed);
+    EXPECT_EQ(Form->FRecognition->GemLimit, limit);
+}
+
+} // namespace

@@ -1,0 +1,82 @@
+// Teaching the recogniser the game's own pictures from one corrected capture:
+// the cell menu's last item.
+#include "capture/mask_files.h"
+#include "capture/mask_maker.h"
+#include "capture/recognition.h"
+#include "capture/teach_report.h"
+#include "settings/options.h"
+#include "ui/form_main.h"
+#include "ui/graphics.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QMessageBox>
+
+namespace {
+
+// The report lines up in columns: shown in a fixed-width font.
+void ShowReport(QMessageBox& Box, const std::string& Report) {
+    Box.setInformativeText(QStringLiteral("<pre>") +
+                           QString::fromStdString(Report).toHtmlEscaped() +
+                           QStringLiteral("</pre>"));
+}
+
+} // namespace
+
+void TFormMain::CreateTeachItem() {
+    PopupMenu->addSeparator();
+    ButtonTeach = PopupMenu->addAction(QString::fromUtf8("Обучить распознавание по этому полю"));
+    ButtonTeach->setObjectName(QStringLiteral("ButtonTeach"));
+    QObject::connect(ButtonTeach, &QAction::triggered, this, [this] { TeachRecognition(); });
+}
+
+void TFormMain::TeachRecognition() {
+    const QString title = QCoreApplication::applicationName();
+    // 1. The last capture and the board as corrected since.
+    if (FLastGrab.isNull()) {
+        QMessageBox::warning(
+            this, title, QString::fromUtf8("Нет захваченного поля: сначала нажмите «Захват !»."));
+        return;
+    }
+    TTeachResult taught;
+    std::string error;
+    const bool learnt = TeachMasks({{FLastGrab, FTable.Cells}},
+                                   {FOptions->GemRect, FOptions->CountRect, FOptions->GemLimit,
+                                    FOptions->CountLimit, MasksOf(*FGraphics)},
+                                   taught, error);
+    const std::string report = taught.Measured ? TeachReport(taught) : std::string();
+    if (!learnt) {
+        QMessageBox box(QMessageBox::Warning, title,
+                        QString::fromUtf8("Обучение невозможно: ") + QString::fromStdString(error),
+                        QMessageBox::Ok, this);
+        if (!report.empty()) ShowReport(box, report);
+        box.exec();
+        return;
+    }
+
+    // 2. What will change, and the user's consent.
+    QMessageBox ask(QMessageBox::Question, title,
+                    QString::fromUtf8("Заменить маски распознавания и пороги в папке данных? "
+                                      "Прежние маски сохранятся как *.bak."),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    ShowReport(ask, report);
+    ask.setDefaultButton(QMessageBox::No);
+    if (ask.exec() != QMessageBox::Yes) return;
+
+    // 3. All or nothing into the data folder; on failure nothing was replaced.
+    if (!InstallTaughtMasks(FGraphics->FDataDir, taught, error)) {
+        QMessageBox::critical(this, title, QString::fromStdString(error));
+        return;
+    }
+
+    // 4. The recogniser reads with what was written from now on.
+    for (int m = 0; m < MaskCount; ++m)
+        FGraphics.get()->*MaskField(m) =
+            taught.Masks[size_t(m)].convertToFormat(QImage::Format_RGB32);
+    FOptions->GemLimit = FRecognition->GemLimit = taught.Gem.New;
+    FOptions->CountLimit = FRecognition->CountLimit = taught.Count.New;
+
+    // 5. Capture again, so the user sees the result at once.
+    CaptureAt(FOptions->CaptureX, FOptions->CaptureY);
+}
