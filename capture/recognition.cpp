@@ -150,7 +150,7 @@ void TzbxRecognition::RecognizeCell(const TRect32& Rect, TCell& Cell) {
     if (d3 > CountLimit && d5 > CountLimit)
         Cell.Count = 1;
     else
-        Cell.Count = d3 < d5 ? 3 : 5;
+        Cell.Count = d3 < d5 ? TMultiplier(3) : TMultiplier(5);
 }
 
 bool TzbxRecognition::Recognize(bool Probe) {

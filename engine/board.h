@@ -4,15 +4,65 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 // What a cell holds. No other code occurs on a board.
 enum TGemKind : uint8_t { gkEmpty = 0, gkRed = 1, gkBlue = 2, gkGreen = 3, gkSkull = 4 };
 
-// One cell. Count is the multiplier (1 plain, 3 or 5); an emptied cell keeps its
-// stale Count, and a never-filled board holds 0.
+// A cell's multiplier: 1 plain, 3 or 5, and 0 on a never-filled board. No other
+// value exists: a literal is checked while compiling, any other number goes
+// through MultiplierOf, so every board holds a two-bit code per cell (0, 1, 2, 3
+// for 0, 1, 3, 5) and reads as the number.
+class TMultiplier {
+public:
+    constexpr TMultiplier() = default;
+    consteval TMultiplier(int Value) : FCode(CodeOf(Value)) {}
+    constexpr operator int32_t() const { return (0x05030100 >> (FCode * 8)) & 0xFF; }
+
+    constexpr unsigned Code() const { return FCode; }
+    static constexpr TMultiplier FromCode(unsigned Code) {
+        TMultiplier m;
+        m.FCode = uint8_t(Code & 3);
+        return m;
+    }
+
+private:
+    static consteval uint8_t CodeOf(int Value) {
+        switch (Value) {
+        case 0:
+            return 0;
+        case 1:
+            return 1;
+        case 3:
+            return 2;
+        case 5:
+            return 3;
+        }
+        throw "a multiplier is 0, 1, 3 or 5";
+    }
+
+    uint8_t FCode = 0;
+};
+
+// The multiplier Value, or nothing when Value is not 0, 1, 3 or 5.
+constexpr std::optional<TMultiplier> MultiplierOf(int Value) {
+    switch (Value) {
+    case 0:
+        return TMultiplier::FromCode(0);
+    case 1:
+        return TMultiplier::FromCode(1);
+    case 3:
+        return TMultiplier::FromCode(2);
+    case 5:
+        return TMultiplier::FromCode(3);
+    }
+    return std::nullopt;
+}
+
+// One cell. Count is the multiplier; an emptied cell keeps its stale Count.
 struct TCell {
     TGemKind Kind = gkEmpty;
-    int32_t Count = 0;
+    TMultiplier Count;
 
     friend bool operator==(const TCell&, const TCell&) = default;
 };

@@ -20,7 +20,7 @@ namespace {
 
 constexpr const char* DataDir = ZARBIX_SOURCE_DIR "/data/";
 constexpr TGemKind Kinds[] = {gkEmpty, gkRed, gkBlue, gkGreen, gkSkull};
-constexpr int32_t Counts[] = {0, 1, 3, 5};
+constexpr TMultiplier Counts[] = {0, 1, 3, 5};
 
 // What the board picture can show of a cell: an empty cell draws no badge, and
 // only 3 and 5 draw one.
@@ -34,7 +34,7 @@ TBoardCells AllCombinations() {
     TBoardCells cells{};
     int i = 0;
     for (TGemKind kind : Kinds)
-        for (int32_t count : Counts) cells[i++] = TCell{kind, count};
+        for (TMultiplier count : Counts) cells[i++] = TCell{kind, count};
     return cells;
 }
 

@@ -1,4 +1,5 @@
 #include "engine/table.h"
+#include "reference_rules.h"
 #include "test_boards.h"
 
 #include <gtest/gtest.h>
@@ -183,51 +184,70 @@ TEST(Resolve, SwapWithoutLineLeavesGemFloating) {
     EXPECT_EQ(steps[0], steps[1]);
 }
 
-// Resolve reports, in order: the fall before the first wave (with FallFirst),
-// then per wave the board after its removals and, when it found lines, after
-// the collapse that follows; it stops after a wave without lines or after a
-// collapse that moved nothing. Replayed here by hand on many random boards.
-TEST(Resolve, ReportsExactlyTheStepSequence) {
-    std::mt19937 rng(20261217);
-    for (int n = 0; n < 3000; ++n) {
-        const TBoardCells start = RandomBoard(rng, n % 2 == 0);
-        const bool fallFirst = n % 3 == 0;
+// Random boards that make lines likely: few kinds per board, many empty cells
+// on some, every multiplier, exploding skulls, and often a planted line of 4 to
+// 6 crossed by a planted line of 3 to 6.
+TBoardCells RandomRulesBoard(std::mt19937& Rng) {
+    auto pick = [&Rng](int Low, int High) {
+        return std::uniform_int_distribution<int>(Low, High)(Rng);
+    };
+    constexpr TMultiplier Counts[] = {0, 1, 1, 3, 5};
+    const int firstKind = pick(0, 2) == 0 ? 0 : 1; // a third of the boards have holes
+    const int lastKind = pick(2, 4);
+    TBoardCells cells{};
+    for (TCell& cell : cells) {
+        cell.Kind = TGemKind(pick(firstKind, lastKind));
+        cell.Count = Counts[pick(0, 4)];
+        if (pick(0, 9) == 0) cell = TCell{gkSkull, 5};
+    }
+    for (int planted = pick(0, 2); planted > 0; --planted) {
+        const TGemKind kind = TGemKind(pick(1, 4));
+        const bool vertical = pick(0, 1) == 1;
+        const int length = pick(planted == 2 ? 4 : 3, 6);
+        const int line = pick(1, 6), first = pick(1, 7 - length);
+        for (int i = first; i < first + length; ++i)
+            cells[vertical ? CellIndex(line, i) : CellIndex(i, line)].Kind = kind;
+    }
+    return cells;
+}
 
-        TTable manual;
-        manual.Cells = start;
-        std::vector<TBoardCells> expected;
-        TGains total{0, 0, 0, 0, 0, 0};
-        int waves = 0;
-        if (fallFirst) {
-            manual.Collapse();
-            expected.push_back(manual.Cells);
-        }
-        for (;;) {
-            TGains wave;
-            const bool found = manual.FindAndRemoveLines(wave);
-            expected.push_back(manual.Cells);
-            if (!found) break;
-            ++waves;
-            AddGains(total, wave);
-            const bool moved = manual.Collapse();
-            expected.push_back(manual.Cells);
-            if (!moved) break;
-        }
-        if (waves > 0) total.Cascades = uint8_t(waves - 1);
+// The word-wide resolution against the cell-by-cell rules: the same steps, in
+// the same order, the same boards (stale Counts included) and the same tallies.
+TEST(Resolve, MatchesTheCellByCellRules) {
+    std::mt19937 rng(20261217);
+    for (int n = 0; n < 200000; ++n) {
+        const TBoardCells start = RandomRulesBoard(rng);
+        const bool fallFirst = n % 3 == 0;
+        const TGains before{uint8_t(n), 0, 0, uint8_t(n >> 8), uint8_t(n % 5), uint8_t(n % 2)};
+
+        TBoardCells expected = start;
+        TGains expectedGains = before;
+        const auto expectedSteps = reference::Resolve(expected, expectedGains, fallFirst);
 
         TTable table;
         table.Cells = start;
-        TGains gains;
+        TGains gains = before;
         const auto steps = Steps(table, gains, fallFirst);
-        ASSERT_EQ(steps, expected) << Show(start);
-        ASSERT_EQ(gains, total) << Show(start);
-        ASSERT_EQ(table.Cells, expected.back());
+        ASSERT_EQ(steps, expectedSteps) << Show(start);
+        ASSERT_EQ(gains, expectedGains) << Show(start);
+        ASSERT_EQ(table.Cells, expected) << Show(start);
 
         TBoardCells evaluated = start;
-        TGains evalGains;
-        EXPECT_EQ(EvaluateBoard(evaluated, evalGains, fallFirst), HasGains(total));
-        ASSERT_EQ(evaluated, table.Cells);
-        ASSERT_EQ(evalGains, total);
+        TGains evalGains = before;
+        ASSERT_EQ(EvaluateBoard(evaluated, evalGains, fallFirst), HasGains(expectedGains));
+        ASSERT_EQ(evaluated, expected) << Show(start);
+        ASSERT_EQ(evalGains, expectedGains) << Show(start);
+
+        // One wave and one collapse on their own.
+        TBoardCells refWave = start;
+        TGains refTally, tally;
+        table.Cells = start;
+        ASSERT_EQ(table.FindAndRemoveLines(tally),
+                  reference::FindAndRemoveLines(refWave, refTally));
+        ASSERT_EQ(table.Cells, refWave) << Show(start);
+        ASSERT_EQ(tally, refTally) << Show(start);
+        ASSERT_EQ(table.Collapse(), reference::Collapse(refWave));
+        ASSERT_EQ(table.Cells, refWave) << Show(start);
     }
 }
 

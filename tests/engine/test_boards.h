@@ -29,7 +29,7 @@ inline std::string Show(const TBoardCells& Cells) {
 // A full board of random gems and skulls with random multipliers.
 inline TBoardCells RandomBoard(std::mt19937& Rng, bool WithEmpty = false) {
     TBoardCells cells{};
-    const int counts[] = {1, 1, 1, 1, 3, 5};
+    constexpr TMultiplier counts[] = {1, 1, 1, 1, 3, 5};
     for (TCell& cell : cells) {
         cell.Kind = TGemKind(std::uniform_int_distribution<int>(WithEmpty ? 0 : 1, 4)(Rng));
         cell.Count = counts[std::uniform_int_distribution<int>(0, 5)(Rng)];
