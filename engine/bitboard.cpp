@@ -79,9 +79,8 @@ TBoardCells ToCells(const TBitBoard& Bits) {
     return cells;
 }
 
-void SwapCells(TBitBoard& Bits, int IndexA, int IndexB) {
-    const int a = BitIndex(IndexA / BoardSize + 1, IndexA % BoardSize + 1);
-    const int b = BitIndex(IndexB / BoardSize + 1, IndexB % BoardSize + 1);
+void SwapCells(TBitBoard& Bits, TCellPos A, TCellPos B) {
+    const int a = BitIndex(PosColumn(A), PosRow(A)), b = BitIndex(PosColumn(B), PosRow(B));
     auto swap = [a, b](uint64_t& Plane) {
         const uint64_t differ = ((Plane >> a) ^ (Plane >> b)) & 1;
         Plane ^= (differ << a) | (differ << b);

@@ -73,7 +73,13 @@ inline uint8_t CountSum(const TBitBoard& Bits, uint64_t Cells) {
 }
 
 // Swaps two cells whole, Kind and Count together.
-void SwapCells(TBitBoard& Bits, int IndexA, int IndexB);
+void SwapCells(TBitBoard& Bits, TCellPos A, TCellPos B);
+
+// True when red gems strictly outnumber both blue and green gems.
+inline bool RedPrevails(const TBitBoard& Bits) {
+    const int red = std::popcount(Bits.Kinds[0]);
+    return red > std::popcount(Bits.Kinds[1]) && red > std::popcount(Bits.Kinds[2]);
+}
 
 // One wave of removals; see TTable::FindAndRemoveLines.
 bool FindAndRemoveLines(TBitBoard& Bits, TGains& Wave);

@@ -2,11 +2,14 @@
 // every move of its kind, resolves each candidate on its own copy of the cells
 // and reports the worthwhile ones through OnResult, then fires OnEnd once.
 //
-// The reported record lives in the generator and is reused for the next
-// candidate: a receiver keeps a record by copying it. So a candidate that is
-// not kept costs no allocation.
+// A generator takes its board as bit words once per run; each candidate is
+// made and resolved on a copy of those words, and only a reported one is
+// turned back into cells. The reported record lives in the generator and is
+// reused for the next candidate: a receiver keeps a record by copying it. So a
+// candidate that is not kept costs no allocation.
 #pragma once
 
+#include "engine/bitboard.h"
 #include "engine/log_item.h"
 #include "engine/table.h"
 
@@ -37,7 +40,7 @@ public:
 protected:
     // Fills the record of one candidate, makes it Current and reports it. The
     // move keeps the turn only when its resolution made a line longer than three.
-    void Report(TMoveKind Kind, const TBoardCells& Board, const TGains& SpellGains,
+    void Report(TMoveKind Kind, const TBitBoard& Board, const TGains& SpellGains,
                 const TGains& Gains, TCellPos Pos1, TCellPos Pos2);
     void FireEnd() {
         if (OnEnd) OnEnd(*this);

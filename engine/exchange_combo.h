@@ -18,4 +18,7 @@ public:
     void MakeExchange(TCellPos A, TCellPos B, TBoardCells& Cells) const;
     // Exchanges A and B in Table itself, unresolved (replay only).
     void ApplyExchange(TCellPos A, TCellPos B);
+
+private:
+    void TryExchangeOn(const TBitBoard& Bits, TCellPos Pos, bool Vertical);
 };

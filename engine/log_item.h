@@ -41,4 +41,6 @@ struct TLogItem {
 
     int EmptyCount() const { return ::EmptyCount(Board); }
     bool RedPrevails() const { return ::RedPrevails(Board); }
+
+    friend bool operator==(const TLogItem&, const TLogItem&) = default;
 };

@@ -6,21 +6,26 @@ void TSpellCombo::Execute() {
 }
 
 void TSpellCombo::Search() {
+    const TBitBoard bits = ToBits(Table->Cells);
     if (!FShape.Targeted) {
-        TrySpell(0);
+        TrySpellOn(bits, 0);
         return;
     }
+    const uint64_t occupied = bits.Occupied();
     for (int c = BoardSize; c >= 1; --c)
         for (int r = BoardSize; r >= 1; --r)
-            if (Table->Cells[CellIndex(c, r)].Kind != gkEmpty)
-                TrySpell(CellPos(uint8_t(c), uint8_t(r)));
+            if ((occupied >> BitIndex(c, r)) & 1) TrySpellOn(bits, CellPos(uint8_t(c), uint8_t(r)));
 }
 
 void TSpellCombo::TrySpell(TCellPos Target) {
-    TGains spellGains, gains;
-    TBoardCells board;
-    MakeSpell(Target, board, spellGains);
-    EvaluateBoard(board, gains, true);
+    TrySpellOn(ToBits(Table->Cells), Target);
+}
+
+void TSpellCombo::TrySpellOn(const TBitBoard& Bits, TCellPos Target) {
+    TGains gains;
+    TBitBoard board = Bits;
+    const TGains spellGains = CastOn(board, Target);
+    Resolve(board, gains, true);
     ++Evaluations;
     // What the cast destroyed by itself plays no part in the filter.
     if (FShape.Filtered && OnlyProductive && !HasGains(gains) &&
@@ -29,18 +34,24 @@ void TSpellCombo::TrySpell(TCellPos Target) {
     Report(FShape.Kind, board, spellGains, gains, FShape.Targeted ? Target : 0, 0);
 }
 
-void TSpellCombo::MakeSpell(TCellPos Target, TBoardCells& Cells, TGains& SpellGains) const {
-    Cells = Table->Cells;
-    ClearGains(SpellGains);
-    THitMarks marks(Table->Cells);
-    FShape.MarkArea(marks, Table->Cells, Target);
+TGains TSpellCombo::CastOn(TBitBoard& Board, TCellPos Target) const {
+    const THitMarks hits = MarkHit(Board, FShape.MarkArea(Board, Target));
     // Destroy: each marked cell adds its Count alone and is cleared with it.
-    for (int i = CellCount - 1; i >= 0; --i) {
-        if (!marks.Marks[i]) continue;
-        TCell& cell = Cells[i];
-        AddGain(SpellGains, cell.Kind, uint8_t(cell.Count));
-        cell = TCell{gkEmpty, 0};
+    TGains spellGains;
+    uint8_t* tallies[4] = {&spellGains.Red, &spellGains.Blue, &spellGains.Green,
+                           &spellGains.Skulls};
+    for (int k = 0; k < 4; ++k) {
+        *tallies[k] = CountSum(Board, hits & Board.Kinds[k]);
+        Board.Kinds[k] &= ~hits;
     }
+    for (uint64_t& code : Board.Codes) code &= ~hits;
+    return spellGains;
+}
+
+void TSpellCombo::MakeSpell(TCellPos Target, TBoardCells& Cells, TGains& SpellGains) const {
+    TBitBoard board = ToBits(Table->Cells);
+    SpellGains = CastOn(board, Target);
+    Cells = ToCells(board);
 }
 
 void TSpellCombo::ApplySpell(TCellPos Target, TGains& SpellGains) {

@@ -3,27 +3,35 @@
 // the marked cells and tallies them by Count alone, then resolves with a fall
 // first and reports:
 //
-// | spell       | casts tried                   | marked first                   | filter |
-// |-------------|-------------------------------|--------------------------------|------------------|
-// | detonation  | each non-empty cell, c/r 6..1 | 3x3 block around the target    | productive | |
-// shift       | each non-empty cell, c/r 6..1 | target's row, then its column  | productive       |
-// | alt. attack | one, no target                | every skull                    | none | | ritual
-// | one, no target                | every skull with Count 1       | none             |
+// | spell       | casts tried                   | marked first                  | filter     |
+// |-------------|-------------------------------|-------------------------------|------------|
+// | detonation  | each non-empty cell, c/r 6..1 | 3x3 block around the target   | productive |
+// | shift       | each non-empty cell, c/r 6..1 | target's row and its column   | productive |
+// | alt. attack | one, no target                | every skull                   | none       |
+// | ritual      | one, no target                | every skull with Count 1      | none       |
 //
 // "Productive" (with OnlyProductive) means the cascades collected something,
 // or AcceptRedPrevails is on and red prevails on the board the cast leaves.
 #pragma once
 
 #include "engine/combo.h"
-#include "engine/marks.h"
+
+// Cells one cast destroys, one bit per cell as in TBitBoard.
+using THitMarks = uint64_t;
 
 struct TSpellShape {
     TMoveKind Kind;
     bool Targeted; // one cast per non-empty cell; otherwise one cast without a target
     bool Filtered; // OnlyProductive applies
-    // Marks the cells the cast hits directly, through Marks.MarkHit semantics.
-    void (*MarkArea)(THitMarks& Marks, const TBoardCells& Cells, TCellPos Target);
+    // The cells the cast hits directly, before the spread.
+    THitMarks (*MarkArea)(const TBitBoard& Board, TCellPos Target);
 };
+
+// Adds to Hits what the exploding skulls among them take along: the marking
+// step of every spell.
+inline THitMarks MarkHit(const TBitBoard& Board, THitMarks Hits) {
+    return SpreadMarks(Hits, Board.ExplodingSkulls());
+}
 
 class TSpellCombo : public TCustomCombo {
 public:
@@ -44,10 +52,9 @@ protected:
     bool AcceptRedPrevails = false; // exposed by the spells that use it
 
 private:
+    void TrySpellOn(const TBitBoard& Bits, TCellPos Target);
+    // Board after the cast's own destruction; returns what it destroyed.
+    TGains CastOn(TBitBoard& Board, TCellPos Target) const;
+
     const TSpellShape& FShape;
 };
-
-// Marks a cell and spreads from it: the one marking step of every spell.
-inline void MarkHit(THitMarks& Marks, TCellPos Pos) {
-    Marks.Mark(PosColumn(Pos), PosRow(Pos), true);
-}

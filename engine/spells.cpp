@@ -2,46 +2,26 @@
 
 namespace {
 
-void MarkBlock(THitMarks& Marks, const TBoardCells&, TCellPos Target) {
-    const int tc = PosColumn(Target), tr = PosRow(Target);
-    for (int dc = -1; dc <= 1; ++dc)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int c = tc + dc, r = tr + dr;
-            if (c < 1 || c > BoardSize || r < 1 || r > BoardSize || Marks.IsMarked(c, r)) continue;
-            MarkHit(Marks, CellPos(uint8_t(c), uint8_t(r)));
-        }
+THitMarks MarkBlock(const TBitBoard&, TCellPos Target) {
+    return Around(CellBit(Target));
 }
 
-void MarkCross(THitMarks& Marks, const TBoardCells&, TCellPos Target) {
-    const int tc = PosColumn(Target), tr = PosRow(Target);
-    for (int c = 1; c <= BoardSize; ++c)
-        if (!Marks.IsMarked(c, tr)) MarkHit(Marks, CellPos(uint8_t(c), uint8_t(tr)));
-    for (int r = 1; r <= BoardSize; ++r)
-        if (!Marks.IsMarked(tc, r)) MarkHit(Marks, CellPos(uint8_t(tc), uint8_t(r)));
+THitMarks MarkCross(const TBitBoard&, TCellPos Target) {
+    return RowBits(PosRow(Target)) | ColumnBits(PosColumn(Target));
 }
 
-// Every skull whose Count passes Accept, columns 6 to 1, rows 6 to 1.
-template <bool (*Accept)(int32_t Count)>
-void MarkSkulls(THitMarks& Marks, const TBoardCells& Cells, TCellPos) {
-    for (int c = BoardSize; c >= 1; --c)
-        for (int r = BoardSize; r >= 1; --r) {
-            const TCell& cell = Cells[CellIndex(c, r)];
-            if (cell.Kind == gkSkull && Accept(cell.Count) && !Marks.IsMarked(c, r))
-                MarkHit(Marks, CellPos(uint8_t(c), uint8_t(r)));
-        }
+THitMarks MarkSkulls(const TBitBoard& Board, TCellPos) {
+    return Board.Kinds[gkSkull - 1];
 }
 
-bool AnyCount(int32_t) {
-    return true;
-}
-bool PlainCount(int32_t Count) {
-    return Count == 1;
+THitMarks MarkPlainSkulls(const TBitBoard& Board, TCellPos) {
+    return Board.PlainSkulls();
 }
 
 const TSpellShape DetonationShape{mkDetonation, true, true, MarkBlock};
 const TSpellShape ShiftShape{mkShift, true, true, MarkCross};
-const TSpellShape AAttackShape{mkAAttack, false, false, MarkSkulls<AnyCount>};
-const TSpellShape RitualShape{mkRitual, false, false, MarkSkulls<PlainCount>};
+const TSpellShape AAttackShape{mkAAttack, false, false, MarkSkulls};
+const TSpellShape RitualShape{mkRitual, false, false, MarkPlainSkulls};
 
 } // namespace
 

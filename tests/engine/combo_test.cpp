@@ -1,5 +1,6 @@
 #include "engine/exchange_combo.h"
 #include "engine/spells.h"
+#include "reference_rules.h"
 #include "test_boards.h"
 
 #include <gtest/gtest.h>
@@ -318,28 +319,65 @@ TEST(Spells, TargetedSpellsTryEveryNonEmptyCellOnce) {
     for (const TLogItem& item : row.Items) EXPECT_TRUE(IsBoardEmpty(item.Board, false));
 }
 
-TEST(Spells, CastsResolveWithAFallFirstAndKeepTheTurnOnlyOnLongLines) {
+// Every generator against the cell-by-cell rules: the same candidates in the
+// same order, each with the same tallies, board (the cast resolved with a fall
+// first, the swap without) and side to move.
+TEST(Generators, MatchTheCellByCellRules) {
     std::mt19937 rng(5);
-    for (int n = 0; n < 200; ++n) {
-        TBoardCells cells = RandomBoard(rng, true);
+    for (int n = 0; n < 1500; ++n) {
+        TBoardCells cells = RandomBoard(rng, n % 2 == 1);
         TGains settle;
-        EvaluateBoard(cells, settle, true);
-        const bool playerTurn = n % 2 == 0;
-        for (const TRun& run : {Execute<TDetonationCombo>(cells, false, playerTurn),
-                                Execute<TShiftCombo>(cells, false, playerTurn)}) {
-            TTable table;
-            table.Cells = cells;
-            for (const TLogItem& item : run.Items) {
-                TBoardCells holes;
-                TGains spell, gains;
-                TDetonationCombo(table).MakeDetonation(item.Pos1, holes, spell);
-                if (item.MoveKind == mkShift) TShiftCombo(table).MakeShift(item.Pos1, holes, spell);
-                EXPECT_EQ(item.SpellGains, spell);
-                EvaluateBoard(holes, gains, true);
-                ASSERT_EQ(item.Board, holes);
-                ASSERT_EQ(item.Gains, gains);
-                EXPECT_EQ(item.PlayerTurn, gains.ExtraTurn ? playerTurn : !playerTurn);
+        if (n % 3 == 0) reference::Resolve(cells, settle, true);
+        const bool playerTurn = n % 4 < 2;
+
+        std::vector<TLogItem> expected[MoveKindCount];
+        auto expect = [&](TMoveKind Kind, TBoardCells Board, TGains Spell, TCellPos Pos1,
+                          TCellPos Pos2) {
+            TLogItem item;
+            reference::Resolve(Board, item.Gains, Kind != mkExchange);
+            item.MoveKind = Kind;
+            item.SpellGains = Spell;
+            item.Board = Board;
+            item.ParentNode = 77;
+            item.Pos1 = Pos1;
+            item.Pos2 = Pos2;
+            item.PlayerTurn = item.Gains.ExtraTurn ? playerTurn : !playerTurn;
+            expected[Kind].push_back(item);
+        };
+        auto cast = [&](TMoveKind Kind, TCellPos Target) {
+            TBoardCells board = cells;
+            const TGains spell = reference::CastSpell(board, Kind, Target);
+            expect(Kind, board, spell, Target, 0);
+        };
+        for (int c = BoardSize; c >= 1; --c)
+            for (int r = BoardSize; r >= 1; --r) {
+                if (cells[CellIndex(c, r)].Kind == gkEmpty) continue;
+                const TCellPos pos = CellPos(uint8_t(c), uint8_t(r));
+                for (const TCellPos partner : {r != 1 ? CellPos(uint8_t(c), uint8_t(r - 1)) : 0,
+                                               c != 1 ? CellPos(uint8_t(c - 1), uint8_t(r)) : 0}) {
+                    if (!partner) continue;
+                    TBoardCells board = cells;
+                    std::swap(board[PosIndex(pos)], board[PosIndex(partner)]);
+                    expect(mkExchange, board, TGains{}, pos, partner);
+                }
+                cast(mkDetonation, pos);
+                cast(mkShift, pos);
             }
+        cast(mkAAttack, 0);
+        cast(mkRitual, 0);
+
+        const std::vector<TLogItem> got[MoveKindCount] = {
+            Execute<TExchangeCombo>(cells, false, playerTurn).Items,
+            Execute<TDetonationCombo>(cells, false, playerTurn).Items,
+            Execute<TShiftCombo>(cells, false, playerTurn).Items,
+            Execute<TAAttackCombo>(cells, false, playerTurn).Items,
+            Execute<TRitualCombo>(cells, false, playerTurn).Items};
+        for (int k = 0; k < MoveKindCount; ++k) {
+            ASSERT_EQ(got[k].size(), expected[k].size()) << "kind " << k << Show(cells);
+            for (size_t i = 0; i < got[k].size(); ++i)
+                ASSERT_TRUE(got[k][i] == expected[k][i])
+                    << "kind " << k << " candidate " << i << Show(cells) << "got"
+                    << Show(got[k][i].Board) << "expected" << Show(expected[k][i].Board);
         }
     }
 }
