@@ -31,7 +31,8 @@ TBoardCells BenchBoard() {
                                                            : gkSkull;
             // Capitals carry x3 in odd rows and x5 in even rows.
             const bool badge = ch >= 'A' && ch <= 'Z';
-            cells[CellIndex(c, r)] = TCell{kind, badge ? (r % 2 ? 3 : 5) : 1};
+            cells[CellIndex(c, r)] =
+                TCell{kind, badge ? (r % 2 ? TMultiplier(3) : TMultiplier(5)) : TMultiplier(1)};
         }
     return cells;
 }

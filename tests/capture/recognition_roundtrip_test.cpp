@@ -86,7 +86,7 @@ protected:
     void ExpectRecognized(const QImage& Screen, int X, int Y, const TBoardCells& Cells,
                           const char* What) {
         Recog.SetScreenImage(Screen.copy(X, Y, RecogAreaSize, RecogAreaSize));
-        Recog.RecognizedCells.fill(TCell{gkSkull, 7});
+        Recog.RecognizedCells.fill(TCell{gkSkull, 0});
         EXPECT_FALSE(Recog.Recognize(false));
         for (int c = 1; c <= BoardSize; ++c)
             for (int r = 1; r <= BoardSize; ++r) {
@@ -171,7 +171,8 @@ TBoardCells SweepBoard() {
                                   : lower == 's' ? gkSkull
                                                  : gkEmpty;
             const bool badge = ch >= 'A' && ch <= 'Z';
-            cells[CellIndex(c, r)] = TCell{kind, badge ? (r % 2 ? 3 : 5) : 1};
+            cells[CellIndex(c, r)] =
+                TCell{kind, badge ? (r % 2 ? TMultiplier(3) : TMultiplier(5)) : TMultiplier(1)};
         }
     return cells;
 }

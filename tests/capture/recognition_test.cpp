@@ -199,7 +199,7 @@ TEST_F(RecognitionRules, KindAndCountFromTheDistances) {
 
 TEST_F(RecognitionRules, ProbeStopsAtTheFirstCellThatIsNotEmpty) {
     SetDistances(0, 99, 99, 99, 200, 200);
-    const TCell stale{gkSkull, 7};
+    const TCell stale{gkSkull, 0};
     for (TCellPos gem : {CellPos(1, 1), CellPos(2, 3), CellPos(6, 6)}) {
         Recog.RecognizedCells.fill(stale);
         Recog.SetScreenImage(Screen({gem}));
@@ -217,13 +217,13 @@ TEST_F(RecognitionRules, ProbeStopsAtTheFirstCellThatIsNotEmpty) {
 
 TEST_F(RecognitionRules, EmptyProbeAndFullScanRenewEveryCell) {
     SetDistances(0, 99, 99, 99, 200, 200);
-    Recog.RecognizedCells.fill(TCell{gkSkull, 7});
+    Recog.RecognizedCells.fill(TCell{gkSkull, 0});
     Recog.SetScreenImage(Screen({}));
     EXPECT_FALSE(Recog.Recognize(true));
     for (const TCell& cell : Recog.RecognizedCells) EXPECT_EQ(cell, (TCell{gkEmpty, 1}));
 
     // A full scan returns false and renews all 36 cells, found or not.
-    Recog.RecognizedCells.fill(TCell{gkSkull, 7});
+    Recog.RecognizedCells.fill(TCell{gkSkull, 0});
     Recog.SetScreenImage(Screen({CellPos(2, 3), CellPos(5, 1)}));
     EXPECT_FALSE(Recog.Recognize(false));
     for (int i = 0; i < CellCount; ++i) {

@@ -161,7 +161,7 @@ TEST_F(CommittedArtworkTest, MasksRecogniseTheDrawnBoard) {
     int worstOwn[5] = {}, worstBadge[5] = {};
     int closestOther = 1 << 30, closestNoBadge = 1 << 30;
     for (const TGemKind kind : kinds)
-        for (const int count : {1, 3, 5}) {
+        for (const TMultiplier count : {TMultiplier(1), TMultiplier(3), TMultiplier(5)}) {
             TBoardCells cells;
             cells.fill(TCell{kind, count});
             QImage board(BoardPictureSize, BoardPictureSize, QImage::Format_RGB32);

@@ -171,7 +171,7 @@ TEST_F(GraphicsTest, DrawBoardPlacesPicturesAndOverlays) {
         {6, 6, {gkRed, 5}, qRgb(255, 0, 0), &graphics.FX5},
         {3, 4, {gkEmpty, 5}, background, nullptr},
         {4, 3, {gkGreen, 0}, qRgb(0, 255, 0), nullptr},
-        {5, 2, {gkSkull, 4}, qRgb(255, 255, 255), nullptr},
+        {5, 2, {gkSkull, 1}, qRgb(255, 255, 255), nullptr},
     };
     TBoardCells cells{};
     for (const TCase& c : cases) cells[CellIndex(c.Column, c.Row)] = c.Cell;

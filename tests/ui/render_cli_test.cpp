@@ -50,8 +50,9 @@ TEST_F(RenderCliTest, WritesTheBoardPictureAsDrawBoardDrawsIt) {
     const TzbxGraphics graphics(SourceData.toStdString());
     TBoardCells cells{};
     const char* rows[6] = {"rbgs.r", "grbgs.", "bgrbgs", "srgrbg", "rbsgrb", "gsrbgr"};
-    const int counts[6][6] = {{1, 3, 1, 5, 1, 1}, {1, 1, 1, 1, 1, 5}, {1, 1, 1, 1, 1, 1},
-                              {1, 5, 1, 1, 1, 1}, {1, 1, 3, 1, 3, 1}, {1, 1, 1, 1, 1, 1}};
+    constexpr TMultiplier counts[6][6] = {{1, 3, 1, 5, 1, 1}, {1, 1, 1, 1, 1, 5},
+                                          {1, 1, 1, 1, 1, 1}, {1, 5, 1, 1, 1, 1},
+                                          {1, 1, 3, 1, 3, 1}, {1, 1, 1, 1, 1, 1}};
     for (int r = 1; r <= 6; ++r)
         for (int c = 1; c <= 6; ++c) {
             const char k = rows[r - 1][c - 1];
