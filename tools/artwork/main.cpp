@@ -51,7 +51,8 @@ bool Write(const QImage& Image, const QString& Path, const char* Format) {
 std::vector<TTeachSample> MaskSamples(const TzbxGraphics& Graphics) {
     std::vector<TCell> shown = {TCell{gkEmpty, 1}};
     for (const TGemKind kind : {gkRed, gkBlue, gkGreen, gkSkull})
-        for (const int32_t count : {1, 3, 5}) shown.push_back(TCell{kind, count});
+        for (const TMultiplier count : {TMultiplier(1), TMultiplier(3), TMultiplier(5)})
+            shown.push_back(TCell{kind, count});
     std::vector<TTeachSample> samples;
     for (const size_t step : {1, 5}) {
         TTeachSample sample;
