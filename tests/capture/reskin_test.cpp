@@ -19,7 +19,7 @@ constexpr int GemLimit = 50, CountLimit = 500; // the defaults
 constexpr int Noise = 3;
 
 const TGemKind Kinds[] = {gkEmpty, gkRed, gkBlue, gkGreen, gkSkull};
-const int32_t Counts[] = {1, 1, 3, 5};
+const TMultiplier Counts[] = {1, 1, 3, 5};
 
 TBoardCells RandomBoard(unsigned Seed) {
     std::mt19937 random(Seed);
@@ -33,7 +33,7 @@ TBoardCells RandomBoard(unsigned Seed) {
 TBoardCells TeachingBoard() {
     TBoardCells cells;
     for (int i = 0; i < CellCount; ++i)
-        cells[size_t(i)] = TCell{Kinds[i % 5], i % 5 == 0 ? 1 : Counts[(i / 5) % 4]};
+        cells[size_t(i)] = TCell{Kinds[i % 5], i % 5 == 0 ? TMultiplier(1) : Counts[(i / 5) % 4]};
     return cells;
 }
 
