@@ -1,5 +1,9 @@
 #include "engine/bitboard.h"
 
+#include <bit>
+#include <cstring>
+#include <type_traits>
+
 namespace {
 
 // Cells that can still fall (rows 1 to 5) or slide (columns 1 to 5).
@@ -48,34 +52,77 @@ bool PackPhase(TBitBoard& Bits, uint64_t From, int Shift) {
 
 } // namespace
 
+// A column of cells is 12 bytes, kind and multiplier code alternating, row 1
+// first; these turn it into a byte per cell of each and back, eight cells at a
+// time.
+static_assert(sizeof(TCell) == 2 && std::is_trivially_copyable_v<TCell> &&
+              std::endian::native == std::endian::little);
+
+namespace {
+
+constexpr uint64_t ByteLows = 0x0101010101010101;
+
+// Bit i of a column's six bits to the low bit of byte i, and back.
+constexpr uint64_t BitsToBytes(uint64_t Bits) {
+    return ((Bits & 0x3F) * 0x0002040810204081) & ByteLows;
+}
+constexpr uint64_t BytesToBits(uint64_t Bytes) {
+    return ((Bytes & ByteLows) * 0x0102040810204080) >> 56;
+}
+
+// Every other byte of Word (bytes 0, 2, 4, 6) side by side, and back.
+constexpr uint64_t EvenBytes(uint64_t Word) {
+    Word &= 0x00FF00FF00FF00FF;
+    Word = (Word | (Word >> 8)) & 0x0000FFFF0000FFFF;
+    return (Word | (Word >> 16)) & 0xFFFFFFFF;
+}
+constexpr uint64_t SpreadBytes(uint64_t Word) {
+    Word &= 0xFFFFFFFF;
+    Word = (Word | (Word << 16)) & 0x0000FFFF0000FFFF;
+    return (Word | (Word << 8)) & 0x00FF00FF00FF00FF;
+}
+
+} // namespace
+
 TBitBoard ToBits(const TBoardCells& Cells) {
     TBitBoard bits;
-    for (int c = 1; c <= BoardSize; ++c)
-        for (int r = 1; r <= BoardSize; ++r) {
-            const TCell& cell = Cells[CellIndex(c, r)];
-            const uint64_t bit = uint64_t(1) << BitIndex(c, r);
-            // Kind codes above gkSkull never occur on a board.
-            if (cell.Kind >= gkRed && cell.Kind <= gkSkull) bits.Kinds[cell.Kind - 1] |= bit;
-            const unsigned code = cell.Count.Code();
-            if (code & 1) bits.Codes[0] |= bit;
-            if (code & 2) bits.Codes[1] |= bit;
-        }
+    for (int c = 0; c < BoardSize; ++c) {
+        uint64_t low = 0, high = 0;
+        std::memcpy(&low, &Cells[size_t(c * BoardSize)], 8);
+        std::memcpy(&high, &Cells[size_t(c * BoardSize + 4)], 4);
+        const uint64_t kinds = EvenBytes(low) | EvenBytes(high) << 32;
+        const uint64_t codes = EvenBytes(low >> 8) | EvenBytes(high >> 8) << 32;
+        // Kind codes above gkSkull never occur on a board; they would read as empty.
+        const uint64_t k0 = BytesToBits(kinds), k1 = BytesToBits(kinds >> 1),
+                       k2 = BytesToBits(kinds >> 2);
+        const int shift = c * 8;
+        bits.Kinds[0] |= (k0 & ~k1 & ~k2) << shift;
+        bits.Kinds[1] |= (k1 & ~k0 & ~k2) << shift;
+        bits.Kinds[2] |= (k0 & k1 & ~k2) << shift;
+        bits.Kinds[3] |= (k2 & ~k0 & ~k1) << shift;
+        bits.Codes[0] |= BytesToBits(codes) << shift;
+        bits.Codes[1] |= BytesToBits(codes >> 1) << shift;
+    }
     return bits;
 }
 
 TBoardCells ToCells(const TBitBoard& Bits) {
+    // Kind codes as three bit planes: red 001, blue 010, green 011, skull 100.
+    const uint64_t planes[5] = {Bits.Kinds[0] | Bits.Kinds[2], Bits.Kinds[1] | Bits.Kinds[2],
+                                Bits.Kinds[3], Bits.Codes[0], Bits.Codes[1]};
     TBoardCells cells;
-    for (int c = 1; c <= BoardSize; ++c)
-        for (int r = 1; r <= BoardSize; ++r) {
-            const int b = BitIndex(c, r);
-            TCell& cell = cells[CellIndex(c, r)];
-            unsigned kind = 0;
-            for (unsigned k = 0; k < 4; ++k)
-                if ((Bits.Kinds[k] >> b) & 1) kind = k + 1;
-            cell.Kind = TGemKind(kind);
-            cell.Count = TMultiplier::FromCode(unsigned((Bits.Codes[0] >> b) & 1) |
-                                               unsigned(((Bits.Codes[1] >> b) & 1) << 1));
-        }
+    for (int c = 0; c < BoardSize; ++c) {
+        const int shift = c * 8;
+        const uint64_t kinds = BitsToBytes(planes[0] >> shift) |
+                               BitsToBytes(planes[1] >> shift) << 1 |
+                               BitsToBytes(planes[2] >> shift) << 2;
+        const uint64_t codes = BitsToBytes(planes[3] >> shift) | BitsToBytes(planes[4] >> shift)
+                                                                     << 1;
+        const uint64_t low = SpreadBytes(kinds) | SpreadBytes(codes) << 8;
+        const uint64_t high = SpreadBytes(kinds >> 32) | SpreadBytes(codes >> 32) << 8;
+        std::memcpy(static_cast<void*>(&cells[size_t(c * BoardSize)]), &low, 8);
+        std::memcpy(static_cast<void*>(&cells[size_t(c * BoardSize + 4)]), &high, 4);
+    }
     return cells;
 }
 

@@ -11,7 +11,6 @@
 
 #include "engine/board.h"
 
-#include <bit>
 #include <cstdint>
 
 struct TBitBoard {
@@ -66,10 +65,27 @@ constexpr uint64_t SpreadMarks(uint64_t Marked, uint64_t Exploding) {
     return Marked;
 }
 
-// Sum of the Counts of the given cells, modulo 256.
-inline uint8_t CountSum(const TBitBoard& Bits, uint64_t Cells) {
+// Bits set in every byte of a word, in that byte. Counted by hand: without a
+// popcount instruction in the target, std::popcount is a library call.
+constexpr uint64_t ByteBitCounts(uint64_t Word) {
+    Word -= (Word >> 1) & 0x5555555555555555;
+    Word = (Word & 0x3333333333333333) + ((Word >> 2) & 0x3333333333333333);
+    return (Word + (Word >> 4)) & 0x0F0F0F0F0F0F0F0F;
+}
+// Sum of the bytes of a word whose bytes add up to less than 256.
+constexpr int ByteSum(uint64_t Word) {
+    return int((Word * 0x0101010101010101) >> 56);
+}
+constexpr int BitCount(uint64_t Word) {
+    return ByteSum(ByteBitCounts(Word));
+}
+
+// Sum of the Counts of the given cells: x1 is code 1, x3 code 2 and x5 code 3,
+// so a cell counts its low code bit, three times its high bit, and one more
+// when both are set. At most 6 * 5 per column byte, 180 in all.
+constexpr uint8_t CountSum(const TBitBoard& Bits, uint64_t Cells) {
     const uint64_t lo = Cells & Bits.Codes[0], hi = Cells & Bits.Codes[1];
-    return uint8_t(std::popcount(lo) + 3 * std::popcount(hi) + std::popcount(lo & hi));
+    return uint8_t(ByteSum(ByteBitCounts(lo) + 3 * ByteBitCounts(hi) + ByteBitCounts(lo & hi)));
 }
 
 // Swaps two cells whole, Kind and Count together.
@@ -77,8 +93,8 @@ void SwapCells(TBitBoard& Bits, TCellPos A, TCellPos B);
 
 // True when red gems strictly outnumber both blue and green gems.
 inline bool RedPrevails(const TBitBoard& Bits) {
-    const int red = std::popcount(Bits.Kinds[0]);
-    return red > std::popcount(Bits.Kinds[1]) && red > std::popcount(Bits.Kinds[2]);
+    const int red = BitCount(Bits.Kinds[0]);
+    return red > BitCount(Bits.Kinds[1]) && red > BitCount(Bits.Kinds[2]);
 }
 
 // One wave of removals; see TTable::FindAndRemoveLines.
