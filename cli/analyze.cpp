@@ -118,7 +118,7 @@ void AppendPos(std::string& Out, TCellPos Pos) {
 void AppendJsonChildren(std::string& Out, const TResultTree& Tree, TNodeRef Parent);
 
 void AppendJsonNode(std::string& Out, const TResultTree& Tree, TNodeRef Node) {
-    const TLogItem& item = *Tree.Record(Node);
+    const TLogItem item = *Tree.Record(Node);
     Out += "{\"kind\": \"";
     Out += KindNames[item.MoveKind];
     Out += "\", \"pos1\": ";
@@ -178,7 +178,7 @@ std::string DescribePos(TCellPos Pos) {
 void AppendText(std::string& Out, const TResultTree& Tree, TNodeRef Parent, int Indent) {
     for (int row = 0; row < Tree.ChildCount(Parent); ++row) {
         const TNodeRef node = Tree.Child(Parent, row);
-        const TLogItem* item = Tree.Record(node);
+        const auto item = Tree.Record(node);
         if (!item) continue;
         Out += std::string(size_t(Indent) * 2, ' ') + KindNames[item->MoveKind];
         if (item->Pos1) Out += " " + DescribePos(item->Pos1);

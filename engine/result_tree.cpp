@@ -9,33 +9,63 @@ namespace {
 
 const std::string ResultCaption(52, ' ');
 
+// The holder's bit of a packed record that stands for the placeholder child.
+constexpr uint8_t PlaceholderFlag = 0x80;
+
 } // namespace
 
 TResultTree::TResultTree() {
     FNodes.Allocate();
 }
 
+bool TResultTree::HasPlaceholder(TNodeRef Node) const {
+    return !IsPlaceholder(Node) && (FNodes[Node].Record.Flags & PlaceholderFlag) != 0;
+}
+
+void TResultTree::SetPlaceholder(TNodeRef Node, bool On) {
+    uint8_t& flags = FNodes[Node].Record.Flags;
+    if (((flags & PlaceholderFlag) != 0) == On) return;
+    flags = uint8_t(On ? flags | PlaceholderFlag : flags & ~PlaceholderFlag);
+    FPlaceholders = On ? FPlaceholders + 1 : FPlaceholders - 1;
+}
+
+int TResultTree::ChildCount(TNodeRef Node) const {
+    if (IsPlaceholder(Node)) return 0;
+    return int(FNodes[Node].ChildCount) + (HasPlaceholder(Node) ? 1 : 0);
+}
+
+// A placeholder sorts before any result, so it is row 0 when there is one.
 TNodeRef TResultTree::Child(TNodeRef Parent, int Row) const {
+    if (IsPlaceholder(Parent)) return NoNode;
+    if (HasPlaceholder(Parent)) {
+        if (Row == 0) return Parent | PlaceholderBit;
+        --Row;
+    }
     TNodeRef n = FNodes[Parent].FirstChild;
     for (; n && Row > 0; --Row) n = FNodes[n].NextSibling;
     return n;
 }
 
+TNodeRef TResultTree::ParentOf(TNodeRef Node) const {
+    return IsPlaceholder(Node) ? Node & ~PlaceholderBit : FNodes[Node].Parent;
+}
+
 int TResultTree::RowOf(TNodeRef Node) const {
-    int row = 0;
-    for (TNodeRef n = FNodes[FNodes[Node].Parent].FirstChild; n && n != Node;
-         n = FNodes[n].NextSibling)
-        ++row;
+    if (IsPlaceholder(Node)) return 0;
+    const TNodeRef parent = FNodes[Node].Parent;
+    int row = HasPlaceholder(parent) ? 1 : 0;
+    for (TNodeRef n = FNodes[parent].FirstChild; n && n != Node; n = FNodes[n].NextSibling) ++row;
     return row;
 }
 
-const TLogItem* TResultTree::Record(TNodeRef Node) const {
-    const uint32_t r = FNodes[Node].Record;
-    return r ? &FRecords[r - 1] : nullptr;
+std::optional<TLogItem> TResultTree::Record(TNodeRef Node) const {
+    if (Node == NoNode || IsPlaceholder(Node)) return std::nullopt;
+    return UnpackRecord(FNodes[Node].Record, FNodes[Node].Parent);
 }
 
 std::string_view TResultTree::Caption(TNodeRef Node) const {
-    return Record(Node) ? std::string_view(ResultCaption) : std::string_view();
+    return Node == NoNode || IsPlaceholder(Node) ? std::string_view()
+                                                 : std::string_view(ResultCaption);
 }
 
 void TResultTree::RefreshConfig() {
@@ -46,7 +76,7 @@ void TResultTree::ClearResults() {
     RootCount = 0;
     if (Listener.BeginReset) Listener.BeginReset();
     FNodes.Clear();
-    FRecords.Clear();
+    FPlaceholders = 0;
     FStack.clear();
     FNodes.Allocate(); // the hidden root
     if (Listener.EndReset) Listener.EndReset();
@@ -83,7 +113,7 @@ void TResultTree::Search(TNodeRef Parent, const TBoardCells& Cells, bool PlayerT
     // 1-2. Nothing to do below depth 1.
     if (Depth <= 0) return;
     // 3. A lone placeholder gives way to the results.
-    if (Parent != NoNode && FNodes[Parent].ChildCount == 1 && !Record(FNodes[Parent].FirstChild))
+    if (Parent != NoNode && HasPlaceholder(Parent) && FNodes[Parent].ChildCount == 0)
         RemoveChildren(Parent);
     // 4. The generators, shift last; spells only on the user's turns. They share
     //    one board holding a copy of Cells: a search never changes its board.
@@ -106,9 +136,8 @@ void TResultTree::Search(TNodeRef Parent, const TBoardCells& Cells, bool PlayerT
     for (TNodeRef n = FNodes[Parent].FirstChild; n; n = FNodes[n].NextSibling) FStack.push_back(n);
     for (size_t i = FStack.size(); i-- > base;) {
         const TNodeRef node = FStack[i];
-        const TLogItem* item = Record(node);
-        if (!item) continue;
-        Search(node, item->Board, item->PlayerTurn, Depth - 1);
+        const TPackedRecord& record = FNodes[node].Record;
+        Search(node, ToCells(UnpackBoard(record)), record.PlayerTurn(), Depth - 1);
     }
     FStack.resize(base);
 }
@@ -137,63 +166,70 @@ int32_t TResultTree::ScoreRecord(const TLogItem& Item) const {
 void TResultTree::OnComboResult(TCustomCombo& /*Sender*/, TLogItem& Item) {
     // 1. A move that collected nothing is not filed.
     if (!HasGains(Item.Gains) && !HasGains(Item.SpellGains)) return;
-    // 2-4. Keep a scored copy of the record.
-    const uint32_t record = FRecords.Allocate();
-    TLogItem& kept = FRecords[record];
-    kept = Item;
-    kept.Score = ScoreRecord(kept);
+    // 2-4. Keep a scored, packed copy of the record.
+    const TNodeRef node = FNodes.Allocate();
+    TPackedRecord& kept = FNodes[node].Record;
+    PackRecord(Item, kept);
+    kept.Score = ScoreRecord(Item);
+    kept.BestChildScore = Item.BestChildScore;
     // 5. File it at its sorted place under its parent.
     const TNodeRef parent = Item.ParentNode;
-    const TNodeRef node = AddNode(parent, record + 1);
+    AddNode(parent, node);
     // 6. Only the direct parent learns of its best child.
-    if (const uint32_t p = FNodes[parent].Record; parent != NoNode && p) {
-        TLogItem& parentItem = FRecords[p - 1];
-        if (parentItem.BestChildScore < kept.Score) parentItem.BestChildScore = kept.Score;
+    if (parent != NoNode) {
+        TPackedRecord& parentRecord = FNodes[parent].Record;
+        if (parentRecord.BestChildScore < kept.Score) parentRecord.BestChildScore = kept.Score;
     }
     // 7. The placeholder that makes the new node expandable.
-    AddNode(node, 0);
+    AddPlaceholder(node);
 }
 
 int32_t TResultTree::TreeViewCompare(TNodeRef Node1, TNodeRef Node2) const {
-    const TLogItem* a = Record(Node1);
-    const TLogItem* b = Record(Node2);
-    if (!a || !b) return -1;
+    if (Node1 == NoNode || Node2 == NoNode || IsPlaceholder(Node1) || IsPlaceholder(Node2))
+        return -1;
+    const int32_t a = FNodes[Node1].Record.Score, b = FNodes[Node2].Record.Score;
     // Compared, not subtracted: far-apart scores would overflow a difference.
-    if (a->Score > b->Score) return -1;
-    if (a->Score < b->Score) return 1;
+    if (a > b) return -1;
+    if (a < b) return 1;
     return 0;
 }
 
-TNodeRef TResultTree::AddNode(TNodeRef Parent, uint32_t Record) {
-    const TNodeRef node = FNodes.Allocate();
-    FNodes[node].Parent = Parent;
-    FNodes[node].Record = Record;
-    // After every sibling that does not sort behind it: equal scores keep filing order.
-    int row = 0;
+void TResultTree::AddNode(TNodeRef Parent, TNodeRef Node) {
+    FNodes[Node].Parent = Parent;
+    // After every sibling that does not sort behind it: equal scores keep filing
+    // order, and a placeholder stays in front.
+    int row = HasPlaceholder(Parent) ? 1 : 0;
     TNodeRef prev = NoNode;
-    for (TNodeRef n = FNodes[Parent].FirstChild; n && TreeViewCompare(n, node) <= 0;
+    for (TNodeRef n = FNodes[Parent].FirstChild; n && TreeViewCompare(n, Node) <= 0;
          n = FNodes[n].NextSibling) {
         prev = n;
         ++row;
     }
     if (Listener.BeginInsertRow) Listener.BeginInsertRow(Parent, row);
     TNodeRef& link = prev ? FNodes[prev].NextSibling : FNodes[Parent].FirstChild;
-    FNodes[node].NextSibling = link;
-    link = node;
+    FNodes[Node].NextSibling = link;
+    link = Node;
     ++FNodes[Parent].ChildCount;
     if (Listener.EndInsertRow) Listener.EndInsertRow();
-    TreeViewAddition(node);
-    return node;
+    TreeViewAddition(Node);
+}
+
+void TResultTree::AddPlaceholder(TNodeRef Node) {
+    if (Listener.BeginInsertRow) Listener.BeginInsertRow(Node, 0);
+    SetPlaceholder(Node, true);
+    if (Listener.EndInsertRow) Listener.EndInsertRow();
+    TreeViewAddition(Node | PlaceholderBit);
 }
 
 void TResultTree::TreeViewAddition(TNodeRef Node) {
-    if (FNodes[Node].Parent == NoNode) ++RootCount;
+    if (ParentOf(Node) == NoNode) ++RootCount;
 }
 
 void TResultTree::RemoveChildren(TNodeRef Node) {
-    const uint32_t count = FNodes[Node].ChildCount;
+    const int count = ChildCount(Node);
     if (count == 0) return;
-    if (Listener.BeginRemoveRows) Listener.BeginRemoveRows(Node, 0, int(count) - 1);
+    if (Listener.BeginRemoveRows) Listener.BeginRemoveRows(Node, 0, count - 1);
+    SetPlaceholder(Node, false);
     const size_t base = FStack.size();
     for (TNodeRef n = FNodes[Node].FirstChild; n; n = FNodes[n].NextSibling) FStack.push_back(n);
     FNodes[Node].FirstChild = NoNode;
@@ -202,18 +238,18 @@ void TResultTree::RemoveChildren(TNodeRef Node) {
         const TNodeRef n = FStack.back();
         FStack.pop_back();
         for (TNodeRef c = FNodes[n].FirstChild; c; c = FNodes[c].NextSibling) FStack.push_back(c);
-        if (FNodes[n].Record) FRecords.Release(FNodes[n].Record - 1);
+        SetPlaceholder(n, false);
         FNodes.Release(n);
     }
     if (Listener.EndRemoveRows) Listener.EndRemoveRows();
 }
 
 bool TResultTree::TreeViewExpanding(TNodeRef Node) {
-    const TLogItem* item = Record(Node);
-    if (item && FNodes[Node].ChildCount == 1) {
+    if (Node != NoNode && !IsPlaceholder(Node) && ChildCount(Node) == 1) {
+        // The record is read before the level below is removed and filed again.
+        const TLogItem item = *Record(Node);
         RemoveChildren(Node);
-        // The record stays where it is while the level below is filed.
-        SearchMoves(Node, item->Board, item->PlayerTurn, 1);
+        SearchMoves(Node, item.Board, item.PlayerTurn, 1);
     }
     return true;
 }

@@ -6,15 +6,21 @@
 // gives the same tree. The model knows no toolkit: a view binds Listener to
 // hear of rows inserted and removed, and forwards its expand event to
 // TreeViewExpanding.
+//
+// A result node holds its record packed and is 64 bytes; its placeholder is a
+// flag of the node, seen through the queries as a child of its own whose
+// reference is the node's with PlaceholderBit set. Records are decoded on read.
 #pragma once
 
 #include "engine/block_pool.h"
 #include "engine/combo.h"
 #include "engine/log_item.h"
+#include "engine/packed_record.h"
 #include "engine/score.h"
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -25,16 +31,17 @@ struct TSearchConfig {
     TPoints Points;
 };
 
-// A node is 20 bytes: a result node owns a record, a placeholder does not.
-// Node 0 is the hidden root whose children are the root list, so a TNodeRef of
-// 0 means "no parent" everywhere.
+// A node: the links, the number of result children, and the record (unused
+// by the hidden root, node 0, whose children are the root list; so a TNodeRef
+// of 0 means "no parent" everywhere).
 struct TResultNode {
     TNodeRef Parent = 0;
     TNodeRef FirstChild = 0;
     TNodeRef NextSibling = 0;
-    uint32_t Record = 0; // index + 1 into the record pool; 0 for a placeholder
-    uint32_t ChildCount = 0;
+    uint32_t ChildCount = 0; // result children; a placeholder is not counted here
+    TPackedRecord Record;
 };
+static_assert(sizeof(TResultNode) == 64);
 
 // Notifications a view needs; each is optional. Rows are inserted one at a
 // time at their sorted position; removals always take all children of a node.
@@ -50,6 +57,7 @@ struct TTreeListener {
 class TResultTree {
 public:
     static constexpr TNodeRef NoNode = 0;
+    static constexpr TNodeRef PlaceholderBit = 0x80000000;
 
     TResultTree();
 
@@ -64,19 +72,20 @@ public:
     uint64_t Evaluations = 0;
 
     // Model queries. NoNode as a parent stands for the root list.
-    int ChildCount(TNodeRef Node) const { return int(FNodes[Node].ChildCount); }
+    int ChildCount(TNodeRef Node) const;
     TNodeRef Child(TNodeRef Parent, int Row) const;
-    TNodeRef ParentOf(TNodeRef Node) const { return FNodes[Node].Parent; }
+    TNodeRef ParentOf(TNodeRef Node) const;
     int RowOf(TNodeRef Node) const;
-    // The node's record, or nullptr for a placeholder.
-    const TLogItem* Record(TNodeRef Node) const;
+    // The node's record, decoded; nothing for a placeholder.
+    std::optional<TLogItem> Record(TNodeRef Node) const;
     // 52 spaces for a result, empty for a placeholder.
     std::string_view Caption(TNodeRef Node) const;
-    uint32_t ResultCount() const { return FRecords.Count(); }
-    uint32_t NodeCount() const { return FNodes.Count() - 1; }
-    // Bytes of the nodes and records in use, and bytes the storage holds.
-    size_t UsedBytes() const { return FNodes.UsedBytes() + FRecords.UsedBytes(); }
-    size_t Bytes() const { return FNodes.Bytes() + FRecords.Bytes(); }
+    uint32_t ResultCount() const { return FNodes.Count() - 1; }
+    // Results and placeholders.
+    uint32_t NodeCount() const { return ResultCount() + FPlaceholders; }
+    // Bytes of the nodes in use, and bytes the storage holds.
+    size_t UsedBytes() const { return FNodes.UsedBytes(); }
+    size_t Bytes() const { return FNodes.Bytes(); }
 
     // Releases every node and record.
     void ClearResults();
@@ -96,13 +105,17 @@ private:
     void Search(TNodeRef Parent, const TBoardCells& Cells, bool PlayerTurn, int32_t Depth);
     template <class TCombo> void RunCombo(TTable& Table, TNodeRef Parent, bool PlayerTurn);
     int32_t ScoreRecord(const TLogItem& Item) const;
-    TNodeRef AddNode(TNodeRef Parent, uint32_t Record);
+    static bool IsPlaceholder(TNodeRef Node) { return (Node & PlaceholderBit) != 0; }
+    bool HasPlaceholder(TNodeRef Node) const;
+    void SetPlaceholder(TNodeRef Node, bool On);
+    void AddNode(TNodeRef Parent, TNodeRef Node);
+    void AddPlaceholder(TNodeRef Node);
     void TreeViewAddition(TNodeRef Node);
     void RemoveChildren(TNodeRef Node);
     void RefreshConfig();
 
     TBlockPool<TResultNode, 1024> FNodes;
-    TBlockPool<TLogItem, 128> FRecords;
+    uint32_t FPlaceholders = 0;
     TSearchConfig FConfig;
     std::vector<TNodeRef> FStack; // shared work stack of the descent and of removals
 };

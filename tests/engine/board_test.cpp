@@ -13,6 +13,22 @@ TEST(Board, CellPosPacksColumnLowRowHigh) {
     EXPECT_EQ(PosRow(CellPos(2, 5)), 5);
 }
 
+TEST(Board, MultipliersAreZeroOneThreeOrFiveOnly) {
+    for (int value = -2; value <= 8; ++value) {
+        const auto multiplier = MultiplierOf(value);
+        ASSERT_EQ(multiplier.has_value(), value == 0 || value == 1 || value == 3 || value == 5)
+            << value;
+        if (multiplier) {
+            EXPECT_EQ(int32_t(*multiplier), value);
+        }
+    }
+    const int32_t byCode[] = {0, 1, 3, 5};
+    for (unsigned code = 0; code < 4; ++code) {
+        EXPECT_EQ(int32_t(TMultiplier::FromCode(code)), byCode[code]);
+        EXPECT_EQ(TMultiplier::FromCode(code).Code(), code);
+    }
+}
+
 TEST(Board, AddGainTalliesByKindAndWraps) {
     struct Case {
         TGemKind Kind;

@@ -39,7 +39,7 @@ std::string Dump(const TResultTree& Tree, TNodeRef Parent = TResultTree::NoNode)
     std::string s;
     for (int row = 0; row < Tree.ChildCount(Parent); ++row) {
         const TNodeRef node = Tree.Child(Parent, row);
-        const TLogItem* item = Tree.Record(node);
+        const auto item = Tree.Record(node);
         if (!item) {
             s += "_";
             continue;
@@ -76,7 +76,7 @@ TEST(ResultTree, DepthBoundsTheSearch) {
             EXPECT_EQ(f.Tree.Caption(node), std::string(52, ' '));
             ASSERT_EQ(f.Tree.ChildCount(node), 1);
             const TNodeRef placeholder = f.Tree.Child(node, 0);
-            EXPECT_EQ(f.Tree.Record(placeholder), nullptr);
+            EXPECT_FALSE(f.Tree.Record(placeholder));
             EXPECT_EQ(f.Tree.Caption(placeholder), "");
         }
     });
@@ -88,7 +88,7 @@ TEST(ResultTree, SiblingsDescendAndTurnsFollowTheRecords) {
         f.Tree.RestartSearch(SampleBoard(seed), 3);
         int results = 0;
         Walk(f.Tree, TResultTree::NoNode, [&](TNodeRef node, TNodeRef parent) {
-            const TLogItem* item = f.Tree.Record(node);
+            const auto item = f.Tree.Record(node);
             if (!item) return;
             ++results;
             EXPECT_TRUE(HasGains(item->Gains) || HasGains(item->SpellGains));
@@ -157,7 +157,7 @@ TEST(ResultTree, ScoresByMoveKind) {
                          1);
     int spells = 0;
     for (int row = 0; row < f.Tree.RootCount; ++row) {
-        const TLogItem& item = *f.Tree.Record(f.Tree.Child(0, row));
+        const TLogItem item = *f.Tree.Record(f.Tree.Child(0, row));
         int32_t expected = 0;
         switch (item.MoveKind) {
         case mkExchange:
@@ -197,7 +197,7 @@ TEST(ResultTree, RedMajorityAddsTheTurnWeightToDetonationsAndShifts) {
     blood.Tree.RestartSearch(board, 1);
     ASSERT_EQ(blood.Tree.RootCount, 3);
     for (int row = 0; row < 3; ++row) {
-        const TLogItem& item = *blood.Tree.Record(blood.Tree.Child(0, row));
+        const TLogItem item = *blood.Tree.Record(blood.Tree.Child(0, row));
         EXPECT_EQ(item.Score, ScoreGains(TPoints{1, 1, 1, 1, 1000}, item.SpellGains) + 1000);
     }
 }
@@ -206,11 +206,11 @@ TEST(ResultTree, BestChildScoreReachesOnlyTheDirectParent) {
     Fixture f(AllKinds, TPoints{10, -10, 10, 20, 200});
     f.Tree.RestartSearch(SampleBoard(5), 3);
     Walk(f.Tree, TResultTree::NoNode, [&](TNodeRef node, TNodeRef) {
-        const TLogItem* item = f.Tree.Record(node);
+        const auto item = f.Tree.Record(node);
         if (!item) return;
         int32_t best = 0;
         for (int row = 0; row < f.Tree.ChildCount(node); ++row)
-            if (const TLogItem* child = f.Tree.Record(f.Tree.Child(node, row)))
+            if (const auto child = f.Tree.Record(f.Tree.Child(node, row)))
                 best = std::max(best, child->Score);
         EXPECT_EQ(item->BestChildScore, best);
     });
@@ -250,7 +250,7 @@ TEST(ResultTree, ExpandingGrowsOneLevelOnDemand) {
         ASSERT_TRUE(g.Tree.TreeViewExpanding(node));
         EXPECT_EQ(g.Tree.ChildCount(node), 1);
         EXPECT_EQ(g.Tree.ChildCount(g.Tree.Child(node, 0)), 1);
-        EXPECT_EQ(g.Tree.Record(g.Tree.Child(g.Tree.Child(node, 0), 0)), nullptr);
+        EXPECT_FALSE(g.Tree.Record(g.Tree.Child(g.Tree.Child(node, 0), 0)));
         EXPECT_LE(g.Tree.ResultCount(), before);
         break;
     }
