@@ -9,7 +9,8 @@ listed with the command that shows it. Not part of the tests: it takes long.
 
   bench/compare_outputs.py --base dd662ed --boards 2000 --jobs 2
 
-The boards mix full positions with positions holding holes and floating cells,
+The boards mix full positions (a few: their deep trees are large) with
+positions holding holes and floating cells,
 every multiplier (0, 1, 3, 5), exploding skulls and boards with lines already
 on them. The hashes of the earlier commit are kept in --work and reused when
 the same commit, boards and options are compared again.
@@ -44,7 +45,9 @@ def build(source, build_dir):
 
 def random_board(rng):
     letters = ".rbgs"
-    fill = rng.choice([1.0, 1.0, 0.9, 0.7, 0.5])  # share of non-empty cells
+    # Share of non-empty cells. A full board's depth-5 tree prints some hundred
+    # megabytes of JSON, so most boards hold fewer gems.
+    fill = rng.choices([1.0, 0.9, 0.75, 0.6, 0.45], [4, 20, 30, 26, 20])[0]
     kinds = rng.choice([4, 4, 3])  # fewer kinds make more lines
     rows = []
     for _ in range(6):
