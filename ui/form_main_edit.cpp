@@ -57,8 +57,10 @@ void TFormMain::ImageMouseDown(QMouseEvent* Event) {
 }
 
 void TFormMain::SetCellCount(QAction* Sender) {
-    if (!FEditCol || !FEditRow) return;
-    FTable.Cells[CellIndex(FEditCol, FEditRow)].Count = Sender->data().toInt();
+    // The tags are 1, 3 and 5; a board holds no other multiplier.
+    const auto count = MultiplierOf(Sender->data().toInt());
+    if (!FEditCol || !FEditRow || !count) return;
+    FTable.Cells[CellIndex(FEditCol, FEditRow)].Count = *count;
     RestartSearch();
     DrawBoardPicture(FTable.Cells);
 }
