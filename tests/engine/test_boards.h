@@ -20,6 +20,14 @@ inline TBoardCells Board(const std::string& Text) {
     return Board(Text.c_str());
 }
 
+// The committed sample board, data/sample-board.txt.
+inline TBoardCells SampleBoard() {
+    TBoardCells cells{};
+    std::string error;
+    EXPECT_TRUE(ReadBoardFile(ZARBIX_SOURCE_DIR "/data/sample-board.txt", cells, error)) << error;
+    return cells;
+}
+
 inline std::string Show(const TBoardCells& Cells) {
     std::string s = "\n";
     s += FormatBoardText(Cells);

@@ -2,8 +2,8 @@
 // captured by the real Ctrl+F2, by the button with a capture-point search, and
 // by `zarbix --capture`.
 #include "capture/form_capture.h"
-#include "engine/board_text.h"
 #include "settings/options.h"
+#include "tests/engine/test_boards.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/capture_channel.h"
 #include "ui/graphics.h"
@@ -11,46 +11,17 @@
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
-#include <QTreeView>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
-
-#include <fstream>
+#include <QTreeView>
 
 namespace {
 
 constexpr QPoint GamePlace(100, 100);
 // The game's first cell: the board picture draws it 5 pixels inside.
 constexpr QPoint TruePoint = GamePlace + QPoint(BoardMargin, BoardMargin);
-
-TBoardCells ReadBoard(const char* Path) {
-    TBoardCells cells{};
-    std::ifstream in(Path);
-    std::string error;
-    EXPECT_TRUE(ParseBoardText(in, cells, error)) << error;
-    return cells;
-}
-
-// Another program's window showing a board picture.
-class TGameWindow : public QWidget {
-public:
-    TGameWindow(const TzbxGraphics& Graphics, const TBoardCells& Cells)
-        : QWidget(nullptr, Qt::FramelessWindowHint) {
-        FPicture = QImage(BoardPictureSize, BoardPictureSize, QImage::Format_ARGB32_Premultiplied);
-        QPainter painter(&FPicture);
-        Graphics.DrawBoard(painter, Cells);
-        setFixedSize(FPicture.size());
-        move(GamePlace);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, FPicture); }
-
-private:
-    QImage FPicture;
-};
 
 // The largest position number the capture button has shown on screen.
 class TCaptionWatch : public QObject {
@@ -83,8 +54,12 @@ class CaptureTest : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        Board = ReadBoard(ZARBIX_SOURCE_DIR "/data/sample-board.txt");
-        Game = std::make_unique<TGameWindow>(*Form->FGraphics, Board);
+        Board = SampleBoard();
+        QImage picture(BoardPictureSize, BoardPictureSize, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&picture);
+        Form->FGraphics->DrawBoard(painter, Board);
+        painter.end();
+        Game = std::make_unique<TGameWindow>(picture, GamePlace);
         Game->show();
         ASSERT_TRUE(X11Test::WaitUntil([this] { return Game->isVisible(); }));
         X11Test::Idle(200);
@@ -228,9 +203,7 @@ TEST_F(CaptureTest, ClosingTheWindowStopsTheSearch) {
     watch.OnShown = [this](int N) {
         if (N == 20) QTimer::singleShot(0, [this] { Form->close(); });
     };
-    TModalAnswerer answerer([&](QWidget* Modal) {
-        AnswerModal(Modal, QStringLiteral("Return"));
-    });
+    TModalAnswerer answerer([&](QWidget* Modal) { AnswerModal(Modal, QStringLiteral("Return")); });
     SearchWithClick();
     EXPECT_LT(watch.Highest, 324);
     EXPECT_FALSE(Form->isVisible());

@@ -1,11 +1,10 @@
 // The main window as a user meets it: caption, place, controls, translucency,
 // the settings controls and their rules.
 #include "settings/options.h"
+#include "tests/engine/test_boards.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/button_group.h"
 #include "ui/picture_box.h"
-
-#include "engine/board_text.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,17 +17,7 @@
 #include <QToolButton>
 #include <QTreeView>
 
-#include <fstream>
-
 namespace {
-
-TBoardCells SampleBoard() {
-    TBoardCells cells{};
-    std::ifstream in(ZARBIX_SOURCE_DIR "/data/sample-board.txt");
-    std::string error;
-    EXPECT_TRUE(ParseBoardText(in, cells, error)) << error;
-    return cells;
-}
 
 // An X property of a window as xprop prints it, "" when it is not set.
 QString WindowProperty(const QWidget& Window, const char* Property) {

@@ -4,6 +4,7 @@
 #include "engine/board_text.h"
 #include "engine/replay.h"
 #include "settings/options.h"
+#include "tests/engine/test_boards.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/graphics.h"
 #include "ui/picture_box.h"
@@ -15,8 +16,6 @@
 #include <QPersistentModelIndex>
 #include <QTimer>
 #include <QTreeView>
-
-#include <sstream>
 
 namespace {
 
@@ -31,28 +30,13 @@ r  b  s  g  r3 b
 g  s  r  b  g  r
 )";
 
-TBoardCells ParseBoard(const char* Text) {
-    std::istringstream in(Text);
-    TBoardCells cells{};
-    std::string error;
-    EXPECT_TRUE(ParseBoardText(in, cells, error)) << error;
-    return cells;
-}
-
-bool ClickAt(QPoint Global, int Button = 1, int Count = 1) {
-    return X11Test::Xdo({QStringLiteral("mousemove"), QString::number(Global.x()),
-                         QString::number(Global.y()), QStringLiteral("click"),
-                         QStringLiteral("--repeat"), QString::number(Count),
-                         QString::number(Button)});
-}
-
 class FormTreeTest : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
         Form->FOptions->SetLevel(2);
         Form->FOptions->SetCombos(0x1F);
-        Form->ShowCapturedBoard(ParseBoard(Board));
+        Form->ShowCapturedBoard(::Board(Board));
         Form->TreeView->viewport()->update();
         X11Test::Idle(100);
     }

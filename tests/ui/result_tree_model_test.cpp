@@ -16,15 +16,6 @@
 
 namespace {
 
-const char* const SampleBoard = R"(
-r  b  g3 s  r  b
-g  r  b  g  s5 r
-b  g  r  b  g  s
-s  r5 g  r  b  g
-r  b  s  g  r3 b
-g  s  r  b  g  r
-)";
-
 // Collects what QAbstractItemModelTester finds wrong.
 std::vector<std::string> TesterComplaints;
 
@@ -72,7 +63,7 @@ struct Fixture {
 
 TEST(ResultTreeModel, StaysConsistentThroughSearchExpansionAndRestart) {
     Fixture f(true);
-    const TBoardCells board = Board(SampleBoard);
+    const TBoardCells board = SampleBoard();
     f.Tree.RestartSearch(board, 2);
     f.Paint();
     const int roots = f.Model.rowCount();
@@ -127,7 +118,7 @@ TEST(ResultTreeModel, StaysConsistentThroughSearchExpansionAndRestart) {
 // rows, an opening its level, a restart one reset.
 TEST(ResultTreeModel, TellsTheViewOnlyWhatItShows) {
     Fixture f(false);
-    const TBoardCells board = Board(SampleBoard);
+    const TBoardCells board = SampleBoard();
     f.Tree.RestartSearch(board, 3);
     f.Paint();
     const int roots = f.Model.rowCount();

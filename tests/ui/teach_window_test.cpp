@@ -3,8 +3,8 @@
 // teach item is confirmed, and the next capture reads the game right.
 #include "capture/mask_maker.h"
 #include "capture/recognition.h"
-#include "engine/board_text.h"
 #include "settings/options.h"
+#include "tests/engine/test_boards.h"
 #include "tests/ui/window_fixture.h"
 #include "tools/reskin/reskin_art.h"
 #include "ui/graphics.h"
@@ -17,47 +17,21 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include <fstream>
-
 namespace {
 
 constexpr QPoint GamePlace(100, 100);
-
-TBoardCells SampleBoard() {
-    TBoardCells cells{};
-    std::ifstream in(ZARBIX_SOURCE_DIR "/data/sample-board.txt");
-    std::string error;
-    EXPECT_TRUE(ParseBoardText(in, cells, error)) << error;
-    return cells;
-}
 
 QByteArray FileBytes(const QString& Path) {
     QFile file(Path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Another program's window showing the captured area in foreign art.
-class TGameWindow : public QWidget {
-public:
-    explicit TGameWindow(const QImage& Picture)
-        : QWidget(nullptr, Qt::FramelessWindowHint), FPicture(Picture) {
-        setFixedSize(FPicture.size());
-        move(GamePlace);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, FPicture); }
-
-private:
-    QImage FPicture;
-};
-
 class TeachWindowTest : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
         Board = SampleBoard();
-        Game = std::make_unique<TGameWindow>(ReskinnedCapture(Board, 2, 7));
+        Game = std::make_unique<TGameWindow>(ReskinnedCapture(Board, 2, 7), GamePlace);
         Game->show();
         ASSERT_TRUE(X11Test::WaitUntil([this] { return Game->isVisible(); }));
         X11Test::Idle(200);
@@ -71,17 +45,12 @@ protected:
         Game.reset();
         WindowTest::TearDown();
     }
-    bool Click(QPoint Global, int Button = 1) {
-        return X11Test::Xdo({QStringLiteral("mousemove"), QString::number(Global.x()),
-                             QString::number(Global.y()), QStringLiteral("click"),
-                             QString::number(Button)});
-    }
     // A right click on cell (Column, Row) of the board picture, then a click on
     // Item of the cell menu.
     void ChooseFromCellMenu(int Column, int Row, QAction* Item) {
-        Click(Form->Image->mapToGlobal(QPoint(CellLeft(Column) + 20, CellTop(Row) + 20)), 3);
+        ClickAt(Form->Image->mapToGlobal(QPoint(CellLeft(Column) + 20, CellTop(Row) + 20)), 3);
         ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->PopupMenu->isVisible(); }));
-        Click(Form->PopupMenu->mapToGlobal(Form->PopupMenu->actionGeometry(Item).center()));
+        ClickAt(Form->PopupMenu->mapToGlobal(Form->PopupMenu->actionGeometry(Item).center()));
     }
     QAction* CellItem(const char* Caption) const {
         for (QAction* a : Form->PopupMenu->actions())
@@ -138,7 +107,7 @@ TEST_F(TeachWindowTest, CorrectedCaptureTeachesTheGamesArt) {
     // Another board in the same art reads right from now on.
     TBoardCells other = Board;
     std::reverse(other.begin(), other.end());
-    Game = std::make_unique<TGameWindow>(ReskinnedCapture(other, 2, 11));
+    Game = std::make_unique<TGameWindow>(ReskinnedCapture(other, 2, 11), GamePlace);
     Game->show();
     X11Test::Idle(300);
     ASSERT_TRUE(ClickControl(Form->ButtonRecog));

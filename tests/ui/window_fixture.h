@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -30,13 +32,34 @@ inline QString CopyDataFolder(const QTemporaryDir& Dir) {
     return target;
 }
 
-// Real mouse click (button 1, or 3) at the centre of Control.
-inline bool ClickControl(const QWidget* Control, int Button = 1) {
-    const QPoint centre = Control->mapToGlobal(Control->rect().center());
-    return X11Test::Xdo({QStringLiteral("mousemove"), QString::number(centre.x()),
-                         QString::number(centre.y()), QStringLiteral("click"),
+// Real mouse clicks (Count of them, button 1 or 3) at a screen point.
+inline bool ClickAt(QPoint Global, int Button = 1, int Count = 1) {
+    return X11Test::Xdo({QStringLiteral("mousemove"), QString::number(Global.x()),
+                         QString::number(Global.y()), QStringLiteral("click"),
+                         QStringLiteral("--repeat"), QString::number(Count),
                          QString::number(Button)});
 }
+
+// Real mouse click at the centre of Control.
+inline bool ClickControl(const QWidget* Control, int Button = 1) {
+    return ClickAt(Control->mapToGlobal(Control->rect().center()), Button);
+}
+
+// Another program's window: a frameless window at Place showing Picture.
+class TGameWindow : public QWidget {
+public:
+    TGameWindow(const QImage& Picture, QPoint Place)
+        : QWidget(nullptr, Qt::FramelessWindowHint), FPicture(Picture) {
+        setFixedSize(FPicture.size());
+        move(Place);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, FPicture); }
+
+private:
+    QImage FPicture;
+};
 
 // Answers modal windows as they appear: each new modal window (a dialog shown
 // with exec(), whose loop would otherwise keep the test waiting) is handed to
