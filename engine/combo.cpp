@@ -7,6 +7,7 @@ void TCustomCombo::Report(TMoveKind Kind, const TBitBoard& Board, const TGains& 
     FItem.SpellGains = SpellGains;
     FItem.Gains = Gains;
     FItem.Board = ToCells(Board);
+    FBoard = Board;
     FItem.ParentNode = ParentNode;
     FItem.Pos1 = Pos1;
     FItem.Pos2 = Pos2;

@@ -36,6 +36,9 @@ public:
 
     void SetOnlyProductive(bool Value) { OnlyProductive = Value; }
     void SetPlayerTurn(bool Value) { PlayerTurn = Value; }
+    // Current's board as the bit words it was made from, so that a receiver
+    // keeping it packed need not convert the cells back.
+    const TBitBoard& CurrentBoard() const { return FBoard; }
 
 protected:
     // Fills the record of one candidate, makes it Current and reports it. The
@@ -48,4 +51,5 @@ protected:
 
 private:
     TLogItem FItem;
+    TBitBoard FBoard;
 };

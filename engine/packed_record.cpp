@@ -42,10 +42,13 @@ uint64_t ReadPlane(const uint8_t (&Board)[23], int Index) {
 } // namespace
 
 void PackRecord(const TLogItem& Item, TPackedRecord& Packed) {
-    const TBitBoard bits = ToBits(Item.Board);
+    PackRecord(Item, ToBits(Item.Board), Packed);
+}
+
+void PackRecord(const TLogItem& Item, const TBitBoard& Board, TPackedRecord& Packed) {
     // Kind codes 1 to 4 as three bits: red 001, blue 010, green 011, skull 100.
-    const uint64_t planes[5] = {bits.Kinds[0] | bits.Kinds[2], bits.Kinds[1] | bits.Kinds[2],
-                                bits.Kinds[3], bits.Codes[0], bits.Codes[1]};
+    const uint64_t planes[5] = {Board.Kinds[0] | Board.Kinds[2], Board.Kinds[1] | Board.Kinds[2],
+                                Board.Kinds[3], Board.Codes[0], Board.Codes[1]};
     Packed = TPackedRecord{};
     for (int p = 0; p < 5; ++p) WritePlane(Packed.Board, p, Squeeze(planes[p]));
     Packed.Flags = uint8_t((Item.MoveKind & KindMask) | (Item.PlayerTurn ? TurnFlag : 0));

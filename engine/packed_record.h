@@ -27,6 +27,8 @@ static_assert(sizeof(TPackedRecord) == 48);
 
 // Fields 1 to 4 and 6 to 10 of Item; its ParentNode is the holder's to keep.
 void PackRecord(const TLogItem& Item, TPackedRecord& Packed);
+// The same, with Item's board given as the bit words it was made from.
+void PackRecord(const TLogItem& Item, const TBitBoard& Board, TPackedRecord& Packed);
 // The record again, filed under Parent.
 TLogItem UnpackRecord(const TPackedRecord& Packed, TNodeRef Parent);
 // Only the board of a packed record.

@@ -163,13 +163,13 @@ int32_t TResultTree::ScoreRecord(const TLogItem& Item) const {
     return 0;
 }
 
-void TResultTree::OnComboResult(TCustomCombo& /*Sender*/, TLogItem& Item) {
+void TResultTree::OnComboResult(TCustomCombo& Sender, TLogItem& Item) {
     // 1. A move that collected nothing is not filed.
     if (!HasGains(Item.Gains) && !HasGains(Item.SpellGains)) return;
     // 2-4. Keep a scored, packed copy of the record.
     const TNodeRef node = FNodes.Allocate();
     TPackedRecord& kept = FNodes[node].Record;
-    PackRecord(Item, kept);
+    PackRecord(Item, Sender.CurrentBoard(), kept);
     kept.Score = ScoreRecord(Item);
     kept.BestChildScore = Item.BestChildScore;
     // 5. File it at its sorted place under its parent.
