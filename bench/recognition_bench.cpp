@@ -1,8 +1,8 @@
 // The recogniser's costs: a full scan, a probe over nothing, and the 324-position
 // sweep of the capture-point search over a screen that holds one board.
-#include "capture/recognition.h"
 #include "engine/board.h"
-#include "ui/graphics.h"
+#include "graphics/graphics.h"
+#include "recognition/recognition.h"
 
 #include <benchmark/benchmark.h>
 
@@ -56,7 +56,7 @@ struct TBenchSetup {
 
     // A recogniser set up as the window sets it up, with the default recog values.
     void Prepare(TzbxRecognition& Recog) const {
-        Recog.Graphics = &Graphics;
+        Recog.Masks = MasksOf(Graphics);
         Recog.MaskBackground = 0;
         Recog.CountLimit = 500;
         Recog.CountRect = {33, 40, 48, 50};

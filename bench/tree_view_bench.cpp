@@ -3,7 +3,7 @@
 // The search itself is not timed. Runs on the offscreen platform unless
 // QT_QPA_PLATFORM says otherwise.
 #include "engine/board_text.h"
-#include "ui/graphics.h"
+#include "graphics/graphics.h"
 #include "ui/result_tree_model.h"
 #include "ui/result_tree_view.h"
 

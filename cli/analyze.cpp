@@ -1,10 +1,11 @@
 // zarbix-cli analyze: searches a board like the window's restart does (the
 // user to move at the top) and prints the ranked tree as JSON or text, or one
 // line of search statistics.
-#include "cli/arg_parse.h"
 #include "cli/commands.h"
 #include "engine/board_text.h"
+#include "engine/move_kinds.h"
 #include "engine/result_tree.h"
+#include "settings/ini_file.h"
 #include "settings/options.h"
 
 #include <sys/resource.h>
@@ -16,10 +17,22 @@
 
 namespace {
 
-const char* const KindNames[MoveKindCount] = {"exchange", "detonation", "shift", "aattack",
-                                              "ritual"};
+const char* KindName(TMoveKind Kind) {
+    return MoveKindInfo(Kind).CliName;
+}
 
-const char* const Usage =
+// The kinds' command-line names: "a,b,c" or, for messages, "a, b or c".
+std::string KindNames(const char* Separator, const char* Last) {
+    std::string names;
+    for (const TMoveKindInfo& kind : MoveKinds)
+        names += std::string(names.empty()                    ? ""
+                             : kind.Kind + 1 == MoveKindCount ? Last
+                                                              : Separator) +
+                 kind.CliName;
+    return names;
+}
+
+const char* const UsageText =
     "Usage: zarbix-cli analyze [OPTIONS] [BOARD|-]\n"
     "\n"
     "Searches every move of BOARD (a file of six rows of six cells; '-' or none\n"
@@ -27,7 +40,7 @@ const char* const Usage =
     "\n"
     "  --depth N            levels to search (default: level of the settings)\n"
     "  --kinds LIST         comma-separated move kinds among\n"
-    "                       exchange,detonation,shift,aattack,ritual\n"
+    "                       %s\n"
     "                       (default: the kinds enabled in the settings)\n"
     "  --blood              turn the red-majority option on\n"
     "  --points R,B,G,S,T   points per red, blue, green, skull and extra turn\n"
@@ -52,10 +65,9 @@ std::optional<TMoveKinds> ParseKinds(const std::string& List, std::string& Error
     if (List.empty()) return kinds;
     for (const std::string& name : SplitCommas(List)) {
         int k = 0;
-        while (k < MoveKindCount && name != KindNames[k]) ++k;
+        while (k < MoveKindCount && name != KindName(TMoveKind(k))) ++k;
         if (k == MoveKindCount) {
-            Error = "bad --kinds entry \"" + name +
-                    "\" (expected exchange, detonation, shift, aattack or ritual)";
+            Error = "bad --kinds entry \"" + name + "\" (expected " + KindNames(", ", " or ") + ")";
             return std::nullopt;
         }
         kinds |= MoveKindBit(TMoveKind(k));
@@ -120,7 +132,7 @@ void AppendJsonChildren(std::string& Out, const TResultTree& Tree, TNodeRef Pare
 void AppendJsonNode(std::string& Out, const TResultTree& Tree, TNodeRef Node) {
     const TLogItem item = *Tree.Record(Node);
     Out += "{\"kind\": \"";
-    Out += KindNames[item.MoveKind];
+    Out += KindName(item.MoveKind);
     Out += "\", \"pos1\": ";
     AppendPos(Out, item.Pos1);
     Out += ", \"pos2\": ";
@@ -180,7 +192,7 @@ void AppendText(std::string& Out, const TResultTree& Tree, TNodeRef Parent, int 
         const TNodeRef node = Tree.Child(Parent, row);
         const auto item = Tree.Record(node);
         if (!item) continue;
-        Out += std::string(size_t(Indent) * 2, ' ') + KindNames[item->MoveKind];
+        Out += std::string(size_t(Indent) * 2, ' ') + KindName(item->MoveKind);
         if (item->Pos1) Out += " " + DescribePos(item->Pos1);
         if (item->Pos2) Out += "<->" + DescribePos(item->Pos2);
         if (item->MoveKind != mkExchange) Out += "  spell: " + DescribeGains(item->SpellGains);
@@ -217,7 +229,10 @@ bool WriteAll(const std::string& Text) {
 int RunAnalyze(const TArgs& Args) {
     TAnalyzeArgs a;
     const std::string parseError = ParseArgs(Args, a); // sets a.Help
-    if (const auto done = StartCommand("analyze", parseError, a.Help, Usage, a.Data)) return *done;
+    std::string help = UsageText;                      // the kinds' names go where it says %s
+    help.replace(help.find("%s"), 2, KindNames(",", ","));
+    if (const auto done = StartCommand("analyze", parseError, a.Help, help.c_str(), a.Data))
+        return *done;
     std::error_code ec;
     if (a.Config && !std::filesystem::is_regular_file(*a.Config, ec))
         return BadInput("analyze", "settings file \"" + *a.Config + "\" does not exist");

@@ -1,8 +1,8 @@
 // The data folder as the recognising commands read it.
 #pragma once
 
+#include "graphics/graphics.h"
 #include "settings/options.h"
-#include "ui/graphics.h"
 
 #include <optional>
 #include <string>

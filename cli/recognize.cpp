@@ -1,11 +1,10 @@
 // zarbix-cli recognize: reads the board from a 321 x 321 area of a picture file
 // with the data folder's masks and recog settings, as a capture would.
-#include "capture/recognition.h"
-#include "cli/arg_parse.h"
 #include "cli/commands.h"
 #include "cli/data_folder.h"
 #include "cli/picture_file.h"
 #include "engine/board_text.h"
+#include "recognition/recognition_settings.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -68,15 +67,8 @@ int RunRecognize(const TArgs& Args) {
 
     // A picture that fails to load is reported, and the masks before it still work.
     const TDataFolder data(a.Data);
-    const TzbxOptions& options = data.Options;
-
     TzbxRecognition recog;
-    recog.Graphics = &data.Graphics;
-    recog.MaskBackground = 0;
-    recog.CountLimit = options.CountLimit;
-    recog.CountRect = options.CountRect;
-    recog.GemLimit = options.GemLimit;
-    recog.GemRect = options.GemRect;
+    ConfigureRecognition(recog, data.Options, MasksOf(data.Graphics));
     // QImage::copy fills the part of the area outside the picture with zeros:
     // black once read as RGB32. The corner is clamped only to keep int arithmetic
     // in range; an area that far out is all black either way.

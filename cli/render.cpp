@@ -1,9 +1,9 @@
 // zarbix-cli render: draws a board as the window's board picture, 334 x 334.
-#include "cli/arg_parse.h"
 #include "cli/commands.h"
+#include "cmdline/arg_parse.h"
 #include "engine/board_text.h"
+#include "graphics/graphics.h"
 #include "settings/options.h"
-#include "ui/graphics.h"
 
 #include <QFileInfo>
 #include <QImageWriter>

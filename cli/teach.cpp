@@ -1,13 +1,13 @@
 // zarbix-cli teach: learns the six masks and the two recognition limits from a
 // screenshot and the board it really shows, and writes them into the data folder.
-#include "capture/mask_files.h"
-#include "capture/mask_maker.h"
-#include "capture/teach_report.h"
-#include "cli/arg_parse.h"
 #include "cli/commands.h"
 #include "cli/data_folder.h"
 #include "cli/picture_file.h"
+#include "cmdline/arg_parse.h"
 #include "engine/board_text.h"
+#include "recognition/mask_files.h"
+#include "recognition/mask_maker.h"
+#include "recognition/teach_report.h"
 
 #include <cstdio>
 #include <string>

@@ -110,12 +110,12 @@ void TResultTree::RunCombo(TTable& Table, TNodeRef Parent, bool PlayerTurn) {
 
 void TResultTree::Search(TNodeRef Parent, const TBoardCells& Cells, bool PlayerTurn,
                          int32_t Depth) {
-    // 1-2. Nothing to do below depth 1.
+    // Nothing to do below depth 1.
     if (Depth <= 0) return;
-    // 3. A lone placeholder gives way to the results.
+    // A lone placeholder gives way to the results.
     if (Parent != NoNode && HasPlaceholder(Parent) && FNodes[Parent].ChildCount == 0)
         RemoveChildren(Parent);
-    // 4. The generators, shift last; spells only on the user's turns. They share
+    // The generators, shift last; spells only on the user's turns. They share
     //    one board holding a copy of Cells: a search never changes its board.
     TTable table;
     table.Cells = Cells;
@@ -128,9 +128,9 @@ void TResultTree::Search(TNodeRef Parent, const TBoardCells& Cells, bool PlayerT
     if (enabled(mkAAttack)) RunCombo<TAAttackCombo>(table, Parent, PlayerTurn);
     if (enabled(mkRitual)) RunCombo<TRitualCombo>(table, Parent, PlayerTurn);
     if (enabled(mkShift)) RunCombo<TShiftCombo>(table, Parent, PlayerTurn);
-    // 5. Depth 1 ends here.
+    // Depth 1 ends here.
     if (Depth == 1) return;
-    // 6. Descend, lowest score first; each visit builds its whole subtree and
+    // Descend, lowest score first; each visit builds its whole subtree and
     //    only adds below the visited node, so the sibling list stays put.
     const size_t base = FStack.size();
     for (TNodeRef n = FNodes[Parent].FirstChild; n; n = FNodes[n].NextSibling) FStack.push_back(n);
@@ -164,23 +164,23 @@ int32_t TResultTree::ScoreRecord(const TLogItem& Item) const {
 }
 
 void TResultTree::OnComboResult(TCustomCombo& Sender, TLogItem& Item) {
-    // 1. A move that collected nothing is not filed.
+    // A move that collected nothing is not filed.
     if (!HasGains(Item.Gains) && !HasGains(Item.SpellGains)) return;
-    // 2-4. Keep a scored, packed copy of the record.
+    // Keep a scored, packed copy of the record.
     const TNodeRef node = FNodes.Allocate();
     TPackedRecord& kept = FNodes[node].Record;
     PackRecord(Item, Sender.CurrentBoard(), kept);
     kept.Score = ScoreRecord(Item);
     kept.BestChildScore = Item.BestChildScore;
-    // 5. File it at its sorted place under its parent.
+    // File it at its sorted place under its parent.
     const TNodeRef parent = Item.ParentNode;
     AddNode(parent, node);
-    // 6. Only the direct parent learns of its best child.
+    // Only the direct parent learns of its best child.
     if (parent != NoNode) {
         TPackedRecord& parentRecord = FNodes[parent].Record;
         if (parentRecord.BestChildScore < kept.Score) parentRecord.BestChildScore = kept.Score;
     }
-    // 7. The placeholder that makes the new node expandable.
+    // The placeholder that makes the new node expandable.
     AddPlaceholder(node);
 }
 

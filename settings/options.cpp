@@ -1,5 +1,6 @@
 #include "settings/options.h"
 
+#include "engine/move_kinds.h"
 #include "settings/ini_file.h"
 
 #include <exception>
@@ -26,24 +27,6 @@ constexpr TSetKey ShowKeys[] = {
     {"show_empty", ShowItemBit(siEmpty), 0},
 };
 
-constexpr TSetKey CalcKeys[] = {
-    {"calc_exchange", MoveKindBit(mkExchange), 1},
-    {"calc_detonation", MoveKindBit(mkDetonation), 0},
-    {"calc_shift", MoveKindBit(mkShift), 0},
-    {"calc_aattack", MoveKindBit(mkAAttack), 0},
-};
-
-// Image-list indexes of a button item for its element in the set and out of it.
-struct TItemImages {
-    int In;
-    int Out;
-};
-
-// ButtonCombos items 0-3; item 4 (the ritual) is the window's own business.
-constexpr TItemImages ComboImages[] = {{22, 10}, {20, 8}, {21, 9}, {19, 7}};
-// ButtonSpells items 0-4, in TShowItem order.
-constexpr TItemImages SpellImages[] = {{12, 0}, {15, 3}, {16, 4}, {17, 5}, {18, 6}};
-
 // Pushes a value into a spin edit with Updating raised, so that the edit's change
 // handler does not feed the value back into its setter.
 void PushSpinValue(TzbxOptions& Options, TSpinEdit Edit, int32_t Value) {
@@ -53,14 +36,6 @@ void PushSpinValue(TzbxOptions& Options, TSpinEdit Edit, int32_t Value) {
         ~TUpdateScope() { Options.EndUpdate(); }
     } scope(Options);
     if (Options.Listener.SetSpinValue) Options.Listener.SetSpinValue(Edit, Value);
-}
-
-template <std::size_t N>
-void PushImages(const std::function<void(int, int)>& SetImage, const TItemImages (&Images)[N],
-                uint8_t Set) {
-    if (!SetImage) return;
-    for (std::size_t item = 0; item < N; ++item)
-        SetImage(int(item), (Set >> item) & 1u ? Images[item].In : Images[item].Out);
 }
 
 TRect32 ReadRect(const TIniFile& Ini, const std::string& Prefix, const TRect32& Default) {
@@ -92,7 +67,7 @@ void TzbxOptions::Load() {
     IniFile->Read();
     const TIniFile& ini = *IniFile;
 
-    // 1-2. The mirrored settings go through their setters, so the window follows.
+    // The mirrored settings go through their setters, so the window follows.
     SetRedPoints(ini.ReadInteger(PointsSection, "red", 10));
     SetBluePoints(ini.ReadInteger(PointsSection, "blue", 10));
     SetGreenPoints(ini.ReadInteger(PointsSection, "green", 10));
@@ -102,7 +77,7 @@ void TzbxOptions::Load() {
     SetCaptureY(ini.ReadInteger(MainSection, "capture_y", 10));
     SetLevel(ini.ReadInteger(MainSection, "level", 4));
 
-    // 3-4. Recognition thresholds and display limits are stored directly.
+    // Recognition thresholds and display limits are stored directly.
     CountLimit = ini.ReadInteger(RecogSection, "count_limit", 500);
     CountRect = ReadRect(ini, "count_rect", {33, 40, 48, 50});
     GemLimit = ini.ReadInteger(RecogSection, "gem_limit", 50);
@@ -110,16 +85,16 @@ void TzbxOptions::Load() {
     VlastLimit = ini.ReadInteger(SpellSection, "vlast_limit", 1);
     HaosLimit = ini.ReadInteger(SpellSection, "haos_limit", 10);
 
-    // 5-6. Sets start empty, so siBlood and mkRitual never survive a restart; an
+    // Sets start empty, so siBlood and mkRitual never survive a restart; an
     // element joins only when its key reads exactly 1.
     SetDisplay(0);
     for (const auto& key : ShowKeys)
         if (ini.ReadInteger(SpellSection, key.Key, key.Default) == 1)
             SetDisplay(TShowItems(Display | key.Bit));
     SetCombos(0);
-    for (const auto& key : CalcKeys)
-        if (ini.ReadInteger(SpellSection, key.Key, key.Default) == 1)
-            SetCombos(TMoveKinds(Combos | key.Bit));
+    for (const TMoveKindInfo& kind : MoveKinds)
+        if (kind.IniKey && ini.ReadInteger(SpellSection, kind.IniKey, kind.IniDefault) == 1)
+            SetCombos(TMoveKinds(Combos | MoveKindBit(kind.Kind)));
 }
 
 bool TzbxOptions::Save(std::string& Error) {
@@ -142,8 +117,9 @@ bool TzbxOptions::Save(std::string& Error) {
             ini.WriteInteger(MainSection, "level", Level);
             for (const auto& key : ShowKeys)
                 ini.WriteInteger(SpellSection, key.Key, (Display & key.Bit) ? 1 : 0);
-            for (const auto& key : CalcKeys)
-                ini.WriteInteger(SpellSection, key.Key, (Combos & key.Bit) ? 1 : 0);
+            for (const TMoveKindInfo& kind : MoveKinds)
+                if (kind.IniKey)
+                    ini.WriteInteger(SpellSection, kind.IniKey, HasMoveKind(Combos, kind.Kind));
             saved = ini.UpdateFile();
         }
     } catch (const std::exception&) {
@@ -201,10 +177,10 @@ void TzbxOptions::SetCaptureY(int32_t Value) {
 
 void TzbxOptions::SetCombos(TMoveKinds Value) {
     Combos = Value;
-    PushImages(Listener.SetComboImage, ComboImages, Value);
+    if (Listener.CombosChanged) Listener.CombosChanged(Value);
 }
 
 void TzbxOptions::SetDisplay(TShowItems Value) {
     Display = Value;
-    PushImages(Listener.SetSpellImage, SpellImages, Value);
+    if (Listener.DisplayChanged) Listener.DisplayChanged(Value);
 }

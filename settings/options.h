@@ -3,6 +3,8 @@
 
 #include "engine/log_item.h"
 #include "engine/score.h"
+#include "settings/paths.h"
+#include "settings/rect.h"
 
 #include <cstdint>
 #include <functional>
@@ -21,24 +23,15 @@ constexpr bool HasShowItem(TShowItems Set, TShowItem Item) {
     return (Set & ShowItemBit(Item)) != 0;
 }
 
-struct TRect32 {
-    int32_t Left = 0;
-    int32_t Top = 0;
-    int32_t Right = 0;
-    int32_t Bottom = 0;
-
-    friend bool operator==(const TRect32&, const TRect32&) = default;
-};
-
 // The six spin edits of the main window that mirror a setting.
 enum class TSpinEdit : uint8_t { Red, Blue, Green, Skull, Turn, Level };
 
-// How the setters reach the window's controls. Every callback is optional.
+// What the setters tell whoever shows the settings. Every callback is optional.
 struct TOptionsListener {
     std::function<void(TSpinEdit Edit, int32_t Value)> SetSpinValue;
-    // Image-list index for item Item of the button group ButtonCombos / ButtonSpells.
-    std::function<void(int Item, int ImageIndex)> SetComboImage;
-    std::function<void(int Item, int ImageIndex)> SetSpellImage;
+    // The set of move kinds searched, or of counters shown, is now Value.
+    std::function<void(TMoveKinds Value)> CombosChanged;
+    std::function<void(TShowItems Value)> DisplayChanged;
 };
 
 class TzbxOptions {
@@ -96,8 +89,3 @@ public:
 private:
     std::unique_ptr<TIniFile> IniFile;
 };
-
-// "<folder of the running program>/data/config.ini".
-std::string DefaultConfigPath();
-// "<folder of the running program>/data/", or DataDir with a trailing separator.
-std::string DataDirectory(const std::string& DataDir = {});

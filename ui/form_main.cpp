@@ -1,11 +1,15 @@
 #include "ui/form_main.h"
 
-#include "capture/recognition.h"
+#include "capture/capture_controller.h"
+#include "engine/move_kinds.h"
+#include "graphics/graphics.h"
+#include "platform/hot_key.h"
+#include "platform/platform.h"
+#include "recognition/recognition_settings.h"
 #include "settings/options.h"
 #include "ui/button_group.h"
+#include "ui/button_images.h"
 #include "ui/frame_place.h"
-#include "ui/graphics.h"
-#include "ui/hot_key.h"
 #include "ui/picture_box.h"
 #include "ui/result_tree_model.h"
 #include "ui/result_tree_view.h"
@@ -29,26 +33,15 @@
 
 namespace {
 
-// Picture of a ButtonCombos button while its element is out of the set; the
-// pressed picture is 12 further on.
-constexpr int PressedOffset = 12;
+static_assert(TButtonGroup::ButtonCount == MoveKindCount);
+static_assert(TButtonGroup::ButtonCount == SpellOffImages.size());
 
-struct TGroupButton {
-    const char* Hint;
-    int Picture; // "off" picture; set by the settings except for the ritual
-};
-
-const TGroupButton ComboButtons[TButtonGroup::ButtonCount] = {
-    {"Перестановка", 10},        {"Детонация", 8},     {"Сдвиг", 9},
-    {"Альтернативная атака", 7}, {"Ритуал крови", 11},
-};
-
-const TGroupButton SpellButtons[TButtonGroup::ButtonCount] = {
-    {"Собранные кристаллы", 0},
-    {"Собранные черепа", 3},
-    {"Властелин стихий - Количество сложений", 4},
-    {"Хаос - Количество пустых ячеек", 5},
-    {"Бурлящая кровь - красных кристаллов больше", 6},
+const char* const SpellHints[TButtonGroup::ButtonCount] = {
+    "Собранные кристаллы",
+    "Собранные черепа",
+    "Властелин стихий - Количество сложений",
+    "Хаос - Количество пустых ячеек",
+    "Бурлящая кровь - красных кристаллов больше",
 };
 
 const char* const PointsHint =
@@ -103,12 +96,12 @@ TFormMain::TFormMain(const std::string& DataDir) {
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     resize(DesignWidth, DesignHeight);
 
-    // 1. The hot key; a key held by another program is silently left alone.
+    // The hot key; a key held by another program is silently left alone.
     FHotKey = std::make_unique<THotKey>();
     FHotKey->Register();
     QObject::connect(FHotKey.get(), &THotKey::Activated, this, [this] { WMHotKey(); });
 
-    // 2-3. The board is a member and starts empty; the pictures report a
+    // The board is a member and starts empty; the pictures report a
     // failed load once, and the window opens all the same.
     FGraphics = std::make_unique<TzbxGraphics>(DataDir, [](const std::string& Message) {
         QMessageBox::critical(nullptr, QCoreApplication::applicationName(),
@@ -122,24 +115,21 @@ TFormMain::TFormMain(const std::string& DataDir) {
     CreateCellMenu();
     CreateTeachItem();
 
-    // 4-5. The settings show their stored values in the controls.
+    // The settings show their stored values in the controls.
     FOptions = std::make_unique<TzbxOptions>(DataDirectory(DataDir) + "config.ini");
     BindSettings();
     FOptions->Load();
     FGraphics->FOptions = FOptions.get();
 
-    // 6. Both markers show the aim picture.
+    // Both markers show the aim picture.
     ImageP1->SetPicture(FGraphics->FAim);
     ImageP2->SetPicture(FGraphics->FAim);
 
-    // 7. The recogniser.
+    // The recogniser.
     FRecognition = std::make_unique<TzbxRecognition>();
-    FRecognition->MaskBackground = 0;
-    FRecognition->CountLimit = FOptions->CountLimit;
-    FRecognition->CountRect = FOptions->CountRect;
-    FRecognition->GemLimit = FOptions->GemLimit;
-    FRecognition->GemRect = FOptions->GemRect;
-    FRecognition->Graphics = FGraphics.get();
+    ConfigureRecognition(*FRecognition, *FOptions, MasksOf(*FGraphics));
+    FCapture = std::make_unique<TCaptureController>(FTable, FTree, *FOptions, *FRecognition,
+                                                    CreateScreenGrabber());
     FRecognition->OnDebugText = [this](int X, int Y, const std::string& Text) {
         if (!FDebug) return;
         QPainter painter(&Image->Canvas);
@@ -158,17 +148,16 @@ TFormMain::TFormMain(const std::string& DataDir) {
         return config;
     };
 
-    // 8. The caption; 9. the place is taken once the frame is known (showEvent).
+    // The caption; the place is taken once the frame is known (showEvent).
     UpdateCaption();
 
-    // 10. The weights' icons.
+    // The weights' icons.
     ImageRed->SetPicture(FGraphics->FSmallRed);
     ImageBlue->SetPicture(FGraphics->FSmallBlue);
     ImageGreen->SetPicture(FGraphics->FSmallGreen);
     ImageSkull->SetPicture(FGraphics->FSmallSkull);
     ImageTurn->SetPicture(FGraphics->FSmallTurn);
 
-    // 11.
     SetCapturing(false);
 }
 
@@ -215,10 +204,10 @@ void TFormMain::CreateControls() {
     ButtonSpells->setGeometry(619, 25, 123, 24);
     Anchor(ButtonSpells, false);
     for (int i = 0; i < TButtonGroup::ButtonCount; ++i) {
-        ButtonCombos->SetHint(i, QString::fromUtf8(ComboButtons[i].Hint));
-        ButtonCombos->SetImageIndex(i, ComboButtons[i].Picture);
-        ButtonSpells->SetHint(i, QString::fromUtf8(SpellButtons[i].Hint));
-        ButtonSpells->SetImageIndex(i, SpellButtons[i].Picture);
+        ButtonCombos->SetHint(i, QString::fromUtf8(MoveKinds[i].Name));
+        ButtonCombos->SetImageIndex(i, ComboOffImages[i]);
+        ButtonSpells->SetHint(i, QString::fromUtf8(SpellHints[i]));
+        ButtonSpells->SetImageIndex(i, SpellOffImages[i]);
     }
     ButtonCombos->OnButtonClicked = [this](int Index) { ButtonCombosButtonClicked(Index); };
     ButtonSpells->OnButtonClicked = [this](int Index) { ButtonSpellsButtonClicked(Index); };
@@ -291,11 +280,15 @@ void TFormMain::BindSettings() {
     FOptions->Listener.SetSpinValue = [edits](TSpinEdit Edit, int32_t Value) {
         edits[int(Edit)]->setValue(Value);
     };
-    FOptions->Listener.SetComboImage = [this](int Item, int ImageIndex) {
-        ButtonCombos->SetImageIndex(Item, ImageIndex);
+    FOptions->Listener.CombosChanged = [this](TMoveKinds Value) {
+        for (int i = 0; i < MoveKindCount; ++i)
+            ButtonCombos->SetImageIndex(
+                i, ItemImage(ComboOffImages[i], HasMoveKind(Value, TMoveKind(i))));
     };
-    FOptions->Listener.SetSpellImage = [this](int Item, int ImageIndex) {
-        ButtonSpells->SetImageIndex(Item, ImageIndex);
+    FOptions->Listener.DisplayChanged = [this](TShowItems Value) {
+        for (int i = 0; i < TButtonGroup::ButtonCount; ++i)
+            ButtonSpells->SetImageIndex(
+                i, ItemImage(SpellOffImages[i], HasShowItem(Value, TShowItem(i))));
     };
 }
 
@@ -397,7 +390,7 @@ bool TFormMain::HoldsPosition() const {
 
 void TFormMain::RestartSearch() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    FTree.RestartSearch(FTable.Cells, FOptions->Level);
+    FCapture->RestartSearch();
     QApplication::restoreOverrideCursor();
 }
 
@@ -420,7 +413,7 @@ void TFormMain::DrawCountersStrip(const TBoardCells& Cells) {
 }
 
 void TFormMain::ShowCapturedBoard(const TBoardCells& Cells) {
-    FTable.Cells = Cells;
+    FCapture->SetBoard(Cells);
     if (!FDebug) {
         DrawBoardPicture(FTable.Cells);
         DrawCountersStrip(FTable.Cells);

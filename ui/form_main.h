@@ -1,6 +1,7 @@
 // The main window: the board picture, the capture button, the result tree and
 // the settings controls. It owns the board, the pictures, the settings, the
-// recogniser and the result tree for the program's whole life; every handler
+// recogniser and the result tree for the program's whole life, and drives the
+// capture road over them; every handler
 // runs on the one user-interface thread, and a search runs to its end inside
 // the event that started it.
 #pragma once
@@ -29,6 +30,7 @@ class QSpinBox;
 class QTimer;
 class QTreeView;
 class TButtonGroup;
+class TCaptureController;
 class TFormCapture;
 class THotKey;
 class TPictureBox;
@@ -61,6 +63,8 @@ public:
     std::unique_ptr<TzbxOptions> FOptions;
     std::unique_ptr<TzbxRecognition> FRecognition;
     TResultTree FTree;
+    // The capture road over the objects above.
+    std::unique_ptr<TCaptureController> FCapture;
     // The tree view's model over FTree.
     std::unique_ptr<TResultTreeModel> FTreeModel;
     bool FDebug = false;
@@ -100,8 +104,6 @@ public:
     QMenu* PopupMenu = nullptr;
     // The cell menu's last item: teach the recogniser from the last capture.
     QAction* ButtonTeach = nullptr;
-    // The last picture grabbed at the capture point; null before a capture.
-    QImage FLastGrab;
 
     // The replay's board snapshots; the cell last right-clicked.
     std::vector<TBoardCells> Snapshots;

@@ -1,9 +1,8 @@
 // The capture command: the board at the capture point becomes the window's
 // board, after an optional search for a new capture point.
-#include "capture/form_capture.h"
-#include "capture/recognition.h"
-#include "capture/screen_grab.h"
+#include "capture/capture_controller.h"
 #include "settings/options.h"
+#include "ui/form_capture.h"
 #include "ui/form_main.h"
 #include "ui/frame_place.h"
 #include "ui/picture_box.h"
@@ -20,16 +19,12 @@ namespace {
 
 // The overlay's field picture lies 2 pixels inside it and the first cell 5
 // pixels inside the field picture.
-constexpr int OverlayToFirstCell = 2 + BoardMargin;
+constexpr int OverlayToFirstCell = TFormCapture::PictureOffset + BoardMargin;
 
 // How long the game gets to repaint what the overlay covered: without a
 // compositor the screen keeps the overlay's pixels until the window below has
 // redrawn them, and a grab meanwhile would read the empty field picture.
 constexpr int RepaintMs = 250;
-
-TRect32 GrabRect(int32_t X, int32_t Y) {
-    return {X, Y, X + RecogAreaSize, Y + RecogAreaSize};
-}
 
 // Lets the windows under the closed overlay repaint; a click or the hot key
 // meanwhile cancels the search as during it.
@@ -51,28 +46,25 @@ void TFormMain::WMHotKey() {
 }
 
 void TFormMain::ButtonRecogClick() {
-    // 1. A second click (or the hot key) cancels a running capture-point search.
+    // A second click (or the hot key) cancels a running capture-point search.
     if (Capturing) {
         SetCapturing(false);
         return;
     }
-    // 2.
     if (EditNewCapture->isChecked()) SearchCapturePoint();
-    // 3. A window closed during the search has nothing left to show.
+    // A window closed during the search has nothing left to show.
     if (FClosing) return;
     CaptureAt(FOptions->CaptureX, FOptions->CaptureY);
 }
 
 void TFormMain::CaptureAt(int32_t X, int32_t Y) {
-    FLastGrab = GrabScreen(GrabRect(X, Y));
-    FRecognition->SetScreenImage(FLastGrab);
-    FRecognition->Recognize(false);
-    ShowCapturedBoard(FRecognition->RecognizedCells);
+    ShowCapturedBoard(FCapture->ReadBoardAt(X, Y));
 }
 
 void TFormMain::SearchCapturePoint() {
-    // 1-3. The user lays the overlay over the game's board.
+    // The user lays the overlay over the game's board.
     SetCapturing(true);
+    const int size = TFormCapture::ClientSize;
     if (FormCapture) {
         FormCapture->move(FOptions->CaptureX - OverlayToFirstCell,
                           FOptions->CaptureY - OverlayToFirstCell);
@@ -81,37 +73,22 @@ void TFormMain::SearchCapturePoint() {
     SettleScreen();
     const QRect overlay = FormCapture ? FormCapture->geometry()
                                       : QRect(FOptions->CaptureX - OverlayToFirstCell,
-                                              FOptions->CaptureY - OverlayToFirstCell, 338, 338);
+                                              FOptions->CaptureY - OverlayToFirstCell, size, size);
 
-    // 4. Every position of the grab inside the overlay, column of positions by
-    // column, until one is confirmed or the search is cancelled.
-    int n = 0;
-    bool done = false;
-    for (int x = overlay.left(); !done && x <= overlay.left() + overlay.width() - RecogAreaSize;
-         ++x) {
-        for (int y = overlay.top(); y <= overlay.top() + overlay.height() - RecogAreaSize; ++y) {
-            ++n;
-            ButtonRecog->setText(QString::fromUtf8("Идет поиск: ") + QString::number(n));
-            QCoreApplication::processEvents();
-            if (!Capturing) {
-                done = true;
-                break;
-            }
-            FRecognition->SetScreenImage(GrabScreen(GrabRect(x, y)));
-            if (!FRecognition->Recognize(true)) continue;
-            FRecognition->Recognize(false);
-            if (IsBoardEmpty(FRecognition->RecognizedCells, true)) continue;
-            DrawBoardPicture(FRecognition->RecognizedCells);
-            if (ConfirmBoard()) {
-                FOptions->SetCaptureX(x);
-                FOptions->SetCaptureY(y);
-                done = true;
-                break;
-            }
-        }
-    }
+    // Every position under the overlay, counted on the button, until one is
+    // confirmed or the search is cancelled (a click or the hot key meanwhile).
+    TCaptureController::TPointSearchHooks hooks;
+    hooks.Continue = [this](int Tried) {
+        ButtonRecog->setText(QString::fromUtf8("Идет поиск: ") + QString::number(Tried));
+        QCoreApplication::processEvents();
+        return Capturing;
+    };
+    hooks.Confirm = [this](const TBoardCells& Cells) {
+        DrawBoardPicture(Cells);
+        return ConfirmBoard();
+    };
+    FCapture->SearchCapturePoint(overlay, hooks);
 
-    // 5.
     EditNewCapture->setChecked(false);
     ButtonRecog->setText(QString::fromUtf8("Захват !"));
     SetCapturing(false);

@@ -2,7 +2,7 @@
 // cell menu, whose items set the cell's multiplier or content and search again.
 #include "ui/form_main.h"
 
-#include "ui/graphics.h"
+#include "graphics/graphics.h"
 #include "ui/picture_box.h"
 
 #include <QAction>
@@ -44,15 +44,14 @@ void TFormMain::CreateCellMenu() {
 }
 
 void TFormMain::ImageMouseDown(QMouseEvent* Event) {
-    // 1.
+    // Only a right click opens the cell menu.
     if (Event->button() != Qt::RightButton) return;
-    // 2. The last pixels of the picture lie past the board: no cell, no menu.
+    // The last pixels of the picture lie past the board: no cell, no menu.
     const QPoint at = Event->position().toPoint();
     const TCellPos cell = CellAtPixel(at.x(), at.y());
     if (!cell) return;
     FEditCol = uint8_t(PosColumn(cell));
     FEditRow = uint8_t(PosRow(cell));
-    // 3.
     PopupMenu->popup(QCursor::pos());
 }
 

@@ -12,17 +12,17 @@ void TFormMain::ButtonShowComboClick() {
 }
 
 void TFormMain::ShowMove() {
-    // 1. The selected result, if any.
+    // The selected result, if any.
     const TNodeRef node = SelectedResult();
     auto R = FTree.Record(node);
     if (node == TResultTree::NoNode || !R) return;
-    // 2-8. The move played again from the position it was found in.
+    // The move played again from the position it was found in.
     Snapshots.clear();
     ReplayMove(MovePosition(node), *R, [this](TTable& Sender) { OnShowStep(Sender); });
-    // 9.
+    // The markers belong to the selected position, not to the replay.
     ImageP1->hide();
     ImageP2->hide();
-    // 10. A running replay goes on ticking and starts this one at its next tick.
+    // A running replay goes on ticking and starts this one at its next tick.
     TimerTag = 0;
     if (!Timer->isActive()) Timer->start();
 }

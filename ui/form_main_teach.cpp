@@ -1,12 +1,13 @@
 // Teaching the recogniser the game's own pictures from one corrected capture:
 // the cell menu's last item.
-#include "capture/mask_files.h"
-#include "capture/mask_maker.h"
-#include "capture/recognition.h"
-#include "capture/teach_report.h"
+#include "capture/capture_controller.h"
+#include "graphics/graphics.h"
+#include "recognition/mask_files.h"
+#include "recognition/mask_maker.h"
+#include "recognition/recognition_settings.h"
+#include "recognition/teach_report.h"
 #include "settings/options.h"
 #include "ui/form_main.h"
-#include "ui/graphics.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -33,15 +34,15 @@ void TFormMain::CreateTeachItem() {
 
 void TFormMain::TeachRecognition() {
     const QString title = QCoreApplication::applicationName();
-    // 1. The last capture and the board as corrected since.
-    if (FLastGrab.isNull()) {
+    // The last capture and the board as corrected since.
+    if (FCapture->LastGrab().isNull()) {
         QMessageBox::warning(
             this, title, QString::fromUtf8("Нет захваченного поля: сначала нажмите «Захват !»."));
         return;
     }
     TTeachResult taught;
     std::string error;
-    const bool learnt = TeachMasks({{FLastGrab, FTable.Cells}},
+    const bool learnt = TeachMasks({{FCapture->LastGrab(), FTable.Cells}},
                                    {FOptions->GemRect, FOptions->CountRect, FOptions->GemLimit,
                                     FOptions->CountLimit, MasksOf(*FGraphics)},
                                    taught, error);
@@ -55,7 +56,7 @@ void TFormMain::TeachRecognition() {
         return;
     }
 
-    // 2. What will change, and the user's consent.
+    // What will change, and the user's consent.
     QMessageBox ask(QMessageBox::Question, title,
                     QString::fromUtf8("Заменить маски распознавания и пороги в папке данных? "
                                       "Прежние маски сохранятся как *.bak."),
@@ -64,19 +65,20 @@ void TFormMain::TeachRecognition() {
     ask.setDefaultButton(QMessageBox::No);
     if (ask.exec() != QMessageBox::Yes) return;
 
-    // 3. All or nothing into the data folder; on failure nothing was replaced.
+    // All or nothing into the data folder; on failure nothing was replaced.
     if (!InstallTaughtMasks(FGraphics->FDataDir, taught, error)) {
         QMessageBox::critical(this, title, QString::fromStdString(error));
         return;
     }
 
-    // 4. The recogniser reads with what was written from now on.
+    // The recogniser reads with what was written from now on.
     for (int m = 0; m < MaskCount; ++m)
         FGraphics.get()->*MaskField(m) =
             taught.Masks[size_t(m)].convertToFormat(QImage::Format_RGB32);
-    FOptions->GemLimit = FRecognition->GemLimit = taught.Gem.New;
-    FOptions->CountLimit = FRecognition->CountLimit = taught.Count.New;
+    FOptions->GemLimit = taught.Gem.New;
+    FOptions->CountLimit = taught.Count.New;
+    ConfigureRecognition(*FRecognition, *FOptions, MasksOf(*FGraphics));
 
-    // 5. Capture again, so the user sees the result at once.
+    // Capture again, so the user sees the result at once.
     CaptureAt(FOptions->CaptureX, FOptions->CaptureY);
 }

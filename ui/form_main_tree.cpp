@@ -2,7 +2,7 @@
 // selected move is made, with markers on the cells it uses.
 #include "ui/form_main.h"
 
-#include "ui/graphics.h"
+#include "graphics/graphics.h"
 #include "ui/picture_box.h"
 #include "ui/result_tree_model.h"
 
@@ -59,20 +59,20 @@ void TFormMain::PlaceMarker(TPictureBox* Marker, TCellPos Pos) {
 }
 
 void TFormMain::TreeViewClick() {
-    // 1. Only a selected result counts.
+    // Only a selected result counts.
     const TNodeRef node = SelectedResult();
     auto R = FTree.Record(node);
     if (node == TResultTree::NoNode || !R) return;
-    // 2-4. The position before the move and its counters.
+    // The position before the move and its counters.
     const TBoardCells position = MovePosition(node);
     DrawBoardPicture(position);
     DrawCountersStrip(position);
-    // 5. The move's first cell; the attack and the ritual name none.
+    // The move's first cell; the attack and the ritual name none.
     if (R->Pos1)
         PlaceMarker(ImageP1, R->Pos1);
     else
         ImageP1->hide();
-    // 6. The partner of a swap.
+    // The partner of a swap.
     ImageP2->hide();
     if (R->MoveKind == mkExchange) PlaceMarker(ImageP2, R->Pos2);
 }

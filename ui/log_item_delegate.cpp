@@ -1,6 +1,6 @@
 #include "ui/log_item_delegate.h"
 
-#include "ui/graphics.h"
+#include "graphics/graphics.h"
 #include "ui/result_tree_model.h"
 
 #include <QAbstractItemView>
@@ -15,11 +15,11 @@ TLogItemDelegate::TLogItemDelegate(const TResultTreeModel& Model, const TzbxGrap
 
 void TLogItemDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Option,
                              const QModelIndex& Index) const {
-    // 1.
+    // The view's own painting first; placeholders stop there.
     QStyledItemDelegate::paint(Painter, Option, Index);
     auto R = FModel.Tree().Record(FModel.NodeOf(Index));
     if (!R) return;
-    // 2. The view paints into its viewport, whose width is the client width.
+    // The view paints into its viewport, whose width is the client width.
     QStyleOptionViewItem opt = Option;
     initStyleOption(&opt, Index);
     const QWidget* widget = Option.widget;
@@ -27,7 +27,7 @@ void TLogItemDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Opti
     QRect rect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
     const auto* view = qobject_cast<const QAbstractItemView*>(widget);
     rect.setRight(view ? view->viewport()->width() - 1 : Option.rect.right());
-    // 3-4.
+    // Sky blue when selected, the view's background otherwise; the row on top.
     const QColor color = (Option.state & QStyle::State_Selected)
                              ? SelectedRowColor
                              : Option.palette.color(QPalette::Base);

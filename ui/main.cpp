@@ -1,11 +1,11 @@
 // zarbix: the window. Bad options and boards are reported on standard error
 // with exit code 2 before any window opens.
-#include "capture/form_capture.h"
-#include "cli/arg_parse.h"
+#include "cmdline/arg_parse.h"
 #include "engine/board_text.h"
-#include "ui/capture_channel.h"
+#include "graphics/graphics.h"
+#include "platform/capture_channel.h"
+#include "ui/form_capture.h"
 #include "ui/form_main.h"
-#include "ui/graphics.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -70,17 +70,17 @@ int main(int argc, char** argv) {
     std::string boardError;
     if (a.Board && !ReadBoardFile(*a.Board, board, boardError)) return BadStart(boardError);
 
-    // 1-2. The application; its title names the program.
+    // The application; its title names the program.
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Zarbix"));
     QApplication::setFont(TFormMain::WindowFont());
 
-    // 3. The main window with its objects.
+    // The main window with its objects.
     TFormMain form(a.Data.value_or(""));
-    // 4. The capture overlay, hidden until a capture-point search shows it.
+    // The capture overlay, hidden until a capture-point search shows it.
     TFormCapture capture(*form.FGraphics, &form);
     form.FormCapture = &capture;
-    // 5. The window turns translucent whenever another program is active.
+    // The window turns translucent whenever another program is active.
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &form,
                      [&form](Qt::ApplicationState State) {
                          if (State == Qt::ApplicationActive)
@@ -96,6 +96,5 @@ int main(int argc, char** argv) {
 
     if (a.Board) form.ShowCapturedBoard(board);
     form.show();
-    // 6.
     return app.exec();
 }

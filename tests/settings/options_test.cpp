@@ -12,6 +12,7 @@
 #include <map>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -29,15 +30,15 @@ void WriteText(const fs::path& Path, std::string_view Text) {
 // What the main window's controls show, as the settings push it.
 struct TFakeWindow {
     std::map<TSpinEdit, int32_t> Spins;
-    std::map<int, int> ComboImages;
-    std::map<int, int> SpellImages;
+    std::vector<TMoveKinds> Combos; // every set reported, in order
+    std::vector<TShowItems> Displays;
 
     void Bind(TzbxOptions& Options) {
         Options.Listener.SetSpinValue = [this](TSpinEdit Edit, int32_t Value) {
             Spins[Edit] = Value;
         };
-        Options.Listener.SetComboImage = [this](int Item, int Image) { ComboImages[Item] = Image; };
-        Options.Listener.SetSpellImage = [this](int Item, int Image) { SpellImages[Item] = Image; };
+        Options.Listener.CombosChanged = [this](TMoveKinds Value) { Combos.push_back(Value); };
+        Options.Listener.DisplayChanged = [this](TShowItems Value) { Displays.push_back(Value); };
     }
 };
 
@@ -115,8 +116,11 @@ TEST_F(TOptionsTest, NoFileLoadsDefaultsAndShowsThemInTheWindow) {
                                                 {TSpinEdit::Green, 10}, {TSpinEdit::Skull, 20},
                                                 {TSpinEdit::Turn, 200}, {TSpinEdit::Level, 4}};
     EXPECT_EQ(window.Spins, spins);
-    EXPECT_EQ(window.ComboImages, (std::map<int, int>{{0, 22}, {1, 8}, {2, 9}, {3, 7}}));
-    EXPECT_EQ(window.SpellImages, (std::map<int, int>{{0, 12}, {1, 15}, {2, 4}, {3, 5}, {4, 6}}));
+    // Sets start empty and grow one element at a time.
+    EXPECT_EQ(window.Combos, (std::vector<TMoveKinds>{0, MoveKindBit(mkExchange)}));
+    EXPECT_EQ(window.Displays,
+              (std::vector<TShowItems>{0, ShowItemBit(siGems),
+                                       ShowItemBit(siGems) | ShowItemBit(siSkulls)}));
     EXPECT_FALSE(fs::exists(Path)); // loading creates nothing
 }
 
@@ -368,17 +372,14 @@ TEST(OptionsSetters, PushValuesIntoTheControls) {
     EXPECT_EQ(options.CaptureY, 4);
     EXPECT_EQ(window.Spins.size(), 6u);
 
-    // The ritual item (4) of ButtonCombos is left to the window.
+    // The sets are reported whole; the window maps them to its pictures.
     options.SetCombos(0xFF);
-    EXPECT_EQ(window.ComboImages, (std::map<int, int>{{0, 22}, {1, 20}, {2, 21}, {3, 19}}));
     options.SetCombos(MoveKindBit(mkRitual));
     EXPECT_EQ(options.Combos, MoveKindBit(mkRitual));
-    EXPECT_EQ(window.ComboImages, (std::map<int, int>{{0, 10}, {1, 8}, {2, 9}, {3, 7}}));
+    EXPECT_EQ(window.Combos, (std::vector<TMoveKinds>{0xFF, MoveKindBit(mkRitual)}));
     options.SetDisplay(0x1F);
-    EXPECT_EQ(window.SpellImages,
-              (std::map<int, int>{{0, 12}, {1, 15}, {2, 16}, {3, 17}, {4, 18}}));
     options.SetDisplay(0);
-    EXPECT_EQ(window.SpellImages, (std::map<int, int>{{0, 0}, {1, 3}, {2, 4}, {3, 5}, {4, 6}}));
+    EXPECT_EQ(window.Displays, (std::vector<TShowItems>{0x1F, 0}));
 
     // Nothing bound: the setters still store.
     TzbxOptions unbound("unused.ini");

@@ -1,4 +1,4 @@
-#include "ui/graphics.h"
+#include "graphics/graphics.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
 // The capture command end to end: a board drawn on screen by a "game" window is
 // captured by the real Ctrl+F2, by the button with a capture-point search, and
 // by `zarbix --capture`.
-#include "capture/form_capture.h"
+#include "graphics/graphics.h"
+#include "platform/capture_channel.h"
 #include "settings/options.h"
 #include "tests/engine/test_boards.h"
 #include "tests/ui/window_fixture.h"
-#include "ui/capture_channel.h"
-#include "ui/graphics.h"
+#include "ui/form_capture.h"
 #include "ui/picture_box.h"
 
 #include <QAbstractItemModel>

@@ -138,6 +138,29 @@ TEST_F(WindowTest, HintsAndButtonGroups) {
     EXPECT_EQ(Form->EditLevel->maximum(), INT_MAX);
 }
 
+TEST_F(WindowTest, ButtonPicturesFollowTheSettings) {
+    // Each button shows its element's picture, 12 further on while the element is in the set.
+    const int comboOff[] = {10, 8, 9, 7, 11};
+    const int spellOff[] = {0, 3, 4, 5, 6};
+    const auto expectPictures = [&](TMoveKinds Combos, TShowItems Display) {
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(Form->ButtonCombos->ImageIndex(i),
+                      comboOff[i] + (HasMoveKind(Combos, TMoveKind(i)) ? 12 : 0))
+                << "move kind " << i << " of set " << int(Combos);
+            EXPECT_EQ(Form->ButtonSpells->ImageIndex(i),
+                      spellOff[i] + (HasShowItem(Display, TShowItem(i)) ? 12 : 0))
+                << "counter " << i << " of set " << int(Display);
+        }
+    };
+    expectPictures(Form->FOptions->Combos, Form->FOptions->Display);
+    const std::pair<TMoveKinds, TShowItems> sets[] = {{0x1F, 0x1F}, {0, 0}, {0x0A, 0x15}};
+    for (const auto& [combos, display] : sets) {
+        Form->FOptions->SetCombos(combos);
+        Form->FOptions->SetDisplay(display);
+        expectPictures(combos, display);
+    }
+}
+
 TEST_F(WindowTest, TabKeyFollowsTheFormsOrder) {
     const std::vector<QWidget*> order = {
         Form->TreeView,     Form->ButtonRecog,   Form->EditNewCapture, Form->EditAlwaysOnTop,

@@ -3,10 +3,10 @@
 // board picture's cell menu edits the board. Real clicks through xdotool.
 #include "engine/board_text.h"
 #include "engine/replay.h"
+#include "graphics/graphics.h"
 #include "settings/options.h"
 #include "tests/engine/test_boards.h"
 #include "tests/ui/window_fixture.h"
-#include "ui/graphics.h"
 #include "ui/picture_box.h"
 #include "ui/result_tree_model.h"
 

@@ -1,8 +1,8 @@
 #include "ui/log_item_delegate.h"
 
+#include "graphics/graphics.h"
 #include "settings/options.h"
 #include "tests/engine/test_boards.h"
-#include "ui/graphics.h"
 #include "ui/result_tree_model.h"
 #include "ui/result_tree_view.h"
 

@@ -1,7 +1,7 @@
 #include "ui/result_tree_model.h"
 
+#include "graphics/graphics.h"
 #include "tests/engine/test_boards.h"
-#include "ui/graphics.h"
 #include "ui/result_tree_view.h"
 
 #include <QAbstractItemModelTester>

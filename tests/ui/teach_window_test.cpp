@@ -1,13 +1,14 @@
 // Teaching from the window, end to end: a game drawn in art the shipped masks
 // do not know is captured, the misread board is corrected, the cell menu's
 // teach item is confirmed, and the next capture reads the game right.
-#include "capture/mask_maker.h"
-#include "capture/recognition.h"
+#include "capture/capture_controller.h"
+#include "graphics/graphics.h"
+#include "recognition/mask_maker.h"
+#include "recognition/recognition.h"
 #include "settings/options.h"
 #include "tests/engine/test_boards.h"
 #include "tests/ui/window_fixture.h"
 #include "tools/reskin/reskin_art.h"
-#include "ui/graphics.h"
 #include "ui/picture_box.h"
 
 #include <QAction>
@@ -71,7 +72,7 @@ TEST_F(TeachWindowTest, CorrectedCaptureTeachesTheGamesArt) {
 
     // The shipped masks misread the foreign art.
     ASSERT_TRUE(ClickControl(Form->ButtonRecog));
-    ASSERT_TRUE(X11Test::WaitUntil([this] { return !Form->FLastGrab.isNull(); }));
+    ASSERT_TRUE(X11Test::WaitUntil([this] { return !Form->FCapture->LastGrab().isNull(); }));
     ASSERT_NE(Form->FTable.Cells, Board);
 
     // The user corrects the board: all but cell (1, 1) stand for corrections
@@ -134,7 +135,7 @@ TEST_F(TeachWindowTest, FailuresChangeNothing) {
     // A data folder whose files cannot all be replaced: a folder stands where
     // the red mask's copy goes, so the write fails half-way and is undone.
     ASSERT_TRUE(ClickControl(Form->ButtonRecog));
-    ASSERT_TRUE(X11Test::WaitUntil([this] { return !Form->FLastGrab.isNull(); }));
+    ASSERT_TRUE(X11Test::WaitUntil([this] { return !Form->FCapture->LastGrab().isNull(); }));
     const QString data = FData + QLatin1Char('/');
     ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("mask_gem_red.bmp.bak/keep")));
     QStringList masks = {"mask_gem_red.bmp", "mask_gem_blue.bmp", "mask_gem_green.bmp",

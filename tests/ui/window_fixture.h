@@ -2,8 +2,8 @@
 // and small helpers to click its controls the way a user does.
 #pragma once
 
-#include "capture/form_capture.h"
-#include "tests/ui/x11_test_env.h"
+#include "tests/support/x11_test_env.h"
+#include "ui/form_capture.h"
 #include "ui/form_main.h"
 
 #include <QApplication>

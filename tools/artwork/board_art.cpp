@@ -1,6 +1,6 @@
+#include "graphics/graphics.h"
 #include "tools/artwork/artwork.h"
 #include "tools/artwork/paint_kit.h"
-#include "ui/graphics.h"
 
 QImage BoardBackground() {
     QImage image(BoardPictureSize, BoardPictureSize, QImage::Format_RGB32);

@@ -1,10 +1,10 @@
 // zarbix-artwork DATA_DIR ICONS_DIR: draws the pictures of the data folder and
 // the main window's image list. The same build always writes the same bytes.
-#include "capture/mask_maker.h"
+#include "graphics/graphics.h"
+#include "recognition/mask_maker.h"
 #include "settings/options.h"
 #include "tools/artwork/artwork.h"
 #include "tools/artwork/paint_kit.h"
-#include "ui/graphics.h"
 
 #include <QDir>
 #include <QImageWriter>

@@ -1,6 +1,6 @@
 // zarbix-screenshot LEFT TOP WIDTH HEIGHT OUT.png: writes that rectangle of the
 // X screen, as displayed, to a PNG (for the README's picture of the window).
-#include "capture/screen_grab.h"
+#include "platform/screen_grab.h"
 
 #include <QGuiApplication>
 

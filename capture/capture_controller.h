@@ -1,0 +1,58 @@
+// The capture road, from the screen to a searched board: grab the area at a
+// capture point, recognise it, make it the board and search it; and the
+// search for a new capture point among the positions under the overlay. The
+// window drives it and shows what it finds; the objects it works on belong to
+// the window.
+#pragma once
+
+#include "engine/result_tree.h"
+#include "engine/table.h"
+#include "platform/screen_grab.h"
+#include "recognition/recognition.h"
+#include "settings/options.h"
+
+#include <QImage>
+#include <QRect>
+
+#include <functional>
+#include <memory>
+
+class TCaptureController {
+public:
+    TCaptureController(TTable& Table, TResultTree& Tree, TzbxOptions& Options,
+                       TzbxRecognition& Recognition, std::unique_ptr<TScreenGrabber> Grabber);
+
+    // Grabs the recognition area whose top-left corner is (X, Y), keeps it as
+    // LastGrab and recognises it; the cells read.
+    const TBoardCells& ReadBoardAt(int32_t X, int32_t Y);
+    // Makes Cells the board.
+    void SetBoard(const TBoardCells& Cells);
+    // Clears the tree and searches the board to the set depth.
+    void RestartSearch();
+
+    // What the capture-point search asks of its caller. Continue is called
+    // before each position with the number of positions tried so far,
+    // counting this one; false stops the search. Confirm is asked about each
+    // board recognised on the way; true takes its position.
+    struct TPointSearchHooks {
+        std::function<bool(int Tried)> Continue;
+        std::function<bool(const TBoardCells& Cells)> Confirm;
+    };
+    // Tries every position of the recognition area inside Area (screen
+    // pixels), column of positions by column, until one is confirmed; that
+    // one becomes the capture point in the settings. False when none was.
+    bool SearchCapturePoint(const QRect& Area, const TPointSearchHooks& Hooks);
+
+    // The last picture grabbed at the capture point; null before a capture.
+    const QImage& LastGrab() const { return FLastGrab; }
+
+private:
+    QImage Grab(int32_t X, int32_t Y);
+
+    TTable& FTable;
+    TResultTree& FTree;
+    TzbxOptions& FOptions;
+    TzbxRecognition& FRecognition;
+    std::unique_ptr<TScreenGrabber> FGrabber;
+    QImage FLastGrab;
+};

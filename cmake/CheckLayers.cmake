@@ -1,0 +1,67 @@
+# Fails when a source file includes a header of a folder that the table of
+# allowed edges does not list for the file's own folder.
+#   cmake -DSOURCE_DIR=<repository> -DTABLE=<allowed edges> -P CheckLayers.cmake
+# The table holds one line a folder: "folder: folders it may include"; "#"
+# starts a comment. A folder may always include its own headers. A file
+# belongs to the longest folder of the table that holds it; an include names
+# the longest table folder its path begins with.
+cmake_minimum_required(VERSION 3.25)
+file(STRINGS ${TABLE} lines)
+set(folders "")
+foreach(line IN LISTS lines)
+    string(REGEX REPLACE "#.*" "" line "${line}")
+    if(line MATCHES "^[ \t]*([^: \t]+)[ \t]*:(.*)$")
+        set(from ${CMAKE_MATCH_1})
+        string(STRIP "${CMAKE_MATCH_2}" targets)
+        separate_arguments(targets)
+        list(APPEND folders ${from})
+        set(allowed_${from} ${targets})
+    elseif(NOT line MATCHES "^[ \t]*$")
+        message(FATAL_ERROR "${TABLE}: cannot read \"${line}\"")
+    endif()
+endforeach()
+
+# The longest folder of the table that PATH lies in, or "" when none.
+function(owning_folder path out)
+    set(best "")
+    foreach(folder IN LISTS folders)
+        string(LENGTH "${folder}" n)
+        string(LENGTH "${best}" b)
+        if(path MATCHES "^${folder}/" AND n GREATER b)
+            set(best ${folder})
+        endif()
+    endforeach()
+    set(${out} "${best}" PARENT_SCOPE)
+endfunction()
+
+set(failures 0)
+set(checked 0)
+foreach(folder IN LISTS folders)
+    file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
+    foreach(source IN LISTS sources)
+        owning_folder(${source} from)
+        if(NOT from STREQUAL folder)
+            continue() # a file of a deeper folder of the table is checked there
+        endif()
+        file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+        foreach(include IN LISTS includes)
+            string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" header "${include}")
+            math(EXPR checked "${checked} + 1")
+            if(NOT header MATCHES "/")
+                continue() # beside the file
+            endif()
+            owning_folder(${header} to)
+            if(to STREQUAL "")
+                message(SEND_ERROR "${source}: includes \"${header}\" of no known folder")
+                math(EXPR failures "${failures} + 1")
+            elseif(NOT to STREQUAL from AND NOT to IN_LIST allowed_${from})
+                message(SEND_ERROR "${source}: ${from} may not include \"${header}\" (${to}); allowed: ${allowed_${from}}")
+                math(EXPR failures "${failures} + 1")
+            endif()
+        endforeach()
+    endforeach()
+endforeach()
+if(failures GREATER 0)
+    message(FATAL_ERROR "${failures} include(s) cross the layers")
+endif()
+message(STATUS "${checked} includes in ${SOURCE_DIR} keep to the layers")

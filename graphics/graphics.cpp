@@ -1,0 +1,283 @@
+#include "graphics/graphics.h"
+
+#include "engine/move_kinds.h"
+#include "settings/options.h"
+
+#include <QFile>
+#include <QFontMetrics>
+#include <QImageReader>
+#include <QPainter>
+
+#include <cstring>
+
+const std::array<TPictureFile, PictureFileCount> PictureFiles = {{
+    {"field.jpg", "JPEG", &TzbxGraphics::FBackground},
+    {"gem_red.png", "PNG", &TzbxGraphics::FGemRed},
+    {"gem_blue.png", "PNG", &TzbxGraphics::FGemBlue},
+    {"gem_green.png", "PNG", &TzbxGraphics::FGemGreen},
+    {"skull.png", "PNG", &TzbxGraphics::FSkull},
+    {"gem_red_small.png", "PNG", &TzbxGraphics::FSmallRed},
+    {"gem_blue_small.png", "PNG", &TzbxGraphics::FSmallBlue},
+    {"gem_green_small.png", "PNG", &TzbxGraphics::FSmallGreen},
+    {"skull_small.png", "PNG", &TzbxGraphics::FSmallSkull},
+    {"turn_small.png", "PNG", &TzbxGraphics::FSmallTurn},
+    {"Aim.png", "PNG", &TzbxGraphics::FAim},
+    {"x3.png", "PNG", &TzbxGraphics::FX3},
+    {"x5.png", "PNG", &TzbxGraphics::FX5},
+    {"mask_x3.bmp", "BMP", &TzbxGraphics::FMaskX3},
+    {"mask_x5.bmp", "BMP", &TzbxGraphics::FMaskX5},
+    {"mask_gem_red.bmp", "BMP", &TzbxGraphics::FMaskGemRed},
+    {"mask_gem_blue.bmp", "BMP", &TzbxGraphics::FMaskGemBlue},
+    {"mask_gem_green.bmp", "BMP", &TzbxGraphics::FMaskGemGreen},
+    {"mask_skull.bmp", "BMP", &TzbxGraphics::FMaskSkull},
+    {"spell_vlast_small.png", "PNG", &TzbxGraphics::FSmallVlast},
+    {"spell_haos_small.png", "PNG", &TzbxGraphics::FSmallHaos},
+    {"spell_detonation_small.png", "PNG", &TzbxGraphics::FSmallDetonation},
+    {"combo_exchange_small.png", "PNG", &TzbxGraphics::FSmallExchange},
+    {"spell_shift_small.png", "PNG", &TzbxGraphics::FSmallShift},
+    {"separator.png", "PNG", &TzbxGraphics::FSeparator},
+    {"spell_alternate_small.png", "PNG", &TzbxGraphics::FSmallAlternate},
+    {"spell_ritual_small.png", "PNG", &TzbxGraphics::FSmallRitual},
+    {"spell_blood_small.png", "PNG", &TzbxGraphics::FSmallBlood},
+}};
+
+namespace {
+
+constexpr QImage TzbxGraphics::*MaskFields[MaskCount] = {
+    &TzbxGraphics::FMaskGemRed, &TzbxGraphics::FMaskGemBlue, &TzbxGraphics::FMaskGemGreen,
+    &TzbxGraphics::FMaskSkull,  &TzbxGraphics::FMaskX3,      &TzbxGraphics::FMaskX5,
+};
+
+const char* const LoadErrorPrefix = "Ошибка загрузки изображений: ";
+
+// Reads Path as Format only: a file of another format fails even when Qt could
+// decode it, so a misnamed file is caught at start-up.
+bool ReadPicture(const QString& Path, const char* Format, QImage& Picture, QString& Error) {
+    QFile file(Path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Error = QStringLiteral("Cannot load %1: %2").arg(Path, file.errorString());
+        return false;
+    }
+    QImageReader reader(&file, Format);
+    reader.setAutoDetectImageFormat(false);
+    reader.setDecideFormatFromContent(false);
+    QImage image;
+    if (!reader.read(&image)) {
+        Error = QStringLiteral("Cannot load %1: %2").arg(Path, reader.errorString());
+        return false;
+    }
+    const bool mask = qstrcmp(Format, "BMP") == 0;
+    Picture =
+        image.convertToFormat(mask ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    return true;
+}
+
+// The pen of a row: pictures and texts placed one after another from offset 0.
+class TRowPen {
+public:
+    explicit TRowPen(const QFontMetrics& Metrics) : FMetrics(Metrics) {}
+
+    // Picture at the pen; an absent picture takes no width.
+    void Picture(const QImage& Image) {
+        if (!Image.isNull()) FLayout.push_back({FPen, &Image, {}});
+        FPen += Image.width();
+    }
+    void Text(const QString& Value) {
+        FLayout.push_back({FPen, nullptr, Value});
+        FPen += FMetrics.horizontalAdvance(Value);
+    }
+    void Count(int Value) { Text(QString::number(Value)); }
+    // Text, picture and gap: the shape of every counter of a row.
+    void Counter(int Value, const QImage& Icon, int Gap) {
+        Count(Value);
+        Picture(Icon);
+        Skip(Gap);
+    }
+    void Skip(int Pixels) { FPen += Pixels; }
+    void MoveTo(int Pen) { FPen = Pen; }
+    int Pen() const { return FPen; }
+    TRowLayout Take() { return std::move(FLayout); }
+
+private:
+    const QFontMetrics& FMetrics;
+    int FPen = 0;
+    TRowLayout FLayout;
+};
+
+} // namespace
+
+TzbxGraphics::TzbxGraphics(const std::string& DataDir, const TLoadErrorHandler& OnLoadError) {
+    std::string error;
+    if (!LoadImages(DataDir, error) && OnLoadError) OnLoadError(error);
+}
+
+bool TzbxGraphics::LoadImages(const std::string& DataDir, std::string& Error) {
+    FDataDir = DataDirectory(DataDir);
+    const QString dir = QString::fromStdString(FDataDir);
+    for (const TPictureFile& file : PictureFiles) this->*file.Field = QImage();
+    for (const TPictureFile& file : PictureFiles) {
+        QString error;
+        if (!ReadPicture(dir + QLatin1String(file.FileName), file.Format, this->*file.Field,
+                         error)) {
+            Error = LoadErrorPrefix + error.toStdString();
+            return false;
+        }
+    }
+    Error.clear();
+    return true;
+}
+
+void DrawPicture(QPainter& Canvas, int X, int Y, const QImage& Picture) {
+    if (!Picture.isNull()) Canvas.drawImage(X, Y, Picture);
+}
+
+void DrawRow(QPainter& Canvas, const QRect& Rect, const TRowLayout& Layout) {
+    const QFontMetrics metrics = Canvas.fontMetrics();
+    for (const TRowPiece& piece : Layout) {
+        const int x = Rect.left() + piece.Pen;
+        if (piece.Picture) {
+            DrawPicture(Canvas, x, Rect.top(), *piece.Picture);
+            continue;
+        }
+        const QRect cell(x, Rect.top(), metrics.horizontalAdvance(piece.Text), metrics.height());
+        Canvas.fillRect(cell, Canvas.brush());
+        Canvas.drawText(x, Rect.top() + metrics.ascent(), piece.Text);
+    }
+}
+
+void TzbxGraphics::DrawBoard(QPainter& Canvas, const TBoardCells& Cells) const {
+    DrawPicture(Canvas, 0, 0, FBackground);
+    for (int c = 1; c <= BoardSize; ++c)
+        for (int r = 1; r <= BoardSize; ++r) {
+            const TCell cell = Cells[CellIndex(c, r)];
+            const QImage* picture = nullptr;
+            switch (cell.Kind) {
+            case gkRed:
+                picture = &FGemRed;
+                break;
+            case gkBlue:
+                picture = &FGemBlue;
+                break;
+            case gkGreen:
+                picture = &FGemGreen;
+                break;
+            case gkSkull:
+                picture = &FSkull;
+                break;
+            default:
+                continue; // an empty cell draws no overlay either
+            }
+            DrawPicture(Canvas, CellLeft(c), CellTop(r), *picture);
+            const QImage* overlay = cell.Count == 3 ? &FX3 : cell.Count == 5 ? &FX5 : nullptr;
+            if (!overlay) continue;
+            // Square overlay: its width fixes the offset on both axes.
+            const int inset = CellPitch + 2 - overlay->width();
+            DrawPicture(Canvas, CellLeft(c) - BoardMargin + inset, CellTop(r) - BoardMargin + inset,
+                        *overlay);
+        }
+}
+
+TRowLayout TzbxGraphics::LayoutCounters(const TBoardCells& Cells,
+                                        const QFontMetrics& Metrics) const {
+    int counts[5] = {}; // indexed by TGemKind
+    for (const TCell& cell : Cells)
+        if (cell.Kind <= gkSkull) ++counts[cell.Kind];
+    const std::pair<int, const QImage*> order[] = {{counts[gkRed], &FSmallRed},
+                                                   {counts[gkBlue], &FSmallBlue},
+                                                   {counts[gkGreen], &FSmallGreen},
+                                                   {counts[gkSkull], &FSmallSkull},
+                                                   {counts[gkEmpty], &FSmallHaos}};
+    TRowPen pen(Metrics);
+    for (const auto& [count, icon] : order)
+        if (count != 0) pen.Counter(count, *icon, 1);
+    return pen.Take();
+}
+
+void TzbxGraphics::DrawCounters(QPainter& Canvas, const QRect& Rect,
+                                const TBoardCells& Cells) const {
+    Canvas.fillRect(Rect, Canvas.brush());
+    DrawRow(Canvas, Rect, LayoutCounters(Cells, Canvas.fontMetrics()));
+}
+
+TRowLayout TzbxGraphics::LayoutLogItem(const TLogItem& Item, const QFontMetrics& Metrics) const {
+    const TShowItems display = FOptions ? FOptions->Display : 0;
+    const auto shows = [display](TShowItem Show) { return HasShowItem(display, Show); };
+    TRowPen pen(Metrics);
+    // The red, blue and green tallies of a part, each only when not zero.
+    const auto gems = [&](const TGains& Gains) {
+        if (!shows(siGems)) return;
+        if (Gains.Red) pen.Counter(Gains.Red, FSmallRed, 3);
+        if (Gains.Blue) pen.Counter(Gains.Blue, FSmallBlue, 3);
+        if (Gains.Green) pen.Counter(Gains.Green, FSmallGreen, 6);
+    };
+
+    // The extra-turn mark in its own slot.
+    if (Item.Gains.ExtraTurn) pen.Picture(FSmallTurn);
+    pen.MoveTo(RowTurnWidth);
+
+    // Spell part. The two skull spells always show their skull tally.
+    const TMoveKindInfo& kind = MoveKindInfo(Item.MoveKind);
+    if (kind.Spell) {
+        pen.Picture(KindIcon(Item.MoveKind));
+        pen.Skip(3);
+        gems(Item.SpellGains);
+        if (Item.SpellGains.Skulls && (kind.SkullSpell || shows(siSkulls)))
+            pen.Counter(Item.SpellGains.Skulls, FSmallSkull, 0);
+        pen.Picture(FSeparator);
+    }
+
+    // Cascade part and the optional counters.
+    gems(Item.Gains);
+    if (shows(siSkulls) && Item.Gains.Skulls) pen.Counter(Item.Gains.Skulls, FSmallSkull, 3);
+    if (FOptions && shows(siForm) && Item.Gains.Cascades > FOptions->VlastLimit)
+        pen.Counter(Item.Gains.Cascades, FSmallVlast, 3);
+    const int empty = Item.EmptyCount();
+    if (FOptions && shows(siEmpty) && empty > FOptions->HaosLimit)
+        pen.Counter(empty, FSmallHaos, 3);
+    if (shows(siBlood) && Item.RedPrevails()) {
+        pen.Picture(FSmallBlood);
+        pen.Skip(3);
+    }
+
+    // The score column, and the best child's score with the turn's sign.
+    if (pen.Pen() < RowScoreColumn) pen.MoveTo(RowScoreColumn);
+    QString score = QString::number(Item.Score);
+    if (Item.BestChildScore != 0)
+        score += QLatin1String(Item.Gains.ExtraTurn ? "  +" : "  -") +
+                 QString::number(Item.BestChildScore);
+    pen.Text(score);
+    return pen.Take();
+}
+
+void TzbxGraphics::DrawLogItem(QPainter& Canvas, const QRect& Rect, const TLogItem& Item) const {
+    DrawRow(Canvas, Rect, LayoutLogItem(Item, Canvas.fontMetrics()));
+}
+
+const QImage& TzbxGraphics::KindIcon(TMoveKind Kind) const {
+    // The picture fields named by the kinds' icon files, looked up once.
+    static const auto fields = [] {
+        std::array<QImage TzbxGraphics::*, MoveKindCount> found{};
+        for (const TMoveKindInfo& info : MoveKinds)
+            for (const TPictureFile& file : PictureFiles)
+                if (std::strcmp(file.FileName, info.IconFile) == 0) found[info.Kind] = file.Field;
+        return found;
+    }();
+    static const QImage absent;
+    return fields[Kind] ? this->*fields[Kind] : absent;
+}
+
+QImage TzbxGraphics::*MaskField(int Mask) {
+    return MaskFields[Mask];
+}
+
+const char* MaskFileName(int Mask) {
+    for (const TPictureFile& file : PictureFiles)
+        if (file.Field == MaskFields[Mask]) return file.FileName;
+    return "";
+}
+
+TMaskSet MasksOf(const TzbxGraphics& Graphics) {
+    TMaskSet masks;
+    for (int m = 0; m < MaskCount; ++m) masks[size_t(m)] = Graphics.*MaskFields[m];
+    return masks;
+}

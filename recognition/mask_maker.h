@@ -1,0 +1,82 @@
+// The mask maker: the six recognition masks learnt from grabbed boards whose
+// true cells are known, the margins they leave and the limits they call for.
+// The artwork generator makes the shipped masks with it, and a user teaches the
+// recogniser a game's own art with it from one corrected capture.
+#pragma once
+
+#include "recognition/recognition.h"
+#include "settings/rect.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// "red gem", "skull", "x3 badge", ...
+const char* MaskTitle(int Mask);
+
+// The capture-point search grabs at every offset from 7 pixels before to 10
+// pixels past the true position on each axis; a gem mask must claim nothing at
+// any offset but the true one.
+constexpr int SearchShiftFirst = -7, SearchShiftLast = 10;
+
+// One grabbed area (321 x 321) and the cells it really shows.
+struct TTeachSample {
+    QImage Picture;
+    TBoardCells Board{};
+};
+
+// The recogniser's settings the masks are made for, and its present masks.
+struct TTeachInput {
+    TRect32 GemRect;
+    TRect32 CountRect;
+    int32_t GemLimit = 0;
+    int32_t CountLimit = 0;
+    TMaskSet OldMasks;
+};
+
+// How a mask separates on the samples, in RegionDistance units. A gem or skull
+// mask must claim the cells of its kind and nothing else: no other kind, no
+// empty cell, no grab off by an offset of the capture-point search. A badge
+// mask must claim the cells with its badge and neither plain cells nor the
+// other badge.
+struct TMaskMeasure {
+    int32_t WorstRight = -1;          // the farthest right cell; -1 when there is none
+    int32_t NearestWrong = INT32_MAX; // the nearest wrong answer
+    bool HasRight() const { return WorstRight >= 0; }
+    int64_t Margin() const { return int64_t(NearestWrong) - WorstRight; }
+};
+
+// A limit and the gap it should fall in: every right cell at most Low, every
+// wrong answer above High - 1. Measured is false when the samples give one
+// side only (no badge on the board): the limit then stays as it was.
+struct TLimitProposal {
+    int32_t Old = 0, New = 0;
+    int32_t Low = 0, High = 0;
+    bool Measured = false;
+};
+
+struct TTeachResult {
+    TMaskSet Masks; // new where Made, the old mask elsewhere
+    std::array<bool, MaskCount> Made{};
+    std::array<int, MaskCount> Pixels{}; // pixels a made mask counts
+    std::array<TMaskMeasure, MaskCount> Before, After;
+    TLimitProposal Gem, Count;
+    // True once the masks are made and measured, even when no limit fits.
+    bool Measured = false;
+};
+
+// Makes a mask for every kind and badge that some sample shows; the others keep
+// their old masks. Each made mask counts the pixels of its rectangle (crossed
+// axes, as the recogniser reads it) where the right cells agree and the wrong
+// answers differ most, coloured with the right cells' median colour; the rest
+// is black. Limits are proposed in the middle of the measured gaps. Fails, with
+// Error saying why, for a picture that is not 321 x 321, for samples whose
+// cells are all one kind, and when the pictures leave no gap to put a limit in
+// (Result is then measured all the same, so that the margins can be shown).
+bool TeachMasks(const std::vector<TTeachSample>& Samples, const TTeachInput& Input,
+                TTeachResult& Result, std::string& Error);
+
+// The cell as a grab can show it: an empty cell or a Count other than 3 and 5
+// draws no badge.
+TCell VisibleCell(TCell Cell);

@@ -1,0 +1,160 @@
+// zarbix-cli recognize end to end: picture files in, board text and exit codes out.
+#include "engine/board_text.h"
+#include "graphics/graphics.h"
+#include "tests/cli/cli_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string Cli = ZARBIX_BIN_DIR "/zarbix-cli";
+const std::string DataDir = ZARBIX_SOURCE_DIR "/data/";
+
+using TRun = TCliRun;
+
+// Files of this process only: ctest runs the cases of this program in parallel.
+const std::string Temp = testing::TempDir() + "zarbix_recognize_" + std::to_string(getpid()) + "_";
+
+TBoardCells SampleBoard() {
+    std::istringstream text("r  b3 g5 s  .  b\n"
+                            "g  r5 b  g3 s5 r\n"
+                            ".  .  .  .  .  .\n"
+                            "s3 r  g  r  b5 g\n"
+                            "r  b  s5 g  r3 b\n"
+                            "g  s  r  b  g  r3\n");
+    TBoardCells cells{};
+    std::string error;
+    EXPECT_TRUE(ParseBoardText(text, cells, error)) << error;
+    return cells;
+}
+
+class RecognizeCli : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        const TzbxGraphics graphics(DataDir);
+        QImage screen(700, 500, QImage::Format_RGB32);
+        screen.fill(qRgb(20, 24, 30));
+        QPainter painter(&screen);
+        painter.translate(100, 60);
+        graphics.DrawBoard(painter, SampleBoard());
+        painter.end();
+        ASSERT_TRUE(screen.save(QString::fromStdString(ScreenPng)));
+        ASSERT_TRUE(screen.save(QString::fromStdString(ScreenBmp)));
+        ASSERT_TRUE(screen.copy(100, 60, 334, 334).save(QString::fromStdString(BoardPng)));
+        QImage dark(400, 400, QImage::Format_RGB32);
+        dark.fill(qRgb(20, 24, 30));
+        ASSERT_TRUE(dark.save(QString::fromStdString(DarkJpg), "JPEG", 95));
+        std::ofstream(NotAPicture) << "not a picture\n";
+    }
+    static inline const std::string ScreenPng = Temp + "recognize_screen.png";
+    static inline const std::string ScreenBmp = Temp + "recognize_screen.bmp";
+    static inline const std::string BoardPng = Temp + "recognize_board.png";
+    static inline const std::string DarkJpg = Temp + "recognize_dark.jpg";
+    static inline const std::string NotAPicture = Temp + "recognize_text.png";
+};
+
+TEST_F(RecognizeCli, PrintsTheBoardInBoardText) {
+    const std::string expected = FormatBoardText(SampleBoard());
+    const std::vector<std::vector<std::string>> runs = {
+        {"recognize", ScreenPng, "--at", "105,65", "--data", DataDir},
+        {"recognize", "--data", DataDir, "--at", "105,65", ScreenBmp},
+        {"recognize", BoardPng, "--at", "5,5", "--data", DataDir},
+    };
+    for (const auto& args : runs) {
+        const TRun run = RunCli(args);
+        EXPECT_EQ(run.Code, 0) << args[1] << "\n" << run.Err;
+        EXPECT_EQ(run.Out, expected) << args[1];
+        // The output reads back as the same board.
+        std::istringstream text(run.Out);
+        TBoardCells cells{};
+        std::string error;
+        EXPECT_TRUE(ParseBoardText(text, cells, error)) << error;
+        EXPECT_EQ(FormatBoardText(cells), expected);
+    }
+}
+
+TEST_F(RecognizeCli, AreaOutsideThePictureReadsAsBlack) {
+    // The area at (113, -49) of the board picture: its cell (c, r) is the board's
+    // cell (c + 2, r - 1). Black matches no mask, so the cells cut off read empty.
+    const TBoardCells board = SampleBoard();
+    TBoardCells expected{};
+    for (int c = 1; c <= BoardSize; ++c)
+        for (int r = 1; r <= BoardSize; ++r)
+            expected[CellIndex(c, r)] =
+                c <= 4 && r >= 2 ? board[CellIndex(c + 2, r - 1)] : TCell{gkEmpty, 1};
+    const TRun cut = RunCli({"recognize", BoardPng, "--at", "113,-49", "--data", DataDir});
+    EXPECT_EQ(cut.Code, 0) << cut.Err;
+    EXPECT_EQ(cut.Out, FormatBoardText(expected));
+}
+
+TEST_F(RecognizeCli, PictureLoadErrorIsReportedAndRecognitionGoesOn) {
+    // A data folder without pictures: the first file fails, every mask stays absent
+    // and nothing is recognised, yet the board is printed.
+    const std::string empty = Temp + "recognize_empty_data";
+    std::filesystem::create_directories(empty);
+    const TRun run = RunCli({"recognize", BoardPng, "--at", "5,5", "--data", empty});
+    EXPECT_EQ(run.Code, 0);
+    EXPECT_EQ(run.Err.rfind("Ошибка загрузки изображений: ", 0), 0u) << run.Err;
+    EXPECT_NE(run.Err.find("field.jpg"), std::string::npos) << run.Err;
+    TBoardCells emptyBoard;
+    emptyBoard.fill(TCell{gkEmpty, 1});
+    EXPECT_EQ(run.Out, FormatBoardText(emptyBoard));
+}
+
+TEST_F(RecognizeCli, ProbeAnswersByExitCode) {
+    struct TCase {
+        std::string Image, At;
+        int Code;
+    };
+    const TCase cases[] = {
+        {ScreenPng, "105,65", 0},
+        {ScreenPng, "375,335", 0}, // only the board's cell (6, 6) is inside
+        {ScreenPng, "440,0", 1},
+        {DarkJpg, "0,0", 1},
+        {BoardPng, "-2000000000,2000000000", 1},
+    };
+    for (const TCase& c : cases) {
+        const TRun run = RunCli({"recognize", c.Image, "--at", c.At, "--probe", "--data", DataDir});
+        EXPECT_EQ(run.Code, c.Code) << c.Image << " at " << c.At << "\n" << run.Err;
+        EXPECT_EQ(run.Out, "");
+    }
+}
+
+TEST_F(RecognizeCli, BadInputExitsWithTwoAndNamesTheCulprit) {
+    struct TCase {
+        std::vector<std::string> Args;
+        std::string Named;
+    };
+    const TCase cases[] = {
+        {{"recognize", ScreenPng, "--at", "5"}, "\"5\""},
+        {{"recognize", ScreenPng, "--at", "x,5"}, "\"x,5\""},
+        {{"recognize", ScreenPng, "--at", "5,5,5"}, "\"5,5,5\""},
+        {{"recognize", ScreenPng, "--at", "5,"}, "\"5,\""},
+        {{"recognize", ScreenPng, "--at", "1,99999999999"}, "\"1,99999999999\""},
+        {{"recognize", ScreenPng, "--at"}, "--at"},
+        {{"recognize", ScreenPng, "--zoom"}, "\"--zoom\""},
+        {{"recognize"}, "IMAGE"},
+        {{"recognize", ScreenPng, BoardPng}, BoardPng},
+        {{"recognize", NotAPicture}, NotAPicture},
+        {{"recognize", Temp + "missing.png"}, "missing.png"},
+        {{"recognize", ScreenPng, "--data", Temp + "no-such-folder"}, "no-such-folder"},
+    };
+    for (const TCase& c : cases) {
+        const TRun run = RunCli(c.Args);
+        EXPECT_EQ(run.Code, 2) << c.Named;
+        EXPECT_NE(run.Err.find(c.Named), std::string::npos) << run.Err;
+        EXPECT_EQ(run.Out, "") << c.Named;
+    }
+}
+
+} // namespace

@@ -1,0 +1,140 @@
+#include "graphics/graphics.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString SourceData = QStringLiteral(ZARBIX_SOURCE_DIR "/data");
+
+struct TRun {
+    int ExitCode;
+    std::string Err;
+};
+
+TRun Render(const QStringList& Args, const QByteArray& Input = {}) {
+    QProcess cli;
+    cli.start(ZARBIX_BIN_DIR "/zarbix-cli", QStringList{"render"} + Args);
+    cli.write(Input);
+    cli.closeWriteChannel();
+    if (!cli.waitForFinished(30000)) return {-1, "timed out"};
+    return {cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1,
+            cli.readAllStandardError().toStdString()};
+}
+
+class RenderCliTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(FDir.isValid()); }
+    QString Write(const char* Name, const QByteArray& Bytes) {
+        QFile file(FDir.filePath(Name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(Bytes);
+        return file.fileName();
+    }
+    QTemporaryDir FDir;
+};
+
+const QByteArray Board = "r  b3 g  s5 .  r\n"
+                         "g  r  b  g  s  .5\n"
+                         "b  g  r  b  g  s\n"
+                         "s  r5 g  r  b  g\n"
+                         "r  b  s3 g  r3 b\n"
+                         "g  s  r  b  g  r\n";
+
+TEST_F(RenderCliTest, WritesTheBoardPictureAsDrawBoardDrawsIt) {
+    const TzbxGraphics graphics(SourceData.toStdString());
+    TBoardCells cells{};
+    const char* rows[6] = {"rbgs.r", "grbgs.", "bgrbgs", "srgrbg", "rbsgrb", "gsrbgr"};
+    constexpr TMultiplier counts[6][6] = {{1, 3, 1, 5, 1, 1}, {1, 1, 1, 1, 1, 5},
+                                          {1, 1, 1, 1, 1, 1}, {1, 5, 1, 1, 1, 1},
+                                          {1, 1, 3, 1, 3, 1}, {1, 1, 1, 1, 1, 1}};
+    for (int r = 1; r <= 6; ++r)
+        for (int c = 1; c <= 6; ++c) {
+            const char k = rows[r - 1][c - 1];
+            cells[CellIndex(c, r)] = {k == 'r'   ? gkRed
+                                      : k == 'b' ? gkBlue
+                                      : k == 'g' ? gkGreen
+                                      : k == 's' ? gkSkull
+                                                 : gkEmpty,
+                                      counts[r - 1][c - 1]};
+        }
+    QImage wanted(BoardPictureSize, BoardPictureSize, QImage::Format_RGB32);
+    QPainter painter(&wanted);
+    graphics.DrawBoard(painter, cells);
+    painter.end();
+
+    const QString board = Write("board.txt", Board);
+    const struct {
+        QStringList Args;
+        QByteArray Input;
+        const char* Out;
+    } cases[] = {
+        {{board, "-o", FDir.filePath("a.png"), "--data", SourceData}, {}, "a.png"},
+        {{"-", "-o", FDir.filePath("b.bmp"), "--data", SourceData}, Board, "b.bmp"},
+        {{"-o", FDir.filePath("c"), "--data", SourceData}, Board, "c"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Out);
+        const TRun run = Render(c.Args, c.Input);
+        ASSERT_EQ(run.ExitCode, 0) << run.Err;
+        EXPECT_EQ(run.Err, "");
+        const QImage written(FDir.filePath(c.Out));
+        ASSERT_EQ(written.size(), QSize(334, 334));
+        EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), wanted);
+    }
+}
+
+TEST_F(RenderCliTest, BadInputFailsWithAMessage) {
+    const QString board = Write("board.txt", Board);
+    const QString bad = Write("bad.txt", "r b g s r b\nq b g s r b\n");
+    const struct {
+        QStringList Args;
+        int ExitCode;
+        const char* Names;
+    } cases[] = {
+        {{board}, 2, "-o OUT.png"},
+        {{FDir.filePath("none.txt"), "-o", FDir.filePath("x.png")}, 2, "none.txt"},
+        {{bad, "-o", FDir.filePath("x.png")}, 2, "bad.txt"},
+        {{board, "-o", FDir.filePath("x.xyz")}, 2, "x.xyz"},
+        {{board, "-o", FDir.filePath("x.png"), "--data", FDir.filePath("nowhere")}, 2, "nowhere"},
+        {{board, "-o", FDir.filePath("x.png"), "--bogus"}, 2, "--bogus"},
+        {{board, "-o", FDir.filePath("no/such/dir/x.png"), "--data", SourceData}, 1, "x.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Names);
+        const TRun run = Render(c.Args);
+        EXPECT_EQ(run.ExitCode, c.ExitCode);
+        EXPECT_NE(run.Err.find(c.Names), std::string::npos) << run.Err;
+    }
+    EXPECT_FALSE(QFile::exists(FDir.filePath("x.png")));
+}
+
+// A data folder that fails part-way is reported, and the board is still drawn
+// with what loaded.
+TEST_F(RenderCliTest, PictureLoadErrorIsReportedAndDrawingGoesOn) {
+    const QString data = FDir.filePath("data");
+    ASSERT_TRUE(QDir().mkpath(data));
+    for (const char* name : {"field.jpg", "gem_red.png", "gem_blue.png"})
+        ASSERT_TRUE(QFile::copy(SourceData + "/" + name, data + "/" + name));
+    const TRun run = Render({"-o", FDir.filePath("p.png"), "--data", data}, Board);
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_NE(run.Err.find("Ошибка загрузки изображений: Cannot load " +
+                           (data + "/gem_green.png").toStdString()),
+              std::string::npos)
+        << run.Err;
+    const QImage written(FDir.filePath("p.png"));
+    const QImage red(SourceData + "/gem_red.png");
+    ASSERT_EQ(written.size(), QSize(334, 334));
+    // Cell (1, 1) is red: its middle shows the red gem; cell (3, 1) is green,
+    // absent, so the background shows.
+    EXPECT_EQ(written.pixel(5 + 25, 5 + 25), red.pixel(25, 25));
+    const QImage background(SourceData + "/field.jpg");
+    EXPECT_EQ(written.pixel(5 + 108 + 25, 5 + 25), background.pixel(5 + 108 + 25, 5 + 25));
+}
+
+} // namespace

@@ -1,0 +1,149 @@
+// Writing taught masks into a data folder: all of it, or nothing at all.
+#include "engine/board_text.h"
+#include "graphics/graphics.h"
+#include "recognition/mask_files.h"
+#include "settings/ini_file.h"
+#include "tests/engine/test_boards.h"
+#include "tests/recognition/no_file_writes.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path SourceData = fs::path(ZARBIX_SOURCE_DIR) / "data";
+
+std::string ReadText(const fs::path& Path) {
+    std::ifstream in(Path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Every file of a folder by name, with its bytes.
+std::map<std::string, std::string> Snapshot(const fs::path& Folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(Folder))
+        files[entry.path().filename().string()] = ReadText(entry.path());
+    return files;
+}
+
+class MaskFiles : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // A board without skulls: the skull mask is kept, the five others made.
+        const TzbxGraphics graphics(SourceData.string() + "/");
+        TTeachSample sample;
+        sample.Board = Board("r  b3 g5 r  .  b\n"
+                             "g  r5 b  g3 b5 r\n"
+                             "b  g  r  b  g  r\n"
+                             "g3 r  g  r  b5 g\n"
+                             "r  b  g5 g  r3 b\n"
+                             "g  b  r  b  g  r3\n");
+        QImage board(BoardPictureSize, BoardPictureSize, QImage::Format_RGB32);
+        QPainter painter(&board);
+        graphics.DrawBoard(painter, sample.Board);
+        painter.end();
+        sample.Picture = board.copy(BoardMargin, BoardMargin, RecogAreaSize, RecogAreaSize);
+        Taught = new TTeachResult;
+        std::string error;
+        ASSERT_TRUE(TeachMasks({sample},
+                               {{23, 17, 27, 21}, {33, 40, 48, 50}, 50, 500, MasksOf(graphics)},
+                               *Taught, error))
+            << error;
+        ASSERT_FALSE(Taught->Made[miSkull]);
+    }
+    static void TearDownTestSuite() { delete Taught; }
+
+    void SetUp() override {
+        Folder = fs::path(testing::TempDir()) /
+                 ("zarbix_mask_files_" + std::to_string(getpid()) + "_" +
+                  testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(Folder);
+        fs::create_directories(Folder);
+        for (int m = 0; m < MaskCount; ++m)
+            fs::copy_file(SourceData / MaskFileName(m), Folder / MaskFileName(m));
+        std::ofstream(Folder / "config.ini", std::ios::binary)
+            << "; tuned by "
+               "hand\r\n[recog]\r\ngem_limit=50\r\ngem_rect_left=23\r\n[main]\r\nlevel=3\r\n";
+        Before = Snapshot(Folder);
+    }
+    void TearDown() override { fs::remove_all(Folder); }
+
+    std::string Dir() const { return Folder.string() + "/"; }
+
+    static inline TTeachResult* Taught = nullptr;
+    fs::path Folder;
+    std::map<std::string, std::string> Before;
+};
+
+TEST_F(MaskFiles, ReplacesMadeMasksKeepsCopiesAndSetsTheLimits) {
+    std::string error;
+    ASSERT_TRUE(InstallTaughtMasks(Dir(), *Taught, error)) << error;
+    const auto after = Snapshot(Folder);
+    int changed = 0;
+    for (int m = 0; m < MaskCount; ++m) {
+        const std::string name = MaskFileName(m);
+        SCOPED_TRACE(name);
+        if (Taught->Made[size_t(m)]) {
+            EXPECT_TRUE(after.at(name) == EncodeMask(Taught->Masks[size_t(m)]));
+            EXPECT_TRUE(after.at(name + ".bak") == Before.at(name));
+            changed += after.at(name) != Before.at(name);
+            EXPECT_EQ(
+                QImage(QString::fromStdString(Dir() + name)).convertToFormat(QImage::Format_RGB32),
+                Taught->Masks[size_t(m)]);
+        } else {
+            EXPECT_TRUE(after.at(name) == Before.at(name));
+            EXPECT_EQ(after.count(name + ".bak"), 0u);
+        }
+    }
+    EXPECT_GT(changed, 0);
+    // The two limits change, every other line stays as it was.
+    EXPECT_EQ(after.at("config.ini"),
+              "; tuned by hand\r\n[recog]\r\ngem_limit=" + std::to_string(Taught->Gem.New) +
+                  "\r\ngem_rect_left=23\r\ncount_limit=" + std::to_string(Taught->Count.New) +
+                  "\r\n[main]\r\nlevel=3\r\n");
+    EXPECT_EQ(after.size(), Before.size() + 5) << "five copies, no temporary files";
+}
+
+// A rename that fails half-way, at the first mask, a later one or config.ini,
+// puts back what was already replaced: never a mix of old and new masks.
+TEST_F(MaskFiles, FailureHalfWayLeavesTheOldMasks) {
+    for (const std::string failing : {"mask_gem_red.bmp", "mask_x5.bmp", "config.ini"}) {
+        SCOPED_TRACE(failing);
+        std::string error;
+        EXPECT_FALSE(InstallTaughtMasks(Dir(), *Taught, error, [&](const std::string& Target) {
+            return fs::path(Target).filename() != failing;
+        }));
+        EXPECT_NE(error.find(failing), std::string::npos) << error;
+        auto after = Snapshot(Folder);
+        for (auto it = after.begin(); it != after.end();)
+            it = it->first.ends_with(".bak") ? after.erase(it) : std::next(it);
+        EXPECT_TRUE(after == Before);
+    }
+}
+
+// Nothing can be written: nothing is replaced and no file is left behind.
+TEST_F(MaskFiles, UnwritableFolderChangesNothing) {
+    std::string error;
+    bool ok = true;
+    {
+        TNoFileWrites noWrites;
+        ok = InstallTaughtMasks(Dir(), *Taught, error);
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_NE(error.find("nothing was changed"), std::string::npos) << error;
+    EXPECT_TRUE(Snapshot(Folder) == Before);
+}
+
+} // namespace
