@@ -389,6 +389,7 @@ bool TFormMain::HoldsPosition() const {
 }
 
 void TFormMain::RestartSearch() {
+    StopReplay();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     FCapture->RestartSearch();
     QApplication::restoreOverrideCursor();
@@ -413,6 +414,7 @@ void TFormMain::DrawCountersStrip(const TBoardCells& Cells) {
 }
 
 void TFormMain::ShowCapturedBoard(const TBoardCells& Cells) {
+    StopReplay();
     FCapture->SetBoard(Cells);
     if (!FDebug) {
         DrawBoardPicture(FTable.Cells);
@@ -439,6 +441,6 @@ void TFormMain::showEvent(QShowEvent* Event) {
 void TFormMain::closeEvent(QCloseEvent* Event) {
     // A running capture-point search stops at its next position.
     FClosing = true;
-    SetCapturing(false);
+    if (FPointSearch) CancelPointSearch();
     QWidget::closeEvent(Event);
 }

@@ -23,6 +23,7 @@ class QCheckBox;
 class QAction;
 class QLabel;
 class QMenu;
+class QMessageBox;
 class QModelIndex;
 class QMouseEvent;
 class QPushButton;
@@ -117,6 +118,9 @@ public:
     void ShowMove();
     void OnShowStep(TTable& Sender);
     void TimerTimer();
+    // Ends a running replay and draws the window's board again in its place,
+    // as the board or the tree is about to change.
+    void StopReplay();
     // Cell editing on the board picture (form_main_edit.cpp).
     void ImageMouseDown(QMouseEvent* Event);
     void ImageP1MouseDown(TPictureBox* Sender);
@@ -141,6 +145,9 @@ public:
     void ButtonRecogClick();
     void WMHotKey();
     void SetCapturing(bool Value);
+    // Ends a running capture-point search: closes the overlay or the
+    // confirmation that is open, and the search stops at its next position.
+    void CancelPointSearch();
 
     // Makes Cells the window's board as a capture does: drawn (unless in debug
     // mode), counted and searched.
@@ -192,4 +199,8 @@ private:
     std::vector<TAnchor> FAnchors;
     bool FClosing = false;
     bool FPlaced = false;
+    // Raised for the whole capture-point search, from the overlay to the end.
+    bool FPointSearch = false;
+    // The confirmation of a found capture point while it is open.
+    QMessageBox* FConfirmBox = nullptr;
 };

@@ -46,9 +46,10 @@ void TFormMain::WMHotKey() {
 }
 
 void TFormMain::ButtonRecogClick() {
-    // A second click (or the hot key) cancels a running capture-point search.
-    if (Capturing) {
-        SetCapturing(false);
+    // A trigger while a capture-point search runs (or unwinds) cancels it and
+    // never starts another inside it.
+    if (FPointSearch) {
+        CancelPointSearch();
         return;
     }
     if (EditNewCapture->isChecked()) SearchCapturePoint();
@@ -61,7 +62,14 @@ void TFormMain::CaptureAt(int32_t X, int32_t Y) {
     ShowCapturedBoard(FCapture->ReadBoardAt(X, Y));
 }
 
+void TFormMain::CancelPointSearch() {
+    SetCapturing(false);
+    if (FormCapture && FormCapture->isVisible()) FormCapture->reject();
+    if (FConfirmBox) FConfirmBox->done(QMessageBox::No);
+}
+
 void TFormMain::SearchCapturePoint() {
+    FPointSearch = true;
     // The user lays the overlay over the game's board.
     SetCapturing(true);
     const int size = TFormCapture::ClientSize;
@@ -84,6 +92,7 @@ void TFormMain::SearchCapturePoint() {
         return Capturing;
     };
     hooks.Confirm = [this](const TBoardCells& Cells) {
+        StopReplay();
         DrawBoardPicture(Cells);
         return ConfirmBoard();
     };
@@ -92,6 +101,7 @@ void TFormMain::SearchCapturePoint() {
     EditNewCapture->setChecked(false);
     ButtonRecog->setText(QString::fromUtf8("Захват !"));
     SetCapturing(false);
+    FPointSearch = false;
 }
 
 QPoint TFormMain::ConfirmationCorner() const {
@@ -107,5 +117,9 @@ bool TFormMain::ConfirmBoard() {
     box.setDefaultButton(QMessageBox::Yes);
     PlaceFrame(
         box, [this] { return ConfirmationCorner(); }, this);
-    return box.exec() == QMessageBox::Yes;
+    // A cancel meanwhile answers No.
+    FConfirmBox = &box;
+    const bool confirmed = box.exec() == QMessageBox::Yes && Capturing;
+    FConfirmBox = nullptr;
+    return confirmed;
 }

@@ -52,6 +52,8 @@ void TFormMain::ImageMouseDown(QMouseEvent* Event) {
     if (!cell) return;
     FEditCol = uint8_t(PosColumn(cell));
     FEditRow = uint8_t(PosRow(cell));
+    // The menu edits the window's board: the picture shows it, not a replay.
+    StopReplay();
     PopupMenu->popup(QCursor::pos());
 }
 

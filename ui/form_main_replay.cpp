@@ -27,6 +27,13 @@ void TFormMain::ShowMove() {
     if (!Timer->isActive()) Timer->start();
 }
 
+void TFormMain::StopReplay() {
+    const bool running = Timer->isActive();
+    Timer->stop();
+    Snapshots.clear();
+    if (running && !FDebug) DrawBoardPicture(FTable.Cells);
+}
+
 void TFormMain::OnShowStep(TTable& Sender) {
     Snapshots.push_back(Sender.Cells);
 }

@@ -197,6 +197,41 @@ TEST_F(CaptureTest, SecondClickCancelsTheSearch) {
     EXPECT_EQ(Form->ButtonRecog->text(), QStringLiteral("Захват !"));
 }
 
+TEST_F(CaptureTest, TriggersDuringTheSearchCancelItAndNeverNestAnother) {
+    // Two Ctrl+F2 presses while the overlay, or the first confirmation, is
+    // open: the first closes it and ends the search, the second starts nothing.
+    const QPoint stored = TruePoint + QPoint(5, -3);
+    for (const bool atConfirmation : {false, true}) {
+        SCOPED_TRACE(atConfirmation ? "at the confirmation" : "at the overlay");
+        SetCapturePoint(stored);
+        TCaptionWatch watch(Form->ButtonRecog);
+        int overlays = 0, confirmations = 0;
+        TModalAnswerer answerer([&](QWidget* Modal) {
+            const bool confirm = qobject_cast<QMessageBox*>(Modal) != nullptr;
+            overlays += !confirm;
+            confirmations += confirm;
+            if (confirm == atConfirmation) {
+                X11Test::Xdo({QStringLiteral("key"), QStringLiteral("ctrl+F2"),
+                              QStringLiteral("sleep"), QStringLiteral("0.1"), QStringLiteral("key"),
+                              QStringLiteral("ctrl+F2")});
+            } else {
+                AnswerModal(Modal, QStringLiteral("Return"));
+            }
+        });
+        SearchWithClick();
+        X11Test::Idle(500);
+        EXPECT_FALSE(Overlay->isVisible());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(overlays, 1);
+        EXPECT_EQ(confirmations, atConfirmation ? 1 : 0);
+        EXPECT_LT(watch.Highest, 324);
+        EXPECT_EQ(CapturePoint(), stored);
+        EXPECT_FALSE(Form->Capturing);
+        EXPECT_FALSE(Form->EditNewCapture->isChecked());
+        EXPECT_EQ(Form->ButtonRecog->text(), QStringLiteral("Захват !"));
+    }
+}
+
 TEST_F(CaptureTest, ClosingTheWindowStopsTheSearch) {
     SetCapturePoint(TruePoint - QPoint(10, 10));
     TCaptionWatch watch(Form->ButtonRecog);

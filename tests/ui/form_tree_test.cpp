@@ -7,6 +7,7 @@
 #include "settings/options.h"
 #include "tests/engine/test_boards.h"
 #include "tests/ui/window_fixture.h"
+#include "ui/button_group.h"
 #include "ui/picture_box.h"
 #include "ui/result_tree_model.h"
 
@@ -15,7 +16,10 @@
 #include <QPainter>
 #include <QPersistentModelIndex>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
+
+#include <functional>
 
 namespace {
 
@@ -218,6 +222,36 @@ TEST_F(FormTreeTest, ShowMoveReplaysTheSelectedResultOneSnapshotASecond) {
         EXPECT_EQ(Form->Image->Canvas, BoardPicture(Form->Snapshots.back()));
         EXPECT_EQ(Form->FTable.Cells, window);
         EXPECT_EQ(Form->FTree.NodeCount(), nodes);
+    }
+}
+
+TEST_F(FormTreeTest, ARunningReplayStopsWhenTheBoardOrTheTreeChanges) {
+    const TBoardCells other = SampleBoard();
+    struct TCase {
+        const char* Name;
+        std::function<void()> Change;
+    } const cases[] = {
+        {"a new capture", [&] { Form->ShowCapturedBoard(other); }},
+        {"a changed setting", [&] { ASSERT_TRUE(ClickControl(Form->ButtonCombos->Button(1))); }},
+        {"a right click for the cell menu",
+         [&] {
+             ClickAt(PicturePoint(59, 59), 3);
+             ASSERT_TRUE(X11Test::WaitUntil([&] { return Form->PopupMenu->isVisible(); }));
+             X11Test::Xdo({QStringLiteral("key"), QStringLiteral("Escape")});
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QModelIndex row = Model().index(0, 0);
+        ASSERT_TRUE(ClickRow(row));
+        Form->ShowMove();
+        ASSERT_TRUE(X11Test::WaitUntil([&] { return Form->TimerTag == 1; }, 1500));
+        c.Change();
+        X11Test::WaitUntil([&] { return !Form->Timer->isActive(); }, 1000);
+        // Two ticks' time: nothing of the old move is painted any more.
+        X11Test::Idle(2200);
+        EXPECT_FALSE(Form->Timer->isActive());
+        EXPECT_EQ(Form->Image->Canvas, BoardPicture(Form->FTable.Cells));
     }
 }
 
