@@ -142,59 +142,72 @@ TSearchOutcome TResultTree::BuildTree(const TBoardCells& Cells, int32_t Level,
         TFrontier next(last ? 0 : runs.size());
         std::atomic<size_t> nextRun{0};
         std::atomic<size_t> frontierBytes{FrontierBytes(frontier)};
-        // Takes runs until none is left or the search stops. A node's level is
-        // filed whole: the checks come between nodes.
-        auto work = [&](TFiler& F) {
+        auto stop = [&](bool Cut) {
+            if (Cut) cut.store(true);
+            halt.store(true);
+        };
+        // Files one frontier node's level whole, adding its results to Out;
+        // false when the search is to stop before it.
+        auto searchNode = [&](TFiler& F, const TFrontierEntry& Entry,
+                              std::vector<TFrontierEntry>& Out) {
+            if (halt.load(std::memory_order_relaxed)) return false;
+            if (Control.Cancel.load(std::memory_order_relaxed)) {
+                stop(false);
+                return false;
+            }
+            if (FNodes.SharedBytes() + frontierBytes.load(std::memory_order_relaxed) >= limit) {
+                stop(true);
+                return false;
+            }
+            const TPackedRecord& record = FNodes[Entry.Node].Record;
+            FileLevel(F, Entry.Node, ToCells(UnpackBoard(record)), record.PlayerTurn());
+            Control.Filed.fetch_add(FNodes[Entry.Node].ChildCount, std::memory_order_relaxed);
+            if (F.Full) {
+                stop(true);
+                return false;
+            }
+            if (last) {
+                progress.LastNodeDone(Entry.Root);
+                return true;
+            }
+            const size_t before = Out.capacity();
+            for (TNodeRef c = FNodes[Entry.Node].FirstChild; c; c = FNodes[c].NextSibling)
+                Out.push_back({c, Entry.Root});
+            frontierBytes.fetch_add((Out.capacity() - before) * sizeof(TFrontierEntry),
+                                    std::memory_order_relaxed);
+            return true;
+        };
+        // Takes runs until none is left or the search stops. The thread's
+        // filer, cursor and list of results live on its own stack meanwhile:
+        // side by side in the shared arrays, the threads would keep taking
+        // one cache line from each other.
+        auto work = [&](unsigned Thread) {
+            TNodePool::TCursor cursor = cursors[Thread];
+            TFiler filer = filers[Thread];
+            filer.Cursor = &cursor;
             try {
-                for (size_t r; (r = nextRun.fetch_add(1)) < runs.size();) {
-                    for (size_t k = 0; k < runs[r].Count; ++k) {
-                        const TFrontierEntry entry = runs[r].First[k];
-                        if (halt.load(std::memory_order_relaxed)) return;
-                        if (Control.Cancel.load(std::memory_order_relaxed)) {
-                            halt.store(true);
-                            return;
-                        }
-                        if (FNodes.SharedBytes() + frontierBytes.load(std::memory_order_relaxed) >=
-                            limit) {
-                            cut.store(true);
-                            halt.store(true);
-                            return;
-                        }
-                        const TPackedRecord& record = FNodes[entry.Node].Record;
-                        FileLevel(F, entry.Node, ToCells(UnpackBoard(record)), record.PlayerTurn());
-                        Control.Filed.fetch_add(FNodes[entry.Node].ChildCount,
-                                                std::memory_order_relaxed);
-                        if (F.Full) {
-                            cut.store(true);
-                            halt.store(true);
-                            return;
-                        }
-                        if (last) {
-                            progress.LastNodeDone(entry.Root);
-                            continue;
-                        }
-                        std::vector<TFrontierEntry>& out = next[r];
-                        const size_t before = out.capacity();
-                        for (TNodeRef c = FNodes[entry.Node].FirstChild; c;
-                             c = FNodes[c].NextSibling)
-                            out.push_back({c, entry.Root});
-                        frontierBytes.fetch_add((out.capacity() - before) * sizeof(TFrontierEntry),
-                                                std::memory_order_relaxed);
+                for (size_t r; !halt.load() && (r = nextRun.fetch_add(1)) < runs.size();) {
+                    std::vector<TFrontierEntry> out;
+                    for (size_t k = 0;
+                         k < runs[r].Count && searchNode(filer, runs[r].First[k], out); ++k) {
                     }
+                    if (!last) next[r] = std::move(out);
                 }
             } catch (const std::bad_alloc&) {
-                cut.store(true);
-                halt.store(true);
+                stop(true);
             }
+            filer.Cursor = &cursors[Thread];
+            filers[Thread] = filer;
+            cursors[Thread] = cursor;
         };
         const unsigned wanted = unsigned(std::min<size_t>(threads, runs.size()));
         std::vector<std::thread> helpers;
         try {
-            for (unsigned t = 1; t < wanted; ++t) helpers.emplace_back(work, std::ref(filers[t]));
+            for (unsigned t = 1; t < wanted; ++t) helpers.emplace_back(work, t);
         } catch (const std::system_error&) {
             // Fewer threads than asked for: the ones started share the level.
         }
-        work(filers[0]);
+        work(0);
         for (std::thread& helper : helpers) helper.join();
         outcome.Threads = std::max(outcome.Threads, unsigned(helpers.size()) + 1);
         if (halt.load()) {
