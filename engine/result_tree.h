@@ -100,9 +100,10 @@ public:
     // Control.Threads threads. Calls neither Listener, OnHideMarkers nor
     // GetConfig, so it may run on any thread on a tree no view is bound to. The
     // finished tree is node for node, in the same order, the tree RestartSearch
-    // gives for the same board, level and settings. A cut tree is complete above
-    // CutDepth; on that level, a node either has all its results or keeps its
-    // placeholder. A cancelled tree is consistent but partial.
+    // gives for the same board, level and settings. A cut or cancelled tree is
+    // complete above the level at which it stopped; on that level each node has
+    // either all its results or still its placeholder. Resets Control's
+    // counters; a Cancel already set makes it return with an empty tree.
     TSearchOutcome BuildTree(const TBoardCells& Cells, int32_t Level, const TSearchConfig& Config,
                              TSearchControl& Control);
     // Takes Other's nodes and its count of evaluations (Other is left empty),
