@@ -1,12 +1,21 @@
 // Engine benchmarks: one evaluation, all swaps of a board, and full searches.
 //   build/bench/engine_bench --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
+// The threaded search and its cancel, side by side with interleaved repetitions:
+//   build/bench/engine_bench --benchmark_filter='BuildTree|Cancel' --benchmark_repetitions=5
+//       --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+#include "engine/board_text.h"
 #include "engine/exchange_combo.h"
 #include "engine/result_tree.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <random>
+#include <stdexcept>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -116,6 +125,88 @@ void BM_SearchSwapsOnly(benchmark::State& State) {
 }
 BENCHMARK(BM_SearchAllKinds)->ArgsProduct({{4}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchSwapsOnly)->ArgsProduct({{4}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond);
+
+// The boards of bench/boards/, full-a, full-b and full-c.
+TBoardCells BenchBoard(int64_t Index) {
+    const std::string path =
+        std::string(ZARBIX_SOURCE_DIR "/bench/boards/full-") + char('a' + Index) + ".txt";
+    TBoardCells cells{};
+    std::string error;
+    if (!ReadBoardFile(path, cells, error)) throw std::runtime_error(error);
+    return cells;
+}
+
+TSearchConfig AllKindsConfig() {
+    TSearchConfig config;
+    config.Combos = 0x1F;
+    config.Points = TPoints{10, 10, 10, 20, 200};
+    return config;
+}
+
+using TClock = std::chrono::steady_clock;
+
+double Seconds(TClock::time_point From, TClock::time_point To) {
+    return std::chrono::duration<double>(To - From).count();
+}
+
+// BuildTree to depth range(0), all five kinds, on bench board range(1), on
+// range(2) threads; wall time of the search alone.
+void BM_BuildTree(benchmark::State& State) {
+    const TBoardCells board = BenchBoard(State.range(1));
+    const TSearchConfig config = AllKindsConfig();
+    for (auto _ : State) {
+        TResultTree tree;
+        TSearchControl control;
+        control.Threads = unsigned(State.range(2));
+        const auto start = TClock::now();
+        const TSearchOutcome outcome =
+            tree.BuildTree(board, int32_t(State.range(0)), config, control);
+        State.SetIterationTime(Seconds(start, TClock::now()));
+        State.counters["results"] = tree.ResultCount();
+        State.counters["threads"] = outcome.Threads;
+    }
+}
+BENCHMARK(BM_BuildTree)
+    ->ArgNames({"depth", "board", "threads"})
+    ->ArgsProduct({{7}, {0, 1, 2}, {1, 2}})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// From setting Cancel to BuildTree's return, on a depth-8 search of bench
+// board 0 cancelled range(0) ms after it started, on range(1) threads.
+void BM_CancelLatency(benchmark::State& State) {
+    const TBoardCells board = BenchBoard(0);
+    const TSearchConfig config = AllKindsConfig();
+    for (auto _ : State) {
+        TResultTree tree;
+        TSearchControl control;
+        control.Threads = unsigned(State.range(1));
+        TClock::time_point returned;
+        TSearchOutcome outcome;
+        std::thread search([&] {
+            outcome = tree.BuildTree(board, 8, config, control);
+            returned = TClock::now();
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(State.range(0)));
+        const auto cancelled = TClock::now();
+        control.Cancel.store(true);
+        search.join();
+        if (outcome.End != TSearchEnd::Cancelled)
+            State.SkipWithError("the search was not cancelled");
+        State.SetIterationTime(Seconds(cancelled, returned));
+        State.counters["filed"] = double(control.Filed.load());
+    }
+}
+BENCHMARK(BM_CancelLatency)
+    ->ArgNames({"after_ms", "threads"})
+    ->ArgsProduct({{20, 300, 1000, 3000}, {1, 2}})
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("max", [](const std::vector<double>& V) {
+        return *std::max_element(V.begin(), V.end());
+    });
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // zarbix-cli analyze: searches a board like the window's restart does (the
 // user to move at the top) and prints the ranked tree as JSON or text, or one
-// line of search statistics.
+// line of search statistics. The search runs on all cores unless told
+// otherwise and stops filing at a memory limit, saying so on standard error.
 #include "cli/commands.h"
 #include "engine/board_text.h"
 #include "engine/move_kinds.h"
@@ -9,6 +10,7 @@
 #include "settings/options.h"
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -48,6 +50,10 @@ const char* const UsageText =
     "  --data DIR           data folder (default: data/ beside the program)\n"
     "  --format json|text   output format (default: json)\n"
     "  --stats              print search statistics instead of the tree\n"
+    "  --threads N          threads to search on (default: all cores)\n"
+    "  --memory-limit MB    megabytes of tree at which the search stops filing\n"
+    "                       (default: a quarter of the machine's memory); a cut\n"
+    "                       tree is complete above the depth reported on stderr\n"
     "\n"
     "Cells: . r b g s (empty, red, blue, green, skull), optionally followed by\n"
     "the multiplier 0, 1, 3 or 5. Exit codes: 0 ok, 2 bad input, 1 other failure.\n";
@@ -56,6 +62,8 @@ struct TAnalyzeArgs {
     std::optional<int32_t> Depth;
     std::optional<TMoveKinds> Kinds;
     std::optional<TPoints> Points;
+    unsigned Threads = 0; // all cores
+    std::optional<size_t> MemoryLimitMiB;
     bool Blood = false, Stats = false, Json = true, Help = false;
     std::optional<std::string> Config, Data, Board;
 };
@@ -89,9 +97,23 @@ std::optional<TPoints> ParsePoints(const std::string& List, std::string& Error) 
     return TPoints{p[0], p[1], p[2], p[3], p[4]};
 }
 
+// A whole number from 1 to Max, or nothing.
+std::optional<int32_t> ParseCount(const std::string& Text, int32_t Max) {
+    const auto n = ParseInt32(Text);
+    if (!n || *n < 1 || *n > Max) return std::nullopt;
+    return n;
+}
+
+// A quarter of the machine's physical memory, in bytes.
+size_t DefaultMemoryLimit() {
+    const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0) return SIZE_MAX;
+    return size_t(pages) / 4 * size_t(pageSize);
+}
+
 // Parses the arguments; returns an error message, empty on success.
 std::string ParseArgs(const TArgs& Args, TAnalyzeArgs& A) {
-    std::optional<std::string> depth, kinds, points, format;
+    std::optional<std::string> depth, kinds, points, format, threads, memoryLimit;
     std::string error = ParseOptions(Args,
                                      {{"--depth", &depth},
                                       {"--kinds", &kinds},
@@ -99,12 +121,24 @@ std::string ParseArgs(const TArgs& Args, TAnalyzeArgs& A) {
                                       {"--config", &A.Config},
                                       {"--data", &A.Data},
                                       {"--format", &format},
+                                      {"--threads", &threads},
+                                      {"--memory-limit", &memoryLimit},
                                       {"--blood", nullptr, &A.Blood},
                                       {"--stats", nullptr, &A.Stats}},
                                      "BOARD", A.Board, A.Help);
     if (!error.empty()) return error;
     if (depth && !(A.Depth = ParseInt32(*depth)))
         return "bad --depth \"" + *depth + "\": not an integer";
+    if (threads) {
+        const auto n = ParseCount(*threads, 1024);
+        if (!n) return "bad --threads \"" + *threads + "\": expected a whole number from 1 to 1024";
+        A.Threads = unsigned(*n);
+    }
+    if (memoryLimit) {
+        const auto n = ParseCount(*memoryLimit, INT32_MAX);
+        if (!n) return "bad --memory-limit \"" + *memoryLimit + "\": expected megabytes above 0";
+        A.MemoryLimitMiB = size_t(*n);
+    }
     if (kinds && !(A.Kinds = ParseKinds(*kinds, error))) return error;
     if (points && !(A.Points = ParsePoints(*points, error))) return error;
     if (format && *format != "json" && *format != "text")
@@ -252,9 +286,11 @@ int RunAnalyze(const TArgs& Args) {
     const int32_t depth = a.Depth ? *a.Depth : options.Level;
 
     TResultTree tree;
-    tree.GetConfig = [&config] { return config; };
+    TSearchControl control;
+    control.Threads = a.Threads;
+    control.ByteLimit = a.MemoryLimitMiB ? *a.MemoryLimitMiB << 20 : DefaultMemoryLimit();
     const auto start = std::chrono::steady_clock::now();
-    tree.RestartSearch(board, depth);
+    const TSearchOutcome outcome = tree.BuildTree(board, depth, config, control);
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 
@@ -270,7 +306,9 @@ int RunAnalyze(const TArgs& Args) {
         char msText[32];
         std::snprintf(msText, sizeof msText, "%.3f", ms);
         out += "], \"evaluations\": " + std::to_string(tree.Evaluations) + ", \"ms\": " + msText +
-               ", \"peakKiB\": " + std::to_string(usage.ru_maxrss) + "}\n";
+               ", \"peakKiB\": " + std::to_string(usage.ru_maxrss) +
+               ", \"threads\": " + std::to_string(outcome.Threads) +
+               ", \"cutDepth\": " + std::to_string(outcome.CutDepth) + "}\n";
     } else if (a.Json) {
         out = "{\"depth\": " + std::to_string(depth) + ", \"results\": ";
         AppendJsonChildren(out, tree, TResultTree::NoNode);
@@ -279,6 +317,11 @@ int RunAnalyze(const TArgs& Args) {
         AppendText(out, tree, TResultTree::NoNode, 0);
         if (out.empty()) out = "no productive move\n";
     }
+    if (outcome.End == TSearchEnd::Cut)
+        std::fprintf(stderr,
+                     "zarbix-cli analyze: the memory limit cut the tree at depth %d: "
+                     "complete above it, partial on it, nothing below\n",
+                     int(outcome.CutDepth));
     if (!WriteAll(out)) {
         std::fprintf(stderr, "zarbix-cli analyze: cannot write the output\n");
         return ExitFailure;

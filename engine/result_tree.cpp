@@ -4,6 +4,7 @@
 #include "engine/spells.h"
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -22,11 +23,11 @@ bool TResultTree::HasPlaceholder(TNodeRef Node) const {
     return !IsPlaceholder(Node) && (FNodes[Node].Record.Flags & PlaceholderFlag) != 0;
 }
 
-void TResultTree::SetPlaceholder(TNodeRef Node, bool On) {
+int TResultTree::SetPlaceholder(TNodeRef Node, bool On) {
     uint8_t& flags = FNodes[Node].Record.Flags;
-    if (((flags & PlaceholderFlag) != 0) == On) return;
+    if (((flags & PlaceholderFlag) != 0) == On) return 0;
     flags = uint8_t(On ? flags | PlaceholderFlag : flags & ~PlaceholderFlag);
-    FPlaceholders = On ? FPlaceholders + 1 : FPlaceholders - 1;
+    return On ? 1 : -1;
 }
 
 int TResultTree::ChildCount(TNodeRef Node) const {
@@ -72,14 +73,36 @@ void TResultTree::RefreshConfig() {
     if (GetConfig) FConfig = GetConfig();
 }
 
-void TResultTree::ClearResults() {
+void TResultTree::Clear() {
     RootCount = 0;
-    if (Listener.BeginReset) Listener.BeginReset();
     FNodes.Clear();
     FPlaceholders = 0;
     FStack.clear();
     FNodes.Allocate(); // the hidden root
+}
+
+void TResultTree::ClearResults() {
+    if (Listener.BeginReset) Listener.BeginReset();
+    Clear();
     if (Listener.EndReset) Listener.EndReset();
+}
+
+void TResultTree::Adopt(TResultTree& Other) {
+    if (&Other == this) return;
+    if (Listener.BeginReset) Listener.BeginReset();
+    FNodes.Swap(Other.FNodes);
+    std::swap(FPlaceholders, Other.FPlaceholders);
+    std::swap(RootCount, Other.RootCount);
+    Evaluations += Other.Evaluations;
+    Other.Evaluations = 0;
+    Other.Clear();
+    FStack.clear();
+    if (Listener.EndReset) Listener.EndReset();
+}
+
+void TResultTree::Absorb(const TFiler& F) {
+    Evaluations += F.Evaluations;
+    FPlaceholders = uint32_t(int64_t(FPlaceholders) + F.Placeholders);
 }
 
 void TResultTree::RestartSearch(const TBoardCells& Cells, int32_t Level) {
@@ -91,55 +114,65 @@ void TResultTree::RestartSearch(const TBoardCells& Cells, int32_t Level) {
 void TResultTree::SearchMoves(TNodeRef Parent, const TBoardCells& Cells, bool PlayerTurn,
                               int32_t Depth) {
     RefreshConfig();
-    Search(Parent, Cells, PlayerTurn, Depth);
+    TFiler filer;
+    Search(filer, Parent, Cells, PlayerTurn, Depth);
+    Absorb(filer);
 }
 
 template <class TCombo>
-void TResultTree::RunCombo(TTable& Table, TNodeRef Parent, bool PlayerTurn) {
+void TResultTree::RunCombo(TFiler& F, TTable& Table, TNodeRef Parent, bool PlayerTurn) {
     TCombo combo(Table);
     combo.SetOnlyProductive(true);
     if constexpr (requires { combo.AcceptRedPrevails; })
         combo.AcceptRedPrevails = FConfig.RedMajority;
     combo.SetPlayerTurn(PlayerTurn);
-    combo.OnResult = [this](TCustomCombo& Sender, TLogItem& Item) { OnComboResult(Sender, Item); };
+    combo.OnResult = [this, &F](TCustomCombo& Sender, TLogItem& Item) { File(F, Sender, Item); };
     combo.OnEnd = [this](TCustomCombo& Sender) { OnComboEnd(Sender); };
     combo.ParentNode = Parent;
     combo.Execute();
-    Evaluations += combo.Evaluations;
+    F.Evaluations += combo.Evaluations;
 }
 
-void TResultTree::Search(TNodeRef Parent, const TBoardCells& Cells, bool PlayerTurn,
+void TResultTree::Search(TFiler& F, TNodeRef Parent, const TBoardCells& Cells, bool PlayerTurn,
                          int32_t Depth) {
     // Nothing to do below depth 1.
     if (Depth <= 0) return;
+    FileLevel(F, Parent, Cells, PlayerTurn);
+    // Depth 1 ends here.
+    if (Depth == 1) return;
+    // Descend, lowest score first; each visit builds its whole subtree and
+    // only adds below the visited node, so the sibling list stays put.
+    const size_t base = FStack.size();
+    for (TNodeRef n = FNodes[Parent].FirstChild; n; n = FNodes[n].NextSibling) FStack.push_back(n);
+    for (size_t i = FStack.size(); i-- > base;) {
+        const TNodeRef node = FStack[i];
+        const TPackedRecord& record = FNodes[node].Record;
+        Search(F, node, ToCells(UnpackBoard(record)), record.PlayerTurn(), Depth - 1);
+    }
+    FStack.resize(base);
+}
+
+void TResultTree::FileLevel(TFiler& F, TNodeRef Parent, const TBoardCells& Cells, bool PlayerTurn) {
     // A lone placeholder gives way to the results.
-    if (Parent != NoNode && HasPlaceholder(Parent) && FNodes[Parent].ChildCount == 0)
-        RemoveChildren(Parent);
+    if (Parent != NoNode && HasPlaceholder(Parent) && FNodes[Parent].ChildCount == 0) {
+        if (F.Notify)
+            RemoveChildren(Parent);
+        else
+            F.Placeholders += SetPlaceholder(Parent, false);
+    }
     // The generators, shift last; spells only on the user's turns. They share
-    //    one board holding a copy of Cells: a search never changes its board.
+    // one board holding a copy of Cells: a search never changes its board.
     TTable table;
     table.Cells = Cells;
     const TMoveKinds combos = FConfig.Combos;
     auto enabled = [&](TMoveKind Kind) {
         return HasMoveKind(combos, Kind) && (Kind == mkExchange || PlayerTurn);
     };
-    if (enabled(mkExchange)) RunCombo<TExchangeCombo>(table, Parent, PlayerTurn);
-    if (enabled(mkDetonation)) RunCombo<TDetonationCombo>(table, Parent, PlayerTurn);
-    if (enabled(mkAAttack)) RunCombo<TAAttackCombo>(table, Parent, PlayerTurn);
-    if (enabled(mkRitual)) RunCombo<TRitualCombo>(table, Parent, PlayerTurn);
-    if (enabled(mkShift)) RunCombo<TShiftCombo>(table, Parent, PlayerTurn);
-    // Depth 1 ends here.
-    if (Depth == 1) return;
-    // Descend, lowest score first; each visit builds its whole subtree and
-    //    only adds below the visited node, so the sibling list stays put.
-    const size_t base = FStack.size();
-    for (TNodeRef n = FNodes[Parent].FirstChild; n; n = FNodes[n].NextSibling) FStack.push_back(n);
-    for (size_t i = FStack.size(); i-- > base;) {
-        const TNodeRef node = FStack[i];
-        const TPackedRecord& record = FNodes[node].Record;
-        Search(node, ToCells(UnpackBoard(record)), record.PlayerTurn(), Depth - 1);
-    }
-    FStack.resize(base);
+    if (enabled(mkExchange)) RunCombo<TExchangeCombo>(F, table, Parent, PlayerTurn);
+    if (enabled(mkDetonation)) RunCombo<TDetonationCombo>(F, table, Parent, PlayerTurn);
+    if (enabled(mkAAttack)) RunCombo<TAAttackCombo>(F, table, Parent, PlayerTurn);
+    if (enabled(mkRitual)) RunCombo<TRitualCombo>(F, table, Parent, PlayerTurn);
+    if (enabled(mkShift)) RunCombo<TShiftCombo>(F, table, Parent, PlayerTurn);
 }
 
 int32_t TResultTree::ScoreRecord(const TLogItem& Item) const {
@@ -164,24 +197,38 @@ int32_t TResultTree::ScoreRecord(const TLogItem& Item) const {
 }
 
 void TResultTree::OnComboResult(TCustomCombo& Sender, TLogItem& Item) {
+    TFiler filer;
+    File(filer, Sender, Item);
+    Absorb(filer);
+}
+
+void TResultTree::File(TFiler& F, TCustomCombo& Sender, TLogItem& Item) {
     // A move that collected nothing is not filed.
     if (!HasGains(Item.Gains) && !HasGains(Item.SpellGains)) return;
     // Keep a scored, packed copy of the record.
-    const TNodeRef node = FNodes.Allocate();
+    TNodeRef node = NoNode;
+    if (!F.Cursor) {
+        node = FNodes.Allocate();
+    } else if (const auto shared = FNodes.AllocateShared(*F.Cursor)) {
+        node = *shared;
+    } else {
+        F.Full = true;
+        return;
+    }
     TPackedRecord& kept = FNodes[node].Record;
     PackRecord(Item, Sender.CurrentBoard(), kept);
     kept.Score = ScoreRecord(Item);
     kept.BestChildScore = Item.BestChildScore;
     // File it at its sorted place under its parent.
     const TNodeRef parent = Item.ParentNode;
-    AddNode(parent, node);
+    AddNode(F, parent, node);
     // Only the direct parent learns of its best child.
     if (parent != NoNode) {
         TPackedRecord& parentRecord = FNodes[parent].Record;
         if (parentRecord.BestChildScore < kept.Score) parentRecord.BestChildScore = kept.Score;
     }
     // The placeholder that makes the new node expandable.
-    AddPlaceholder(node);
+    AddPlaceholder(F, node);
 }
 
 int32_t TResultTree::TreeViewCompare(TNodeRef Node1, TNodeRef Node2) const {
@@ -194,7 +241,7 @@ int32_t TResultTree::TreeViewCompare(TNodeRef Node1, TNodeRef Node2) const {
     return 0;
 }
 
-void TResultTree::AddNode(TNodeRef Parent, TNodeRef Node) {
+void TResultTree::AddNode(TFiler& F, TNodeRef Parent, TNodeRef Node) {
     FNodes[Node].Parent = Parent;
     // After every sibling that does not sort behind it: equal scores keep filing
     // order, and a placeholder stays in front.
@@ -205,19 +252,19 @@ void TResultTree::AddNode(TNodeRef Parent, TNodeRef Node) {
         prev = n;
         ++row;
     }
-    if (Listener.BeginInsertRow) Listener.BeginInsertRow(Parent, row);
+    if (F.Notify && Listener.BeginInsertRow) Listener.BeginInsertRow(Parent, row);
     TNodeRef& link = prev ? FNodes[prev].NextSibling : FNodes[Parent].FirstChild;
     FNodes[Node].NextSibling = link;
     link = Node;
     ++FNodes[Parent].ChildCount;
-    if (Listener.EndInsertRow) Listener.EndInsertRow();
+    if (F.Notify && Listener.EndInsertRow) Listener.EndInsertRow();
     TreeViewAddition(Node);
 }
 
-void TResultTree::AddPlaceholder(TNodeRef Node) {
-    if (Listener.BeginInsertRow) Listener.BeginInsertRow(Node, 0);
-    SetPlaceholder(Node, true);
-    if (Listener.EndInsertRow) Listener.EndInsertRow();
+void TResultTree::AddPlaceholder(TFiler& F, TNodeRef Node) {
+    if (F.Notify && Listener.BeginInsertRow) Listener.BeginInsertRow(Node, 0);
+    F.Placeholders += SetPlaceholder(Node, true);
+    if (F.Notify && Listener.EndInsertRow) Listener.EndInsertRow();
     TreeViewAddition(Node | PlaceholderBit);
 }
 
@@ -229,7 +276,7 @@ void TResultTree::RemoveChildren(TNodeRef Node) {
     const int count = ChildCount(Node);
     if (count == 0) return;
     if (Listener.BeginRemoveRows) Listener.BeginRemoveRows(Node, 0, count - 1);
-    SetPlaceholder(Node, false);
+    if (SetPlaceholder(Node, false)) --FPlaceholders;
     const size_t base = FStack.size();
     for (TNodeRef n = FNodes[Node].FirstChild; n; n = FNodes[n].NextSibling) FStack.push_back(n);
     FNodes[Node].FirstChild = NoNode;
@@ -238,7 +285,7 @@ void TResultTree::RemoveChildren(TNodeRef Node) {
         const TNodeRef n = FStack.back();
         FStack.pop_back();
         for (TNodeRef c = FNodes[n].FirstChild; c; c = FNodes[c].NextSibling) FStack.push_back(c);
-        SetPlaceholder(n, false);
+        if (SetPlaceholder(n, false)) --FPlaceholders;
         FNodes.Release(n);
     }
     if (Listener.EndRemoveRows) Listener.EndRemoveRows();

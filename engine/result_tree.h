@@ -10,6 +10,10 @@
 // A result node holds its record packed and is 64 bytes; its placeholder is a
 // flag of the node, seen through the queries as a child of its own whose
 // reference is the node's with PlaceholderBit set. Records are decoded on read.
+//
+// BuildTree gives the same tree as RestartSearch, built a level at a time on
+// several threads: each thread files below the nodes it took, so no node is
+// written by two threads.
 #pragma once
 
 #include "engine/block_pool.h"
@@ -17,6 +21,7 @@
 #include "engine/log_item.h"
 #include "engine/packed_record.h"
 #include "engine/score.h"
+#include "engine/search_control.h"
 
 #include <cstdint>
 #include <functional>
@@ -91,6 +96,20 @@ public:
     void ClearResults();
     // Clears, hides the markers and searches Cells to Level levels, the user to move.
     void RestartSearch(const TBoardCells& Cells, int32_t Level);
+    // Clears this tree and files Cells's search to Level levels with Config, on
+    // Control.Threads threads. Calls neither Listener, OnHideMarkers nor
+    // GetConfig, so it may run on any thread on a tree no view is bound to. The
+    // finished tree is node for node, in the same order, the tree RestartSearch
+    // gives for the same board, level and settings. A cut or cancelled tree is
+    // complete above the level at which it stopped; on that level each node has
+    // either all its results or still its placeholder. Resets Control's
+    // counters; a Cancel already set makes it return with an empty tree.
+    TSearchOutcome BuildTree(const TBoardCells& Cells, int32_t Level, const TSearchConfig& Config,
+                             TSearchControl& Control);
+    // Takes Other's nodes and its count of evaluations (Other is left empty),
+    // keeping this tree's Listener, GetConfig and OnHideMarkers; tells Listener
+    // BeginReset and EndReset around it.
+    void Adopt(TResultTree& Other);
     // Files the results of Cells under Parent and, down to Depth levels, below them.
     void SearchMoves(TNodeRef Parent, const TBoardCells& Cells, bool PlayerTurn, int32_t Depth);
     // Files one reported record (a copy of it), unless it collected nothing.
@@ -102,19 +121,39 @@ public:
     bool TreeViewExpanding(TNodeRef Node);
 
 private:
-    void Search(TNodeRef Parent, const TBoardCells& Cells, bool PlayerTurn, int32_t Depth);
-    template <class TCombo> void RunCombo(TTable& Table, TNodeRef Parent, bool PlayerTurn);
+    using TNodePool = TBlockPool<TResultNode, 1024>;
+
+    // One thread's filing: where its nodes come from and what it counted, added
+    // to the tree's own counts once the thread is done.
+    struct TFiler {
+        TNodePool::TCursor* Cursor = nullptr; // shared filing; none: the pool's Allocate
+        bool Notify = true;                   // tell Listener
+        bool Full = false;                    // a result went unfiled for want of room
+        uint64_t Evaluations = 0;
+        int64_t Placeholders = 0; // placeholders added less those removed
+    };
+
+    void Clear();
+    void Absorb(const TFiler& F);
+    void Search(TFiler& F, TNodeRef Parent, const TBoardCells& Cells, bool PlayerTurn,
+                int32_t Depth);
+    // Files the results of Cells under Parent, one level deep.
+    void FileLevel(TFiler& F, TNodeRef Parent, const TBoardCells& Cells, bool PlayerTurn);
+    template <class TCombo>
+    void RunCombo(TFiler& F, TTable& Table, TNodeRef Parent, bool PlayerTurn);
+    void File(TFiler& F, TCustomCombo& Sender, TLogItem& Item);
     int32_t ScoreRecord(const TLogItem& Item) const;
     static bool IsPlaceholder(TNodeRef Node) { return (Node & PlaceholderBit) != 0; }
     bool HasPlaceholder(TNodeRef Node) const;
-    void SetPlaceholder(TNodeRef Node, bool On);
-    void AddNode(TNodeRef Parent, TNodeRef Node);
-    void AddPlaceholder(TNodeRef Node);
+    // Returns the change in the number of placeholders.
+    int SetPlaceholder(TNodeRef Node, bool On);
+    void AddNode(TFiler& F, TNodeRef Parent, TNodeRef Node);
+    void AddPlaceholder(TFiler& F, TNodeRef Node);
     void TreeViewAddition(TNodeRef Node);
     void RemoveChildren(TNodeRef Node);
     void RefreshConfig();
 
-    TBlockPool<TResultNode, 1024> FNodes;
+    TNodePool FNodes;
     uint32_t FPlaceholders = 0;
     TSearchConfig FConfig;
     std::vector<TNodeRef> FStack; // shared work stack of the descent and of removals

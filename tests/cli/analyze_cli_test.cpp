@@ -39,6 +39,10 @@ TEST(AnalyzeCli, BadInputFailsWithCodeTwoAndNothingOnStdout) {
         {{"--kinds", "exchange,swap", "-"}, LineOfFour, "bad --kinds entry \"swap\""},
         {{"--points", "1,2,3", "-"}, LineOfFour, "bad --points \"1,2,3\""},
         {{"--format", "xml", "-"}, LineOfFour, "bad --format \"xml\""},
+        {{"--threads", "0", "-"}, LineOfFour, "bad --threads \"0\""},
+        {{"--threads", "two", "-"}, LineOfFour, "bad --threads \"two\""},
+        {{"--memory-limit", "0", "-"}, LineOfFour, "bad --memory-limit \"0\""},
+        {{"--memory-limit", "-5", "-"}, LineOfFour, "bad --memory-limit \"-5\""},
         {{"--frobnicate"}, LineOfFour, "unknown option \"--frobnicate\""},
         {{"--config", "/no/such.ini", "-"},
          LineOfFour,
@@ -146,10 +150,51 @@ TEST(AnalyzeCli, StatsTextHelpAndVersion) {
     const TCliRun help = RunCli({"analyze", "--help"});
     EXPECT_EQ(help.Code, 0);
     EXPECT_NE(help.Out.find("--kinds LIST"), std::string::npos);
+    EXPECT_NE(help.Out.find("--threads N"), std::string::npos);
+    EXPECT_NE(help.Out.find("--memory-limit MB"), std::string::npos);
     const TCliRun version = RunCli({"--version"});
     EXPECT_EQ(version.Code, 0);
     EXPECT_EQ(version.Out, "zarbix-cli 0.9.2.102\n");
     EXPECT_EQ(RunCli({"frobnicate"}).Code, 2);
+}
+
+TEST(AnalyzeCli, ThreadsChangeNothingButTheStats) {
+    const std::string board = ZARBIX_SOURCE_DIR "/bench/boards/full-b.txt";
+    const TCliRun one = RunCli({"analyze", "--depth", "3", "--threads", "1", board});
+    ASSERT_EQ(one.Code, 0) << one.Err;
+    for (const char* threads : {"2", "3"}) {
+        const TCliRun many = RunCli({"analyze", "--depth", "3", "--threads", threads, board});
+        ASSERT_EQ(many.Code, 0) << many.Err;
+        EXPECT_TRUE(many.Out == one.Out) << threads << " threads give another tree";
+        EXPECT_EQ(many.Err, "");
+    }
+    const QJsonObject stats =
+        Json(RunCli({"analyze", "--stats", "--depth", "3", "--threads", "2", board}));
+    EXPECT_EQ(stats["threads"].toInt(), 2);
+    EXPECT_EQ(stats["cutDepth"].toInt(), 0);
+}
+
+TEST(AnalyzeCli, MemoryLimitCutsTheTreeAndSaysAtWhatDepth) {
+    // This board files 44, 483, 5334 and 25653 results on its first four levels:
+    // three levels fit in a megabyte, the fourth does not.
+    const std::string board = ZARBIX_SOURCE_DIR "/bench/boards/full-a.txt";
+    const std::string kinds = "exchange,detonation,shift,aattack,ritual";
+    for (const char* threads : {"1", "2"}) {
+        const TCliRun run = RunCli({"analyze", "--depth", "5", "--kinds", kinds, "--memory-limit",
+                                    "1", "--threads", threads, board});
+        ASSERT_EQ(run.Code, 0) << run.Err;
+        EXPECT_NE(run.Err.find("cut the tree at depth 4"), std::string::npos) << run.Err;
+        const QJsonArray results = Json(run)["results"].toArray();
+        EXPECT_EQ(results.size(), 44);
+        const QJsonObject stats =
+            Json(RunCli({"analyze", "--stats", "--depth", "5", "--kinds", kinds, "--memory-limit",
+                         "1", "--threads", threads, board}));
+        EXPECT_EQ(stats["cutDepth"].toInt(), 4);
+        const QJsonArray perLevel = stats["perLevel"].toArray();
+        ASSERT_EQ(perLevel.size(), 4);
+        EXPECT_EQ(perLevel[2].toInt(), 5334);
+        EXPECT_LT(perLevel[3].toInt(), 25653);
+    }
 }
 
 } // namespace
