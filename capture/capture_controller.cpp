@@ -1,10 +1,12 @@
 #include "capture/capture_controller.h"
 
+#include "settings/memory_limit.h"
+
 TCaptureController::TCaptureController(TTable& Table, TResultTree& Tree, TzbxOptions& Options,
                                        TzbxRecognition& Recognition,
                                        std::unique_ptr<TScreenGrabber> Grabber)
     : FTable(Table), FTree(Tree), FOptions(Options), FRecognition(Recognition),
-      FGrabber(std::move(Grabber)) {}
+      FGrabber(std::move(Grabber)), FSearch(Tree) {}
 
 QImage TCaptureController::Grab(int32_t X, int32_t Y) {
     return FGrabber->Grab({X, Y, X + RecogAreaSize, Y + RecogAreaSize});
@@ -22,7 +24,8 @@ void TCaptureController::SetBoard(const TBoardCells& Cells) {
 }
 
 void TCaptureController::RestartSearch() {
-    FTree.RestartSearch(FTable.Cells, FOptions.Level);
+    const TSearchConfig config = FTree.GetConfig ? FTree.GetConfig() : TSearchConfig{};
+    FSearch.Start(FTable.Cells, FOptions.Level, config, MemoryLimitBytes(FOptions.MemoryLimit), 0);
 }
 
 bool TCaptureController::SearchCapturePoint(const QRect& Area, const TPointSearchHooks& Hooks) {

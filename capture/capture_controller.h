@@ -5,6 +5,7 @@
 // the window.
 #pragma once
 
+#include "capture/search_runner.h"
 #include "engine/result_tree.h"
 #include "engine/table.h"
 #include "platform/screen_grab.h"
@@ -27,8 +28,11 @@ public:
     const TBoardCells& ReadBoardAt(int32_t X, int32_t Y);
     // Makes Cells the board.
     void SetBoard(const TBoardCells& Cells);
-    // Clears the tree and searches the board to the set depth.
+    // Clears the tree and searches the board to the set depth in the
+    // background, on every core, within the settings' memory limit.
     void RestartSearch();
+    // The background search: its progress, its end, and its cancel.
+    TSearchRunner& Search() { return FSearch; }
 
     // What the capture-point search asks of its caller. Continue is called
     // before each position with the number of positions tried so far,
@@ -55,4 +59,5 @@ private:
     TzbxRecognition& FRecognition;
     std::unique_ptr<TScreenGrabber> FGrabber;
     QImage FLastGrab;
+    TSearchRunner FSearch;
 };

@@ -7,10 +7,10 @@
 #include "engine/move_kinds.h"
 #include "engine/result_tree.h"
 #include "settings/ini_file.h"
+#include "settings/memory_limit.h"
 #include "settings/options.h"
 
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -102,13 +102,6 @@ std::optional<int32_t> ParseCount(const std::string& Text, int32_t Max) {
     const auto n = ParseInt32(Text);
     if (!n || *n < 1 || *n > Max) return std::nullopt;
     return n;
-}
-
-// A quarter of the machine's physical memory, in bytes.
-size_t DefaultMemoryLimit() {
-    const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0) return SIZE_MAX;
-    return size_t(pages) / 4 * size_t(pageSize);
 }
 
 // Parses the arguments; returns an error message, empty on success.
@@ -288,7 +281,7 @@ int RunAnalyze(const TArgs& Args) {
     TResultTree tree;
     TSearchControl control;
     control.Threads = a.Threads;
-    control.ByteLimit = a.MemoryLimitMiB ? *a.MemoryLimitMiB << 20 : DefaultMemoryLimit();
+    control.ByteLimit = MemoryLimitBytes(a.MemoryLimitMiB ? int64_t(*a.MemoryLimitMiB) : 0);
     const auto start = std::chrono::steady_clock::now();
     const TSearchOutcome outcome = tree.BuildTree(board, depth, config, control);
     const double ms =

@@ -76,6 +76,7 @@ void TzbxOptions::Load() {
     SetCaptureX(ini.ReadInteger(MainSection, "capture_x", 10));
     SetCaptureY(ini.ReadInteger(MainSection, "capture_y", 10));
     SetLevel(ini.ReadInteger(MainSection, "level", 4));
+    MemoryLimit = ini.ReadInteger(MainSection, "memory_limit", 0);
 
     // Recognition thresholds and display limits are stored directly.
     CountLimit = ini.ReadInteger(RecogSection, "count_limit", 500);

@@ -57,6 +57,9 @@ public:
     TRect32 CountRect;
     int32_t GemLimit = 0;
     int32_t CountLimit = 0;
+    // Megabytes of tree at which a search stops filing; 0: a quarter of the
+    // machine's memory. Read from the file only, never written.
+    int32_t MemoryLimit = 0;
     int32_t VlastLimit = 0;
     int32_t HaosLimit = 0;
 

@@ -130,6 +130,7 @@ TFormMain::TFormMain(const std::string& DataDir) {
     ConfigureRecognition(*FRecognition, *FOptions, MasksOf(*FGraphics));
     FCapture = std::make_unique<TCaptureController>(FTable, FTree, *FOptions, *FRecognition,
                                                     CreateScreenGrabber());
+    BindSearch();
     FRecognition->OnDebugText = [this](int X, int Y, const std::string& Text) {
         if (!FDebug) return;
         QPainter painter(&Image->Canvas);
@@ -253,6 +254,11 @@ void TFormMain::CreateControls() {
     QObject::connect(CheckBoxDebug, &QCheckBox::clicked, this,
                      [this](bool Checked) { SetDebug(Checked); });
     Anchor(CheckBoxDebug, false);
+    LabelStatus = new QLabel(this);
+    LabelStatus->setGeometry(636, 228, 108, 110);
+    LabelStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    LabelStatus->setWordWrap(true);
+    Anchor(LabelStatus, false);
 
     // The markers lie over the board picture, ImageP1 above ImageP2.
     ImageP2 = new TPictureBox(this);
@@ -390,9 +396,8 @@ bool TFormMain::HoldsPosition() const {
 
 void TFormMain::RestartSearch() {
     StopReplay();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ShowStatus({});
     FCapture->RestartSearch();
-    QApplication::restoreOverrideCursor();
 }
 
 void TFormMain::DrawBoardPicture(const TBoardCells& Cells) {
@@ -442,5 +447,6 @@ void TFormMain::closeEvent(QCloseEvent* Event) {
     // A running capture-point search stops at its next position.
     FClosing = true;
     if (FPointSearch) CancelPointSearch();
+    CancelSearch();
     QWidget::closeEvent(Event);
 }

@@ -2,8 +2,8 @@
 // the settings controls. It owns the board, the pictures, the settings, the
 // recogniser and the result tree for the program's whole life, and drives the
 // capture road over them; every handler
-// runs on the one user-interface thread, and a search runs to its end inside
-// the event that started it.
+// runs on the one user-interface thread, while a search runs on worker
+// threads and hands its tree over when it is done.
 #pragma once
 
 #include "engine/result_tree.h"
@@ -97,6 +97,7 @@ public:
     QPushButton* ButtonSave = nullptr;
     QCheckBox* EditAlwaysOnTop = nullptr;
     QCheckBox* CheckBoxDebug = nullptr;
+    QLabel* LabelStatus = nullptr;
     // The result tree's context menu, the replay's clock and the cell menu.
     QMenu* PopupMenuCombo = nullptr;
     QAction* ButtonShowCombo = nullptr;
@@ -152,8 +153,15 @@ public:
     // Makes Cells the window's board as a capture does: drawn (unless in debug
     // mode), counted and searched.
     void ShowCapturedBoard(const TBoardCells& Cells);
-    // Clears the tree and searches the window's board to the set depth.
+    // Clears the tree and searches the window's board to the set depth in the
+    // background; the tree shows the results once they are all filed.
     void RestartSearch();
+    // Stops a running search; the tree stays empty (form_main_search.cpp).
+    void CancelSearch();
+    bool SearchRunning() const;
+    // One line under the settings: the search's progress, a cut tree, or
+    // what a capture found; empty clears it.
+    void ShowStatus(const QString& Text);
     // Where the window's frame goes: 5 pixels from the right and bottom of the
     // work area (its width and height, as at start-up).
     QPoint BottomRightCorner() const;
@@ -178,6 +186,7 @@ private:
 
     void CreateControls();
     void BindSettings();
+    void BindSearch();
     void SetTabOrder();
     void Anchor(QWidget* Control, bool Stretch);
     void DrawBoardPicture(const TBoardCells& Cells);

@@ -93,6 +93,7 @@ TEST_F(CaptureTest, HotKeyCapturesTheBoardOnScreen) {
     SetCapturePoint(TruePoint);
     ASSERT_TRUE(X11Test::Xdo({QStringLiteral("key"), QStringLiteral("ctrl+F2")}));
     ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->FTable.Cells == Board; }));
+    WaitForSearch();
     EXPECT_GT(Form->FTree.ResultCount(), 0u);
     EXPECT_EQ(Form->TreeView->model()->rowCount(), Form->FTree.ChildCount(TResultTree::NoNode));
     EXPECT_FALSE(Form->EditNewCapture->isChecked());
@@ -109,6 +110,7 @@ TEST_F(CaptureTest, DebugCaptureKeepsThePicturesButTakesTheBoard) {
     Form->SetDebug(true);
     ASSERT_TRUE(ClickControl(Form->ButtonRecog));
     ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->FTable.Cells == Board; }));
+    WaitForSearch();
     EXPECT_GT(Form->FTree.ResultCount(), 0u);
     // Only the distance numbers were written on the blank picture: it is not
     // the board, and the counters strip stayed blank.
@@ -151,6 +153,7 @@ TEST_F(CaptureTest, SearchFindsTheBoardAtAnOffsetAndAsksAtTheTree) {
     EXPECT_FALSE(Form->EditNewCapture->isChecked());
     EXPECT_EQ(Form->ButtonRecog->text(), QStringLiteral("Захват !"));
     EXPECT_EQ(Form->FTable.Cells, Board);
+    WaitForSearch();
     EXPECT_GT(Form->FTree.ResultCount(), 0u);
 }
 

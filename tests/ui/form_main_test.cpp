@@ -230,16 +230,19 @@ TEST_F(WindowTest, MoveKindButtonsSearchOnlyAHeldPosition) {
 
     // A held position is searched again with the new kinds.
     Form->ShowCapturedBoard(SampleBoard());
+    WaitForSearch();
     const uint32_t before = Form->FTree.ResultCount();
     ASSERT_GT(before, 0u);
     ASSERT_TRUE(ClickControl(combos.Button(1)));
     ASSERT_TRUE(X11Test::WaitUntil(
         [&] { return bool(Form->FOptions->Combos & MoveKindBit(mkDetonation)) == detonation; }));
+    WaitForSearch();
     EXPECT_NE(Form->FTree.ResultCount(), before);
 }
 
 TEST_F(WindowTest, CounterButtonsChangeDisplayOnly) {
     Form->ShowCapturedBoard(SampleBoard());
+    WaitForSearch();
     const uint32_t results = Form->FTree.ResultCount();
     const TShowItems display = Form->FOptions->Display;
     ASSERT_TRUE(ClickControl(Form->ButtonSpells->Button(0)));

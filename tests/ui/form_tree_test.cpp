@@ -41,6 +41,7 @@ protected:
         Form->FOptions->SetLevel(2);
         Form->FOptions->SetCombos(0x1F);
         Form->ShowCapturedBoard(::Board(Board));
+        WaitForSearch();
         Form->TreeView->viewport()->update();
         X11Test::Idle(100);
     }
@@ -247,6 +248,7 @@ TEST_F(FormTreeTest, ARunningReplayStopsWhenTheBoardOrTheTreeChanges) {
         Form->ShowMove();
         ASSERT_TRUE(X11Test::WaitUntil([&] { return Form->TimerTag == 1; }, 1500));
         c.Change();
+        WaitForSearch();
         X11Test::WaitUntil([&] { return !Form->Timer->isActive(); }, 1000);
         // Two ticks' time: nothing of the old move is painted any more.
         X11Test::Idle(2200);
@@ -339,7 +341,7 @@ TEST_F(FormTreeTest, EditingACellSearchesAgainWithTheMarkersHidden) {
         ASSERT_TRUE(action);
         ClickAt(Form->PopupMenu->mapToGlobal(Form->PopupMenu->actionGeometry(action).center()));
         ASSERT_TRUE(X11Test::WaitUntil([&] { return !Form->PopupMenu->isVisible(); }));
-        X11Test::Idle(50);
+        WaitForSearch();
         EXPECT_EQ(Form->FTable.Cells[CellIndex(4, 4)], c.Expected);
         EXPECT_FALSE(before.isValid()) << "the tree was not searched again";
         EXPECT_GT(Form->FTree.RootCount, 0);

@@ -119,6 +119,11 @@ protected:
         X11Test::WaitUntil([this] { return Form->frameGeometry().size() != Form->size(); }, 2000);
         X11Test::Idle(100);
     }
+    // Waits for the background search to hand its tree to the window.
+    void WaitForSearch() {
+        ASSERT_TRUE(X11Test::WaitUntil([this] { return !Form->SearchRunning(); }, 60000))
+            << "the search never ended";
+    }
     void TearDown() override {
         Overlay.reset();
         Form.reset();

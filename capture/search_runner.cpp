@@ -1,0 +1,62 @@
+#include "capture/search_runner.h"
+
+namespace {
+
+// How often the window hears of the progress.
+constexpr int ProgressMs = 100;
+
+} // namespace
+
+TSearchRunner::TSearchRunner(TResultTree& Shown) : FShown(Shown) {
+    FProgressTimer.setInterval(ProgressMs);
+    QObject::connect(&FProgressTimer, &QTimer::timeout, &FContext, [this] {
+        if (FRunning && OnProgress) OnProgress(Progress());
+    });
+}
+
+TSearchRunner::~TSearchRunner() {
+    Cancel();
+}
+
+void TSearchRunner::Start(const TBoardCells& Cells, int32_t Level, const TSearchConfig& Config,
+                          size_t ByteLimit, unsigned Threads) {
+    Cancel();
+    FShown.ClearResults();
+    if (FShown.OnHideMarkers) FShown.OnHideMarkers();
+    FControl = std::make_unique<TSearchControl>();
+    FControl->ByteLimit = ByteLimit;
+    FControl->Threads = Threads;
+    FRunning = true;
+    const uint64_t generation = ++FGeneration;
+    FWorker = std::thread([this, Cells, Level, Config, generation] {
+        FOutcome = FWork.BuildTree(Cells, Level, Config, *FControl);
+        QMetaObject::invokeMethod(
+            &FContext, [this, generation] { Finish(generation); }, Qt::QueuedConnection);
+    });
+    FProgressTimer.start();
+}
+
+void TSearchRunner::Cancel() {
+    if (!FRunning) return;
+    FControl->Cancel = true;
+    FWorker.join();
+    // The worker's end notice may be queued already: it finds a newer generation.
+    ++FGeneration;
+    FRunning = false;
+    FProgressTimer.stop();
+    FWork.ClearResults();
+}
+
+TSearchRunner::TProgress TSearchRunner::Progress() const {
+    if (!FControl) return {};
+    return {FControl->Filed.load(), FControl->RootDone.load(), FControl->RootTotal.load()};
+}
+
+void TSearchRunner::Finish(uint64_t Generation) {
+    if (!FRunning || Generation != FGeneration) return;
+    FWorker.join();
+    FRunning = false;
+    FProgressTimer.stop();
+    FShown.Adopt(FWork);
+    if (OnFinished) OnFinished(FOutcome);
+}

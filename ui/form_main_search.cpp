@@ -1,0 +1,41 @@
+// The main window's view of the background search: its progress and its end
+// in the status line, and its cancel by Escape.
+#include "capture/capture_controller.h"
+#include "ui/form_main.h"
+
+#include <QKeySequence>
+#include <QLabel>
+#include <QShortcut>
+
+void TFormMain::BindSearch() {
+    TSearchRunner& search = FCapture->Search();
+    search.OnProgress = [this](const TSearchRunner::TProgress& P) {
+        ShowStatus(QString::fromUtf8("Поиск: %1 из %2 ходов, найдено %3")
+                       .arg(P.RootDone)
+                       .arg(P.RootTotal)
+                       .arg(P.Filed));
+    };
+    search.OnFinished = [this](const TSearchOutcome& Outcome) {
+        if (Outcome.End == TSearchEnd::Cut)
+            ShowStatus(QString::fromUtf8("Не хватило памяти: дерево обрезано на глубине %1")
+                           .arg(Outcome.CutDepth));
+        else
+            ShowStatus({});
+    };
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    QObject::connect(escape, &QShortcut::activated, this, [this] { CancelSearch(); });
+}
+
+void TFormMain::CancelSearch() {
+    if (!FCapture->Search().Running()) return;
+    FCapture->Search().Cancel();
+    ShowStatus(QString::fromUtf8("Поиск прерван"));
+}
+
+bool TFormMain::SearchRunning() const {
+    return FCapture->Search().Running();
+}
+
+void TFormMain::ShowStatus(const QString& Text) {
+    LabelStatus->setText(Text);
+}
