@@ -220,6 +220,32 @@ TEST_F(TTempFolder, ReadTreatsMissingAndBadFilesAsEmpty) {
     EXPECT_EQ(bin.Text(), std::string(binary, sizeof binary - 1));
 }
 
+// A read holds what the file holds, not its limit; a file that is longer than
+// it said (as /proc files, which say 0) is followed up to the limit.
+TEST_F(TTempFolder, ReadWholeFileTakesTheFileSizeUpToTheLimit) {
+    constexpr std::size_t limit = 64;
+    for (std::size_t size : {std::size_t(0), std::size_t(1), limit - 1, limit, limit + 1}) {
+        const std::string text(size, 'x');
+        WriteText(Folder / "f.ini", text);
+        std::string content = "old";
+        const auto status = ReadWholeFile((Folder / "f.ini").string(), limit, content);
+        EXPECT_EQ(status, size > limit ? TReadStatus::TooLarge : TReadStatus::Ok) << size;
+        EXPECT_EQ(content, size > limit ? "" : text) << size;
+    }
+
+    WriteText(Folder / "small.ini", "[p]\nred=3\n");
+    std::string content;
+    ASSERT_EQ(ReadWholeFile((Folder / "small.ini").string(), MaxSettingsFileSize, content),
+              TReadStatus::Ok);
+    EXPECT_EQ(content, "[p]\nred=3\n");
+    EXPECT_LT(content.capacity(), 4096u) << "the read reserved room for the limit";
+
+    ASSERT_EQ(ReadWholeFile("/proc/self/status", MaxSettingsFileSize, content), TReadStatus::Ok);
+    EXPECT_TRUE(content.starts_with("Name:")) << content.substr(0, 40);
+    EXPECT_EQ(ReadWholeFile("/proc/self/status", 16, content), TReadStatus::TooLarge);
+    EXPECT_EQ(content, "");
+}
+
 TEST_F(TTempFolder, UpdateFileReplacesTheWholeFile) {
     auto path = Folder / "config.ini";
     WriteText(path, "[p]\nred=1\n; a long comment that the new text no longer needs to hold\n");
