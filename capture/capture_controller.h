@@ -24,7 +24,8 @@ public:
                        TzbxRecognition& Recognition, std::unique_ptr<TScreenGrabber> Grabber);
 
     // Grabs the recognition area whose top-left corner is (X, Y), keeps it as
-    // LastGrab and recognises it; the cells read.
+    // LastGrab and recognises it; the cells read. Any int32 point will do: the
+    // part of the area past the largest coordinate reads black.
     const TBoardCells& ReadBoardAt(int32_t X, int32_t Y);
     // Makes Cells the board.
     void SetBoard(const TBoardCells& Cells);
@@ -46,6 +47,11 @@ public:
     // pixels), column of positions by column, until one is confirmed; that
     // one becomes the capture point in the settings. False when none was.
     bool SearchCapturePoint(const QRect& Area, const TPointSearchHooks& Hooks);
+
+    // Where the overlay goes for a search from the capture point (X, Y): the
+    // Size x Size square whose pixel (FirstCell, FirstCell) lies on the point,
+    // moved only as far as it takes for all its edges to be int32 values.
+    static QRect OverlayArea(int32_t X, int32_t Y, int FirstCell, int Size);
 
     // The last picture grabbed at the capture point; null before a capture.
     const QImage& LastGrab() const { return FLastGrab; }

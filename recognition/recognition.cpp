@@ -124,8 +124,9 @@ void TzbxRecognition::RecognizeCell(const TRect32& Rect, TCell& Cell) {
 
     // Debug text at the cell's corner on the board picture.
     if (OnDebugText) {
-        OnDebugText(Rect.Left + 5, Rect.Top + 5, std::to_string(d3));
-        OnDebugText(Rect.Left + 5, Rect.Top + 17, std::to_string(d5));
+        const int32_t x = SaturatedAdd(Rect.Left, 5);
+        OnDebugText(x, SaturatedAdd(Rect.Top, 5), std::to_string(d3));
+        OnDebugText(x, SaturatedAdd(Rect.Top, 17), std::to_string(d5));
     }
 
     // Empty when no kind is within GemLimit; the badges are then not looked at.

@@ -42,7 +42,8 @@ public:
 
     // Debug output: called for every cell examined (probe mode too) with d3 at
     // (Rect.Left + 5, Rect.Top + 5) and d5 at (Rect.Left + 5, Rect.Top + 17). These
-    // points are the cell's corner on the 334 x 334 board picture.
+    // points are the cell's corner on the 334 x 334 board picture. A place past
+    // the int32 range is held at its end.
     std::function<void(int X, int Y, const std::string& Text)> OnDebugText;
 
     // Replaces the previous picture; converts it to a 32-bit format once.

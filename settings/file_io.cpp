@@ -1,5 +1,6 @@
 #include "settings/file_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -94,10 +95,16 @@ TReadStatus ReadWholeFile(const std::string& Path, std::size_t Limit, std::strin
     if (fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return TReadStatus::Unreadable;
     if (st.st_size < 0 || std::size_t(st.st_size) > Limit) return TReadStatus::TooLarge;
 
-    // The file may grow while it is read: read one byte past the limit to notice.
-    std::string text(Limit + 1, '\0');
+    // Room for what the file says it holds and one byte more, to notice a file
+    // that holds more (one that grew, or a /proc file, which says 0); such a
+    // file is followed, the room doubling, until one byte past the limit.
+    std::string text(std::size_t(st.st_size) + 1, '\0');
     std::size_t done = 0;
-    while (done < text.size()) {
+    for (;;) {
+        if (done == text.size()) {
+            if (done > Limit) return TReadStatus::TooLarge;
+            text.resize(std::min(Limit, 2 * done) + 1);
+        }
         ssize_t n = read(fd.Get(), text.data() + done, text.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;

@@ -100,7 +100,10 @@ void TIniFile::SetText(std::string_view Text) {
     while (!Text.empty()) {
         auto newline = Text.find('\n');
         if (newline == std::string_view::npos) {
-            Lines.push_back({std::string(Text), ""});
+            // A CR closing the text ends its last line, as it does once a
+            // line is added after it and completes it to CRLF.
+            const bool cr = Text.ends_with('\r');
+            Lines.push_back({std::string(Text.substr(0, Text.size() - cr)), cr ? "\r" : ""});
             break;
         }
         bool crlf = newline > 0 && Text[newline - 1] == '\r';
@@ -166,8 +169,10 @@ std::string TIniFile::PrevailingEnding() const {
 
 void TIniFile::InsertLine(std::size_t At, std::string Text) {
     auto ending = PrevailingEnding();
-    // The line before may be the file's last one, without an ending of its own.
+    // The line before may be the file's last one, without an ending of its own
+    // or ended by a lone CR, which becomes CRLF so that no byte of it changes.
     if (At > 0 && Lines[At - 1].Ending.empty()) Lines[At - 1].Ending = ending;
+    if (At > 0 && Lines[At - 1].Ending == "\r") Lines[At - 1].Ending = "\r\n";
     Lines.insert(Lines.begin() + std::ptrdiff_t(At), TLine{std::move(Text), ending});
 }
 

@@ -17,7 +17,7 @@ std::optional<int32_t> ParseInt32(std::string_view Text);
 // first key of a name (later duplicates are kept but ignored). Writing a key
 // changes only its own line, or adds one line, so comments, unknown keys and
 // sections, the order of the lines, their endings (LF or CRLF) and a UTF-8 byte
-// order mark survive.
+// order mark survive. A lone CR closing the text ends its last line.
 class TIniFile {
 public:
     explicit TIniFile(std::string Path);
@@ -48,7 +48,9 @@ public:
 private:
     struct TLine {
         std::string Text;
-        std::string Ending; // "\n", "\r\n", or "" for a last line without one
+        // "\n" or "\r\n"; for the last line also "\r" (a lone CR closing the
+        // text) or "" (none).
+        std::string Ending;
     };
 
     // Index of the header of the first section named Section, or nothing.

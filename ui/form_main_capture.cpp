@@ -72,16 +72,14 @@ void TFormMain::SearchCapturePoint() {
     FPointSearch = true;
     // The user lays the overlay over the game's board.
     SetCapturing(true);
-    const int size = TFormCapture::ClientSize;
+    const QRect placed = TCaptureController::OverlayArea(
+        FOptions->CaptureX, FOptions->CaptureY, OverlayToFirstCell, TFormCapture::ClientSize);
     if (FormCapture) {
-        FormCapture->move(FOptions->CaptureX - OverlayToFirstCell,
-                          FOptions->CaptureY - OverlayToFirstCell);
+        FormCapture->move(placed.topLeft());
         FormCapture->exec();
     }
     SettleScreen();
-    const QRect overlay = FormCapture ? FormCapture->geometry()
-                                      : QRect(FOptions->CaptureX - OverlayToFirstCell,
-                                              FOptions->CaptureY - OverlayToFirstCell, size, size);
+    const QRect overlay = FormCapture ? FormCapture->geometry() : placed;
 
     // Every position under the overlay, counted on the button, until one is
     // confirmed or the search is cancelled (a click or the hot key meanwhile).

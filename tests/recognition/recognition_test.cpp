@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -257,6 +258,39 @@ TEST_F(RecognitionRules, DebugTextForEveryCellExamined) {
     ASSERT_EQ(texts.size(), 72u);
     EXPECT_EQ(texts[70], (TText{275, 275, farX3}));
     EXPECT_EQ(texts[71], (TText{275, 287, farX5}));
+}
+
+// A cell's corner may lie anywhere in the int32 range; the text's place is
+// held at its end.
+TEST_F(RecognitionRules, DebugTextPlacesStayInTheIntRange) {
+    SetDistances(99, 99, 99, 99, 17, 42);
+    std::vector<std::pair<int, int>> places;
+    Recog.OnDebugText = [&](int X, int Y, const std::string&) { places.emplace_back(X, Y); };
+    Recog.SetScreenImage(Screen({}));
+    struct TCase {
+        int32_t Left, Top;
+        std::pair<int, int> D3, D5;
+    };
+    const TCase cases[] = {
+        {270, 216, {275, 221}, {275, 233}},
+        {INT32_MIN, INT32_MIN, {INT32_MIN + 5, INT32_MIN + 5}, {INT32_MIN + 5, INT32_MIN + 17}},
+        {INT32_MAX - 20,
+         INT32_MAX - 20,
+         {INT32_MAX - 15, INT32_MAX - 15},
+         {INT32_MAX - 15, INT32_MAX - 3}},
+        {INT32_MAX - 10,
+         INT32_MAX - 10,
+         {INT32_MAX - 5, INT32_MAX - 5},
+         {INT32_MAX - 5, INT32_MAX}},
+        {INT32_MAX, INT32_MAX, {INT32_MAX, INT32_MAX}, {INT32_MAX, INT32_MAX}},
+    };
+    for (const TCase& c : cases) {
+        places.clear();
+        TCell cell;
+        Recog.RecognizeCell({c.Left, c.Top, c.Left, c.Top}, cell);
+        EXPECT_EQ(places, (std::vector{c.D3, c.D5})) << c.Left << ", " << c.Top;
+        EXPECT_EQ(cell, (TCell{gkEmpty, 1})) << c.Left << ", " << c.Top;
+    }
 }
 
 TEST_F(RecognitionRules, PixelsBeyondTheScreenImageReadAsBlack) {

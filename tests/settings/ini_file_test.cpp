@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <random>
 #include <sys/resource.h>
 
 namespace fs = std::filesystem;
@@ -134,6 +136,7 @@ TEST(IniFile, WritesInPlaceAndAddsLinesWhereTheyBelong) {
         {"LF wins a tie", "[q]\r\nx=1\n", "[q]\r\nx=1\n[p]\nred=42\n"},
         {"byte order mark kept", "\xEF\xBB\xBF[p]\nred=1\n", "\xEF\xBB\xBF[p]\nred=42\n"},
         {"lone CR stays inside its line", "[q]\rx=1\n", "[q]\rx=1\n[p]\nred=42\n"},
+        {"lone CR closing the text becomes CRLF", "[q]\nx=1\r", "[q]\nx=1\r\n[p]\nred=42\n"},
     };
     for (const auto& c : cases) {
         auto ini = Parsed(c.Before);
@@ -147,6 +150,47 @@ TEST(IniFile, UntouchedTextSurvivesByteForByte) {
     const std::string text = "\xEF\xBB\xBF; settings\r\n[Recog]\r\n gem_limit = 9\r\n"
                              "\r\n[x]\r\ny==z\r\n\tweird line\nno ending";
     EXPECT_EQ(Parsed(text).Text(), text);
+}
+
+// A write adds or changes one line and may give the last line an ending; no
+// other value may read differently afterwards, in memory or parsed again from
+// the written text.
+TEST(IniFile, ValuesReadTheSameAfterAnyWrite) {
+    const std::string_view sections[] = {"s", "t"};
+    const std::string_view keys[] = {"k", "j"};
+    auto readAll = [&](const TIniFile& Ini) {
+        std::vector<std::optional<std::string>> values;
+        for (auto section : sections)
+            for (auto key : keys) values.push_back(Ini.ReadString(section, key));
+        return values;
+    };
+    auto check = [&](const std::string& Text) {
+        const auto before = readAll(Parsed(Text));
+        ASSERT_EQ(Parsed(Text).Text(), Text);
+        // A new key in a section that may hold the last line, and a new section.
+        for (auto section : {"s", "t", "new"}) {
+            auto ini = Parsed(Text);
+            ini.WriteString(section, "added", "1");
+            EXPECT_EQ(readAll(ini), before) << testing::PrintToString(Text) << " + " << section;
+            EXPECT_EQ(readAll(Parsed(ini.Text())), before)
+                << testing::PrintToString(Text) << " + " << section << " parsed again";
+            EXPECT_EQ(ini.ReadString(section, "added"), "1");
+        }
+    };
+    for (const char* text :
+         {"[s]\nk=7\r", "[s]\r\nk=7\r", "[s]\nk=7\r\r", "[s]\nk=\r", "[s]\nk=7 \r", "[s]\r",
+          "[s]\rk=7\r", "[t]\nj=1\n[s]\nk=7\r", "[s]\nk=7\r\n\r", "\r"})
+        check(text);
+
+    // Short texts of the pieces that matter, drawn with a fixed seed.
+    const std::string_view pieces[] = {"[s]", "[t]", "k", "j", "=", "7", " ", "\r", "\n", ";"};
+    std::mt19937 random(17);
+    std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1), length(1, 12);
+    for (int i = 0; i < 3000; ++i) {
+        std::string text;
+        for (std::size_t n = length(random); n > 0; --n) text += pieces[piece(random)];
+        check(text);
+    }
 }
 
 TEST_F(TTempFolder, ReadTreatsMissingAndBadFilesAsEmpty) {
@@ -174,6 +218,32 @@ TEST_F(TTempFolder, ReadTreatsMissingAndBadFilesAsEmpty) {
     EXPECT_TRUE(bin.Read());
     EXPECT_EQ(bin.ReadInteger("p", "red", 10), 10);
     EXPECT_EQ(bin.Text(), std::string(binary, sizeof binary - 1));
+}
+
+// A read holds what the file holds, not its limit; a file that is longer than
+// it said (as /proc files, which say 0) is followed up to the limit.
+TEST_F(TTempFolder, ReadWholeFileTakesTheFileSizeUpToTheLimit) {
+    constexpr std::size_t limit = 64;
+    for (std::size_t size : {std::size_t(0), std::size_t(1), limit - 1, limit, limit + 1}) {
+        const std::string text(size, 'x');
+        WriteText(Folder / "f.ini", text);
+        std::string content = "old";
+        const auto status = ReadWholeFile((Folder / "f.ini").string(), limit, content);
+        EXPECT_EQ(status, size > limit ? TReadStatus::TooLarge : TReadStatus::Ok) << size;
+        EXPECT_EQ(content, size > limit ? "" : text) << size;
+    }
+
+    WriteText(Folder / "small.ini", "[p]\nred=3\n");
+    std::string content;
+    ASSERT_EQ(ReadWholeFile((Folder / "small.ini").string(), MaxSettingsFileSize, content),
+              TReadStatus::Ok);
+    EXPECT_EQ(content, "[p]\nred=3\n");
+    EXPECT_LT(content.capacity(), 4096u) << "the read reserved room for the limit";
+
+    ASSERT_EQ(ReadWholeFile("/proc/self/status", MaxSettingsFileSize, content), TReadStatus::Ok);
+    EXPECT_TRUE(content.starts_with("Name:")) << content.substr(0, 40);
+    EXPECT_EQ(ReadWholeFile("/proc/self/status", 16, content), TReadStatus::TooLarge);
+    EXPECT_EQ(content, "");
 }
 
 TEST_F(TTempFolder, UpdateFileReplacesTheWholeFile) {

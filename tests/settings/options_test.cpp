@@ -228,6 +228,18 @@ TEST_F(TOptionsTest, SaveThenLoadRoundTrips) {
     EXPECT_EQ(loaded.Combos, saved.Combos);
 }
 
+TEST_F(TOptionsTest, SaveLeavesALastLineEndedByALoneCrReadingTheSame) {
+    // The save gives the unowned last line its missing LF; the value must not change.
+    auto options = LoadFrom("[recog]\ngem_limit=7\r");
+    EXPECT_EQ(options->GemLimit, 7);
+    std::string error;
+    ASSERT_TRUE(options->Save(error)) << error;
+    EXPECT_TRUE(ReadText(Path).starts_with("[recog]\ngem_limit=7\r\n[points]\n"));
+    TzbxOptions loaded(Path.string());
+    loaded.Load();
+    EXPECT_EQ(loaded.GemLimit, 7);
+}
+
 TEST_F(TOptionsTest, SaveKeepsEveryOtherLine) {
     // Hand-tuned recognition values, comments and unknown keys, CRLF endings.
     const std::string before = "; tuned by hand\r\n"
