@@ -27,9 +27,9 @@ public:
     const std::string& Path() const { return FilePath; }
 
     // Replaces the text by the file's contents (the seed's, while the file is
-    // missing). A missing file reads as empty and succeeds; one that cannot be read whole
-    // (unreadable, not a regular file, larger than MaxSettingsFileSize) reads as empty and fails.
-    // Never throws.
+    // missing). A missing file reads as empty and succeeds; one that cannot be
+    // read whole (unreadable, not a regular file, larger than
+    // MaxSettingsFileSize) reads as empty and fails. Never throws.
     bool Read();
     // Writes the text to the file in one step, creating its folder when
     // missing; on failure the file stays as it was.

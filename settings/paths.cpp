@@ -44,7 +44,7 @@ std::string TDataPaths::ReadPath(const std::string& Name) const {
 }
 
 TDataPaths DataPathsOf(const std::string& DataDir, const std::string& ProgramFolder,
-                       const std::string& UserFolder) {
+                       const std::string& UserConfigFolder) {
     if (!DataDir.empty()) {
         const std::string folder = WithTrailingSeparator(DataDir);
         return {folder, folder};
@@ -54,7 +54,7 @@ TDataPaths DataPathsOf(const std::string& DataDir, const std::string& ProgramFol
     const std::string installed = WithTrailingSeparator(
         (std::filesystem::path(ProgramFolder) / ZARBIX_SHIPPED_DATA).lexically_normal().string());
     if (!ProgramFolder.empty() && !IsFolder(beside) && IsFolder(installed))
-        return {installed, WithTrailingSeparator(UserFolder)};
+        return {installed, WithTrailingSeparator(UserConfigFolder)};
     return {beside, beside};
 }
 

@@ -27,10 +27,10 @@ struct TDataPaths {
 //   program (bin/../share/zarbix): that, and the user folder UserFolder();
 // - otherwise data/ beside the program, which fails to load as it should.
 TDataPaths DataPaths(const std::string& DataDir = {});
-// The same decision for a program in ProgramFolder, with UserFolder as the
-// installed program's user folder.
+// The same decision for a program in ProgramFolder, with UserConfigFolder as
+// the installed program's user folder.
 TDataPaths DataPathsOf(const std::string& DataDir, const std::string& ProgramFolder,
-                       const std::string& UserFolder);
+                       const std::string& UserConfigFolder);
 
 // "$XDG_CONFIG_HOME/zarbix/"; "$HOME/.config/zarbix/" when XDG_CONFIG_HOME is
 // unset, empty or relative.
