@@ -47,7 +47,9 @@ const char* const UsageText =
     "  --blood              turn the red-majority option on\n"
     "  --points R,B,G,S,T   points per red, blue, green, skull and extra turn\n"
     "  --config FILE        settings file (default: DIR/config.ini)\n"
-    "  --data DIR           data folder (default: data/ beside the program)\n"
+    "  --data DIR           data folder (default: data/ beside the program;\n"
+    "                       installed: the user's config.ini in\n"
+    "                       $XDG_CONFIG_HOME/zarbix, else the shipped one)\n"
     "  --format json|text   output format (default: json)\n"
     "  --stats              print search statistics instead of the tree\n"
     "  --threads N          threads to search on (default: all cores)\n"
@@ -263,14 +265,13 @@ int RunAnalyze(const TArgs& Args) {
     std::error_code ec;
     if (a.Config && !std::filesystem::is_regular_file(*a.Config, ec))
         return BadInput("analyze", "settings file \"" + *a.Config + "\" does not exist");
-    const std::string configPath =
-        a.Config ? *a.Config : DataDirectory(a.Data.value_or("")) + "config.ini";
 
     TBoardCells board;
     std::string error;
     if (!ReadBoardFile(a.Board.value_or("-"), board, error)) return BadInput("analyze", error);
 
-    TzbxOptions options(configPath);
+    TzbxOptions options =
+        a.Config ? TzbxOptions(*a.Config) : TzbxOptions(DataPaths(a.Data.value_or("")));
     options.Load();
     TSearchConfig config;
     config.Combos = a.Kinds ? *a.Kinds : options.Combos;

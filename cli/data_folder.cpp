@@ -3,9 +3,9 @@
 #include <cstdio>
 
 TDataFolder::TDataFolder(const std::optional<std::string>& Data)
-    : Dir(DataDirectory(Data.value_or(""))),
-      Graphics(Dir,
+    : Paths(DataPaths(Data.value_or(""))),
+      Graphics(Paths,
                [](const std::string& Message) { std::fprintf(stderr, "%s\n", Message.c_str()); }),
-      Options(Dir + "config.ini") {
+      Options(Paths) {
     Options.Load();
 }

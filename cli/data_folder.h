@@ -7,13 +7,13 @@
 #include <optional>
 #include <string>
 
-// The folder's pictures, a load failure reported on standard error (the
-// pictures before it still work), and its loaded config.ini.
+// The folders' pictures, a load failure reported on standard error (the
+// pictures before it still work), and the loaded config.ini.
 struct TDataFolder {
-    // Data is the --data value; none means data/ beside the program.
+    // Data is the --data value; none means the folders of this run (DataPaths).
     explicit TDataFolder(const std::optional<std::string>& Data);
 
-    std::string Dir; // ends in a separator
+    TDataPaths Paths;
     TzbxGraphics Graphics;
     TzbxOptions Options;
 };

@@ -24,8 +24,9 @@ const char* const Usage =
     "  --at X,Y     corner of the area in the picture\n"
     "  --probe      only tell whether the area holds a gem or a skull: exit 0\n"
     "               when it does, 1 when it does not; prints nothing\n"
-    "  --data DIR   data folder with the masks and config.ini\n"
-    "               (default: data/ beside the program)\n"
+    "  --data DIR   data folder with the masks and config.ini (default: data/\n"
+    "               beside the program; installed: the shipped files and the\n"
+    "               user's own in $XDG_CONFIG_HOME/zarbix)\n"
     "\n"
     "Exit codes: 0 ok (probe: found), 1 probe found nothing, 2 bad input.\n";
 

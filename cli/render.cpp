@@ -22,7 +22,8 @@ const char* const Usage =
     "follows OUT's extension (png, jpg, bmp; PNG when there is none).\n"
     "\n"
     "  -o OUT       picture file to write\n"
-    "  --data DIR   data folder with the pictures (default: data/ beside the program)\n"
+    "  --data DIR   data folder with the pictures (default: data/ beside the\n"
+    "               program; installed: the shipped pictures)\n"
     "\n"
     "Exit codes: 0 ok, 1 the picture could not be written, 2 bad input.\n";
 
@@ -62,7 +63,7 @@ int RunRender(const TArgs& Args) {
     if (!ReadBoardFile(a.Board.value_or("-"), cells, error)) return BadInput("render", error);
 
     // A picture that fails to load is reported; the board is drawn without it.
-    const TzbxGraphics graphics(DataDirectory(a.Data.value_or("")), [](const std::string& Message) {
+    const TzbxGraphics graphics(DataPaths(a.Data.value_or("")), [](const std::string& Message) {
         std::fprintf(stderr, "%s\n", Message.c_str());
     });
     QImage picture(BoardPictureSize, BoardPictureSize, QImage::Format_RGB32);

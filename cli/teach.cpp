@@ -30,8 +30,9 @@ const char* const Usage =
     "limits in config.ini: all of it or nothing.\n"
     "\n"
     "  --at X,Y     corner of the area in IMAGE; the area must lie inside it\n"
-    "  --data DIR   data folder with the masks and config.ini\n"
-    "               (default: data/ beside the program)\n"
+    "  --data DIR   data folder with the masks and config.ini (default: data/\n"
+    "               beside the program; installed: written to the user's own\n"
+    "               folder $XDG_CONFIG_HOME/zarbix, default ~/.config/zarbix)\n"
     "  --dry-run    print the report only; write nothing\n"
     "\n"
     "Exit codes: 0 ok, 2 bad input, 1 the data folder could not be written.\n";
@@ -91,10 +92,10 @@ int RunTeach(const TArgs& Args) {
         std::printf("dry run: nothing written\n");
         return ExitOk;
     }
-    if (!InstallTaughtMasks(data.Dir, taught, error)) {
+    if (!InstallTaughtMasks(data.Paths, taught, error)) {
         std::fprintf(stderr, "zarbix-cli teach: %s\n", error.c_str());
         return ExitFailure;
     }
-    std::printf("written to %s (previous masks kept as *.bak)\n", data.Dir.c_str());
+    std::printf("written to %s (previous masks kept as *.bak)\n", data.Paths.User.c_str());
     return std::fflush(stdout) == 0 ? ExitOk : ExitFailure;
 }

@@ -106,19 +106,25 @@ private:
 
 } // namespace
 
-TzbxGraphics::TzbxGraphics(const std::string& DataDir, const TLoadErrorHandler& OnLoadError) {
+TzbxGraphics::TzbxGraphics(const std::string& DataDir, const TLoadErrorHandler& OnLoadError)
+    : TzbxGraphics(DataPaths(DataDir), OnLoadError) {}
+
+TzbxGraphics::TzbxGraphics(const TDataPaths& Paths, const TLoadErrorHandler& OnLoadError) {
     std::string error;
-    if (!LoadImages(DataDir, error) && OnLoadError) OnLoadError(error);
+    if (!LoadImages(Paths, error) && OnLoadError) OnLoadError(error);
 }
 
 bool TzbxGraphics::LoadImages(const std::string& DataDir, std::string& Error) {
-    FDataDir = DataDirectory(DataDir);
-    const QString dir = QString::fromStdString(FDataDir);
+    return LoadImages(DataPaths(DataDir), Error);
+}
+
+bool TzbxGraphics::LoadImages(const TDataPaths& Paths, std::string& Error) {
+    FDataDir = Paths.Shipped;
     for (const TPictureFile& file : PictureFiles) this->*file.Field = QImage();
     for (const TPictureFile& file : PictureFiles) {
         QString error;
-        if (!ReadPicture(dir + QLatin1String(file.FileName), file.Format, this->*file.Field,
-                         error)) {
+        if (!ReadPicture(QString::fromStdString(Paths.ReadPath(file.FileName)), file.Format,
+                         this->*file.Field, error)) {
             Error = LoadErrorPrefix + error.toStdString();
             return false;
         }

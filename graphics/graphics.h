@@ -5,6 +5,7 @@
 #include "engine/log_item.h"
 #include "graphics/board_geometry.h"
 #include "graphics/mask_set.h"
+#include "settings/paths.h"
 
 #include <QImage>
 #include <QRect>
@@ -42,14 +43,18 @@ public:
 
     // Loads nothing: every picture absent. Tests fill the fields by hand.
     TzbxGraphics() = default;
-    // Loads the pictures of DataDir (see LoadImages); a failure is reported
-    // through OnLoadError, when bound, and never thrown.
+    // Loads the pictures of DataDir or Paths (see LoadImages); a failure is
+    // reported through OnLoadError, when bound, and never thrown.
     explicit TzbxGraphics(const std::string& DataDir, const TLoadErrorHandler& OnLoadError = {});
+    explicit TzbxGraphics(const TDataPaths& Paths, const TLoadErrorHandler& OnLoadError = {});
 
-    // FDataDir := DataDirectory(DataDir); then the 28 pictures in load order.
+    // FDataDir := the shipped folder of Paths; then the 28 pictures in load
+    // order, each the user's file of Paths when there is one (a taught mask),
+    // the shipped one otherwise. DataDir stands for DataPaths(DataDir).
     // The first failure stops: it and every later picture stay absent, earlier
     // ones stay loaded. Returns false and sets Error to
     // "Ошибка загрузки изображений: Cannot load <path>: <reason>" on failure.
+    bool LoadImages(const TDataPaths& Paths, std::string& Error);
     bool LoadImages(const std::string& DataDir, std::string& Error);
 
     // The board picture at the painter's origin: background, then each cell's

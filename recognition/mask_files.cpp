@@ -45,13 +45,14 @@ std::string EncodeMask(const QImage& Mask) {
     return bytes.toStdString();
 }
 
-bool InstallTaughtMasks(const std::string& DataDir, const TTeachResult& Taught, std::string& Error,
+bool InstallTaughtMasks(const TDataPaths& Paths, const TTeachResult& Taught, std::string& Error,
                         const std::function<bool(const std::string& Target)>& BeforeRename) {
     // What changes: the made masks, and the two limits of config.ini.
     std::vector<TReplacedMask> masks;
     for (int m = 0; m < MaskCount; ++m) {
         if (!Taught.Made[size_t(m)]) continue;
-        TReplacedMask mask{DataDir + MaskFileName(m), EncodeMask(Taught.Masks[size_t(m)]), {}};
+        TReplacedMask mask{
+            Paths.UserPath(MaskFileName(m)), EncodeMask(Taught.Masks[size_t(m)]), {}};
         if (mask.New.empty()) {
             Error = "cannot encode " + mask.Path;
             return false;
@@ -66,7 +67,7 @@ bool InstallTaughtMasks(const std::string& DataDir, const TTeachResult& Taught, 
         }
         masks.push_back(std::move(mask));
     }
-    TIniFile ini(DataDir + "config.ini");
+    TIniFile ini(Paths.UserPath(ConfigFileName), Paths.ShippedPath(ConfigFileName));
     if (!ini.Read()) {
         Error = "cannot read " + ini.Path() + ": it is left as it is";
         return false;

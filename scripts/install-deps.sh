@@ -8,6 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev libgl-dev libx11-dev libxcb1-dev libxcb-randr0-dev libxcb-keysyms1-dev
     xvfb xauth fonts-dejavu-core fonts-dejavu-extra openbox xdotool x11-utils x11-xserver-utils
+    dpkg-dev lintian desktop-file-utils
 )
 
 missing=()

@@ -83,6 +83,16 @@ void SyncFolder(const std::string& Folder) {
     close(fd);
 }
 
+// Creates Folder and the folders above it that are missing. A failure shows
+// up as the failure to create the file inside it.
+void MakeFolders(const std::string& Folder) {
+    struct stat st {};
+    if (Folder.empty() || stat(Folder.c_str(), &st) == 0) return;
+    if (errno != ENOENT) return;
+    MakeFolders(FolderOf(Folder));
+    mkdir(Folder.c_str(), 0700);
+}
+
 } // namespace
 
 TReadStatus ReadWholeFile(const std::string& Path, std::size_t Limit, std::string& Content) {
@@ -132,6 +142,7 @@ bool TStagedFile::Stage(const std::string& Path, const std::string& Content) {
     if (!TempPath.empty()) unlink(TempPath.c_str());
     TempPath.clear();
     TargetPath = ResolveTarget(Path);
+    MakeFolders(FolderOf(TargetPath));
     std::string temp = TargetPath + ".XXXXXX";
     const mode_t mode = ReplacementMode(TargetPath);
 

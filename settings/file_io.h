@@ -31,6 +31,8 @@ public:
 
     // Writes Content into a new temporary file beside Path (beside the target
     // of a symbolic link), with the permission bits of the file it will replace.
+    // Missing folders on the way are created, private to the user (0700), as
+    // a user's settings folder is on its first write.
     bool Stage(const std::string& Path, const std::string& Content);
     // Renames the temporary file over its target.
     bool Commit();

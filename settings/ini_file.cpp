@@ -75,12 +75,15 @@ std::optional<int32_t> ParseInt32(std::string_view Text) {
     return int32_t(negative ? -int64_t(magnitude) : int64_t(magnitude));
 }
 
-TIniFile::TIniFile(std::string Path) : FilePath(std::move(Path)) {}
+TIniFile::TIniFile(std::string Path, std::string SeedPath)
+    : FilePath(std::move(Path)), SeedFilePath(std::move(SeedPath)) {}
 
 bool TIniFile::Read() {
     try {
         std::string content;
         auto status = ReadWholeFile(FilePath, MaxSettingsFileSize, content);
+        if (status == TReadStatus::Missing && !SeedFilePath.empty())
+            status = ReadWholeFile(SeedFilePath, MaxSettingsFileSize, content);
         SetText(content);
         return status == TReadStatus::Ok || status == TReadStatus::Missing;
     } catch (const std::exception&) {

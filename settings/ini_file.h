@@ -20,16 +20,19 @@ std::optional<int32_t> ParseInt32(std::string_view Text);
 // order mark survive. A lone CR closing the text ends its last line.
 class TIniFile {
 public:
-    explicit TIniFile(std::string Path);
+    // While no file is at Path, reads come from SeedPath, when given: a user's
+    // file starts as a copy of the shipped one. Writes always go to Path.
+    explicit TIniFile(std::string Path, std::string SeedPath = {});
 
     const std::string& Path() const { return FilePath; }
 
-    // Replaces the text by the file's contents. A missing file reads as empty
-    // and succeeds; one that cannot be read whole (unreadable, not a regular
-    // file, larger than MaxSettingsFileSize) reads as empty and fails. Never
-    // throws.
+    // Replaces the text by the file's contents (the seed's, while the file is
+    // missing). A missing file reads as empty and succeeds; one that cannot be
+    // read whole (unreadable, not a regular file, larger than
+    // MaxSettingsFileSize) reads as empty and fails. Never throws.
     bool Read();
-    // Writes the text to the file in one step; on failure the file stays as it was.
+    // Writes the text to the file in one step, creating its folder when
+    // missing; on failure the file stays as it was.
     bool UpdateFile() const;
 
     void SetText(std::string_view Text);
@@ -63,6 +66,7 @@ private:
     void InsertLine(std::size_t At, std::string Text);
 
     std::string FilePath;
+    std::string SeedFilePath;
     bool Bom = false;
     std::vector<TLine> Lines;
 };

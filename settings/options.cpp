@@ -56,6 +56,10 @@ std::string FullPath(const std::string& Path) {
 TzbxOptions::TzbxOptions(std::string IniPath)
     : IniFile(std::make_unique<TIniFile>(std::move(IniPath))) {}
 
+TzbxOptions::TzbxOptions(const TDataPaths& Paths)
+    : IniFile(std::make_unique<TIniFile>(Paths.UserPath(ConfigFileName),
+                                         Paths.ShippedPath(ConfigFileName))) {}
+
 TzbxOptions::~TzbxOptions() = default;
 
 const std::string& TzbxOptions::IniPath() const {

@@ -36,8 +36,11 @@ struct TOptionsListener {
 
 class TzbxOptions {
 public:
-    // Binds the settings to IniPath (see DefaultConfigPath); reads nothing.
+    // Binds the settings to IniPath; reads nothing.
     explicit TzbxOptions(std::string IniPath);
+    // Binds the settings to the user's config.ini of Paths, which starts as a
+    // copy of the shipped one; reads nothing.
+    explicit TzbxOptions(const TDataPaths& Paths);
     ~TzbxOptions();
     TzbxOptions(const TzbxOptions&) = delete;
     TzbxOptions& operator=(const TzbxOptions&) = delete;

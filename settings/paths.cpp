@@ -1,7 +1,10 @@
 #include "settings/paths.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <pwd.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace {
 
@@ -22,17 +25,50 @@ std::string WithTrailingSeparator(std::string Folder) {
     return Folder;
 }
 
+bool IsFolder(const std::string& Path) {
+    std::error_code error;
+    return std::filesystem::is_directory(Path, error);
+}
+
+std::string Environment(const char* Name) {
+    const char* value = std::getenv(Name);
+    return value ? value : "";
+}
+
 } // namespace
 
-std::string DataDirectory(const std::string& DataDir) {
-    if (!DataDir.empty()) return WithTrailingSeparator(DataDir);
-    return WithTrailingSeparator(ProgramFolder()) + "data/";
+std::string TDataPaths::ReadPath(const std::string& Name) const {
+    std::error_code error;
+    const std::string own = UserPath(Name);
+    return User != Shipped && std::filesystem::exists(own, error) ? own : ShippedPath(Name);
 }
 
-std::string ConfigPath(const std::string& DataDir) {
-    return DataDirectory(DataDir) + "config.ini";
+TDataPaths DataPathsOf(const std::string& DataDir, const std::string& ProgramFolder,
+                       const std::string& UserConfigFolder) {
+    if (!DataDir.empty()) {
+        const std::string folder = WithTrailingSeparator(DataDir);
+        return {folder, folder};
+    }
+    const std::string beside = WithTrailingSeparator(ProgramFolder) + "data/";
+    // Where an installation puts the shipped files, relative to its programs.
+    const std::string installed = WithTrailingSeparator(
+        (std::filesystem::path(ProgramFolder) / ZARBIX_SHIPPED_DATA).lexically_normal().string());
+    if (!ProgramFolder.empty() && !IsFolder(beside) && IsFolder(installed))
+        return {installed, WithTrailingSeparator(UserConfigFolder)};
+    return {beside, beside};
 }
 
-std::string DefaultConfigPath() {
-    return ConfigPath();
+TDataPaths DataPaths(const std::string& DataDir) {
+    return DataPathsOf(DataDir, ProgramFolder(), UserFolder());
+}
+
+std::string UserFolder() {
+    std::string base = Environment("XDG_CONFIG_HOME");
+    if (base.empty() || base.front() != '/') {
+        std::string home = Environment("HOME");
+        if (home.empty())
+            if (const passwd* user = getpwuid(getuid()); user && user->pw_dir) home = user->pw_dir;
+        base = WithTrailingSeparator(home) + ".config";
+    }
+    return WithTrailingSeparator(base) + "zarbix/";
 }

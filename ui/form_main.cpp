@@ -90,7 +90,7 @@ QFont TFormMain::WindowFont() {
     return font;
 }
 
-TFormMain::TFormMain(const std::string& DataDir) {
+TFormMain::TFormMain(const std::string& DataDir) : FPaths(DataPaths(DataDir)) {
     setFont(WindowFont());
     setAttribute(Qt::WA_AlwaysShowToolTips);
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
@@ -103,7 +103,7 @@ TFormMain::TFormMain(const std::string& DataDir) {
 
     // The board is a member and starts empty; the pictures report a
     // failed load once, and the window opens all the same.
-    FGraphics = std::make_unique<TzbxGraphics>(DataDir, [](const std::string& Message) {
+    FGraphics = std::make_unique<TzbxGraphics>(FPaths, [](const std::string& Message) {
         QMessageBox::critical(nullptr, QCoreApplication::applicationName(),
                               QString::fromStdString(Message));
     });
@@ -116,7 +116,7 @@ TFormMain::TFormMain(const std::string& DataDir) {
     CreateTeachItem();
 
     // The settings show their stored values in the controls.
-    FOptions = std::make_unique<TzbxOptions>(DataDirectory(DataDir) + "config.ini");
+    FOptions = std::make_unique<TzbxOptions>(FPaths);
     BindSettings();
     FOptions->Load();
     FGraphics->FOptions = FOptions.get();

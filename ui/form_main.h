@@ -8,6 +8,7 @@
 
 #include "engine/result_tree.h"
 #include "engine/table.h"
+#include "settings/paths.h"
 #include "ui/image_list.h"
 
 #include <QFont>
@@ -54,10 +55,13 @@ public:
     static QFont WindowFont();
 
     // Creates the window, its objects and controls (the window's creation
-    // handler). DataDir is the data folder ("" for the one beside the program).
+    // handler). DataDir is the data folder ("" for the folders of this run,
+    // see DataPaths).
     explicit TFormMain(const std::string& DataDir = {});
     ~TFormMain() override;
 
+    // Where the pictures and settings are read, and saves and teaching write.
+    TDataPaths FPaths;
     // Owned objects, made in creation order.
     TTable FTable;
     std::unique_ptr<TzbxGraphics> FGraphics;

@@ -65,8 +65,8 @@ void TFormMain::TeachRecognition() {
     ask.setDefaultButton(QMessageBox::No);
     if (ask.exec() != QMessageBox::Yes) return;
 
-    // All or nothing into the data folder; on failure nothing was replaced.
-    if (!InstallTaughtMasks(FGraphics->FDataDir, taught, error)) {
+    // All or nothing into the user's folder; on failure nothing was replaced.
+    if (!InstallTaughtMasks(FPaths, taught, error)) {
         QMessageBox::critical(this, title, QString::fromStdString(error));
         return;
     }

@@ -20,7 +20,9 @@ namespace {
 const char* const Usage = "Usage: zarbix [--data DIR] [--board FILE]\n"
                           "       zarbix --capture | --help | --version\n\n"
                           "  --data DIR    data folder with the pictures and config.ini\n"
-                          "                (default: data/ beside the program)\n"
+                          "                (default: data/ beside the program; installed:\n"
+                          "                the shipped files, and the user's config.ini\n"
+                          "                and taught masks in $XDG_CONFIG_HOME/zarbix)\n"
                           "  --board FILE  start with this board as if it had been captured\n"
                           "  --capture     ask the running Zarbix to capture, as Ctrl+F2 does\n";
 

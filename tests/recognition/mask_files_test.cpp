@@ -78,7 +78,10 @@ protected:
                "hand\r\n[recog]\r\ngem_limit=50\r\ngem_rect_left=23\r\n[main]\r\nlevel=3\r\n";
         Before = Snapshot(Folder);
     }
-    void TearDown() override { fs::remove_all(Folder); }
+    void TearDown() override {
+        fs::remove_all(Folder);
+        fs::remove_all(Folder.string() + "_config");
+    }
 
     std::string Dir() const { return Folder.string() + "/"; }
 
@@ -89,7 +92,7 @@ protected:
 
 TEST_F(MaskFiles, ReplacesMadeMasksKeepsCopiesAndSetsTheLimits) {
     std::string error;
-    ASSERT_TRUE(InstallTaughtMasks(Dir(), *Taught, error)) << error;
+    ASSERT_TRUE(InstallTaughtMasks(DataPaths(Dir()), *Taught, error)) << error;
     const auto after = Snapshot(Folder);
     int changed = 0;
     for (int m = 0; m < MaskCount; ++m) {
@@ -122,9 +125,10 @@ TEST_F(MaskFiles, FailureHalfWayLeavesTheOldMasks) {
     for (const std::string failing : {"mask_gem_red.bmp", "mask_x5.bmp", "config.ini"}) {
         SCOPED_TRACE(failing);
         std::string error;
-        EXPECT_FALSE(InstallTaughtMasks(Dir(), *Taught, error, [&](const std::string& Target) {
-            return fs::path(Target).filename() != failing;
-        }));
+        EXPECT_FALSE(
+            InstallTaughtMasks(DataPaths(Dir()), *Taught, error, [&](const std::string& Target) {
+                return fs::path(Target).filename() != failing;
+            }));
         EXPECT_NE(error.find(failing), std::string::npos) << error;
         auto after = Snapshot(Folder);
         for (auto it = after.begin(); it != after.end();)
@@ -139,11 +143,54 @@ TEST_F(MaskFiles, UnwritableFolderChangesNothing) {
     bool ok = true;
     {
         TNoFileWrites noWrites;
-        ok = InstallTaughtMasks(Dir(), *Taught, error);
+        ok = InstallTaughtMasks(DataPaths(Dir()), *Taught, error);
     }
     EXPECT_FALSE(ok);
     EXPECT_NE(error.find("nothing was changed"), std::string::npos) << error;
     EXPECT_TRUE(Snapshot(Folder) == Before);
+}
+
+// An installed program: the masks and limits go into the user's folder, made
+// on the way, and the shipped folder stays as it was. The user's config.ini
+// starts from the shipped one; only masks the user had are kept as copies.
+// Loading then takes the taught masks from the user's folder and the others
+// from the shipped one.
+TEST_F(MaskFiles, InstalledProgramWritesOnlyIntoTheUserFolder) {
+    // The shipped folder holds every picture, so that it loads.
+    for (const TPictureFile& file : PictureFiles)
+        fs::copy_file(SourceData / file.FileName, Folder / file.FileName,
+                      fs::copy_options::skip_existing);
+    Before = Snapshot(Folder);
+    const fs::path user = Folder.string() + "_config/zarbix";
+    const TDataPaths paths{Dir(), user.string() + "/"};
+    std::string error;
+    ASSERT_TRUE(InstallTaughtMasks(paths, *Taught, error)) << error;
+    EXPECT_TRUE(Snapshot(Folder) == Before);
+
+    const auto written = Snapshot(user);
+    std::map<std::string, std::string> expected;
+    for (int m = 0; m < MaskCount; ++m)
+        if (Taught->Made[size_t(m)])
+            expected[MaskFileName(m)] = EncodeMask(Taught->Masks[size_t(m)]);
+    expected["config.ini"] =
+        "; tuned by hand\r\n[recog]\r\ngem_limit=" + std::to_string(Taught->Gem.New) +
+        "\r\ngem_rect_left=23\r\ncount_limit=" + std::to_string(Taught->Count.New) +
+        "\r\n[main]\r\nlevel=3\r\n";
+    EXPECT_TRUE(written == expected);
+    EXPECT_EQ(fs::status(user).permissions() & fs::perms::all, fs::perms::owner_all);
+
+    // The next start reads the taught masks, and the shipped ones of the others.
+    TzbxGraphics loaded, shipped;
+    ASSERT_TRUE(loaded.LoadImages(paths, error)) << error;
+    ASSERT_TRUE(shipped.LoadImages(Dir(), error)) << error;
+    for (int m = 0; m < MaskCount; ++m) {
+        SCOPED_TRACE(MaskFileName(m));
+        const QImage& mask = loaded.*MaskField(m);
+        if (Taught->Made[size_t(m)])
+            EXPECT_EQ(mask, Taught->Masks[size_t(m)]);
+        else
+            EXPECT_EQ(mask, shipped.*MaskField(m));
+    }
 }
 
 } // namespace

@@ -480,22 +480,120 @@ TEST(OptionsScore, WeighsTalliesWithThePoints) {
     EXPECT_EQ(points.Turn, INT32_MIN);
 }
 
-TEST(DataFolder, LiesBesideTheProgramWhateverTheCurrentFolder) {
-    // Test programs are built into <build>/tests, the programs into <build>/bin.
-    const std::string expected =
-        (fs::path(ZARBIX_BIN_DIR).parent_path() / "tests" / "data").string() + "/";
-    auto cwd = fs::current_path();
-    fs::current_path("/");
-    EXPECT_EQ(DataDirectory(), expected);
-    EXPECT_EQ(DataDirectory(""), expected);
-    EXPECT_EQ(DefaultConfigPath(), expected + "config.ini");
-    fs::current_path(cwd);
+// An installed program reads the shipped config.ini until the first save,
+// which makes the user's folder and starts from the shipped text; from then on
+// the user's file is read and written, and the shipped one never changes.
+TEST_F(TOptionsTest, InstalledProgramSavesIntoTheUserFolder) {
+    const fs::path shipped = Folder / "share";
+    const fs::path user = Folder / "home" / ".config" / "zarbix";
+    fs::create_directories(shipped);
+    const std::string shippedText = "; shipped\n[main]\nlevel=3\ntuned=7\n";
+    WriteText(shipped / "config.ini", shippedText);
+    fs::permissions(shipped, fs::perms::owner_read | fs::perms::owner_exec);
+    const TDataPaths paths{shipped.string() + "/", user.string() + "/"};
 
+    TzbxOptions first(paths);
+    first.Load();
+    EXPECT_EQ(first.Level, 3);
+    EXPECT_EQ(first.IniPath(), (user / "config.ini").string());
+    first.SetLevel(6);
+    std::string error;
+    EXPECT_TRUE(first.Save(error)) << error;
+    EXPECT_EQ(ReadText(user / "config.ini"),
+              "; shipped\n[main]\nlevel=6\ntuned=7\ncapture_x=10\ncapture_y=10\n"
+              "[points]\nred=10\nblue=10\ngreen=10\nskull=20\nturn=200\n"
+              "[spell]\nvlast_limit=1\nhaos_limit=10\nshow_gems=1\nshow_skulls=1\n"
+              "show_form=0\nshow_empty=0\ncalc_exchange=1\ncalc_detonation=0\n"
+              "calc_shift=0\ncalc_aattack=0\n");
+    EXPECT_EQ(fs::status(user).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(ReadText(shipped / "config.ini"), shippedText);
+    EXPECT_EQ(std::distance(fs::directory_iterator(shipped), fs::directory_iterator()), 1);
+
+    TzbxOptions second(paths);
+    second.Load();
+    EXPECT_EQ(second.Level, 6);
+    fs::permissions(shipped, fs::perms::owner_all);
+}
+
+TEST(DataPaths, ChosenByWhereTheProgramLies) {
+    std::string name = ::testing::TempDir() + "zarbix_paths_XXXXXX";
+    ASSERT_NE(mkdtemp(name.data()), nullptr);
+    const fs::path root = name;
+    // A build folder, an installation, one with both, one with neither.
+    for (const char* folder : {"build/bin/data", "usr/share/zarbix", "usr/bin", "both/bin/data",
+                               "both/share/zarbix", "bare/bin"})
+        fs::create_directories(root / folder);
+    const std::string user = "/home/u/.config/zarbix/";
     struct TCase {
-        const char* Given;
+        std::string Program, DataDir, Shipped, User;
+    };
+    const std::string r = root.string();
+    const TCase cases[] = {
+        {r + "/build/bin", "", r + "/build/bin/data/", r + "/build/bin/data/"},
+        {r + "/usr/bin", "", r + "/usr/share/zarbix/", user},
+        {r + "/both/bin", "", r + "/both/bin/data/", r + "/both/bin/data/"},
+        {r + "/bare/bin", "", r + "/bare/bin/data/", r + "/bare/bin/data/"},
+        {r + "/usr/bin", "x", "x/", "x/"},
+        {r + "/usr/bin", "x///", "x/", "x/"},
+        {r + "/usr/bin", "/a/b", "/a/b/", "/a/b/"},
+        {r + "/usr/bin", "/", "/", "/"},
+        {r + "/usr/bin", "./d", "./d/", "./d/"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Program + " --data " + c.DataDir);
+        const TDataPaths paths = DataPathsOf(c.DataDir, c.Program, user);
+        EXPECT_EQ(paths.Shipped, c.Shipped);
+        EXPECT_EQ(paths.User, c.User);
+    }
+
+    // A file is read from the user's folder only when it is there.
+    const TDataPaths installed{r + "/usr/share/zarbix/", r + "/user/"};
+    fs::create_directories(root / "user");
+    WriteText(root / "user" / "mask_x3.bmp", "taught");
+    EXPECT_EQ(installed.ReadPath("mask_x3.bmp"), r + "/user/mask_x3.bmp");
+    EXPECT_EQ(installed.ReadPath("mask_x5.bmp"), r + "/usr/share/zarbix/mask_x5.bmp");
+    fs::remove_all(root);
+
+    // This test program lies in <build>/tests, with no data/ beside it and no
+    // installation around it: data/ beside it, whatever the current folder.
+    const std::string beside =
+        (fs::path(ZARBIX_BIN_DIR).parent_path() / "tests" / "data").string() + "/";
+    const auto cwd = fs::current_path();
+    fs::current_path("/");
+    EXPECT_EQ(DataPaths().Shipped, beside);
+    EXPECT_EQ(DataPaths().User, beside);
+    fs::current_path(cwd);
+}
+
+// $XDG_CONFIG_HOME/zarbix, or ~/.config/zarbix when it is unset, empty or not
+// an absolute path.
+TEST(DataPaths, UserFolderFollowsXdgConfigHome) {
+    const char* const savedXdg = std::getenv("XDG_CONFIG_HOME");
+    const char* const savedHome = std::getenv("HOME");
+    const std::string xdg = savedXdg ? savedXdg : "", home = savedHome ? savedHome : "";
+    setenv("HOME", "/home/player", 1);
+    struct TCase {
+        const char* Xdg; // nullptr: unset
         const char* Folder;
     };
-    const TCase cases[] = {{"x", "x/"},       {"x/", "x/"}, {"x///", "x/"},
-                           {"/a/b", "/a/b/"}, {"/", "/"},   {"./d", "./d/"}};
-    for (const auto& c : cases) EXPECT_EQ(DataDirectory(c.Given), c.Folder) << c.Given;
+    const TCase cases[] = {{"/cfg", "/cfg/zarbix/"},
+                           {"/cfg/", "/cfg/zarbix/"},
+                           {nullptr, "/home/player/.config/zarbix/"},
+                           {"", "/home/player/.config/zarbix/"},
+                           {"relative/cfg", "/home/player/.config/zarbix/"}};
+    for (const TCase& c : cases) {
+        if (c.Xdg)
+            setenv("XDG_CONFIG_HOME", c.Xdg, 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+        EXPECT_EQ(UserFolder(), c.Folder) << (c.Xdg ? c.Xdg : "unset");
+    }
+    if (savedXdg)
+        setenv("XDG_CONFIG_HOME", xdg.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+    if (savedHome)
+        setenv("HOME", home.c_str(), 1);
+    else
+        unsetenv("HOME");
 }

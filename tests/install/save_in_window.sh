@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Starts the window program ZARBIX, sets the depth ("Прогноз:") to LEVEL with
+# real key presses and clicks "Сохранить", then waits until CONFIG holds the
+# new level and ends the program. Run it on an X server with a window manager
+# (scripts/with-x11.sh).
+#
+#   save_in_window.sh ZARBIX LEVEL CONFIG
+set -euo pipefail
+zarbix=$1 level=$2 config=$3
+
+# Points in the window's own coordinates, as it lays its controls out
+# (ui/form_main.cpp): the text of the depth's spin edit, left of its arrows,
+# and the middle of the save button.
+level_edit=(697 155)
+save_button=(689 178)
+
+"$zarbix" &
+pid=$!
+trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true' EXIT
+
+window=""
+for _ in $(seq 1 600); do
+    window=$(xdotool search --onlyvisible --pid "$pid" --name '^Zarbix' 2>/dev/null | head -n1 || true)
+    [ -n "$window" ] && break
+    kill -0 "$pid" 2>/dev/null || { echo "zarbix ended before showing its window" >&2; exit 1; }
+    sleep 0.1
+done
+[ -n "$window" ] || { echo "no Zarbix window appeared" >&2; exit 1; }
+
+# A busy machine may show the window before it takes input: the edit and the
+# save are tried again until the file holds the level.
+for _ in 1 2 3 4 5; do
+    xdotool windowactivate --sync "$window" 2>/dev/null || true
+    sleep 0.5
+    xdotool mousemove --window "$window" "${level_edit[@]}" click 1
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 50 "$level"
+    xdotool mousemove --window "$window" "${save_button[@]}" click 1
+    for _ in $(seq 1 30); do
+        grep -qx "level=$level" "$config" 2>/dev/null && exit 0
+        sleep 0.1
+    done
+done
+echo "the save did not reach $config" >&2
+exit 1
