@@ -7,13 +7,15 @@ Every random board (the mix of compare_outputs.py: full and holed positions,
 every multiplier, odd point weights, --blood on every other board) is
 analyzed at each depth from 1 to --max-depth with all five kinds, once per
 thread count; the outputs are hashed and must be byte for byte the same.
-Prints one line of totals and the first differences; exit code 1 on any.
+Prints one line of totals and the first differences, whose boards it keeps;
+exit code 1 on any.
 """
 import argparse
 import concurrent.futures
 import hashlib
 import os
 import random
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -74,7 +76,10 @@ def main():
                                                  {t: v[:3] for t, v in o.items()}))
     for o in failed[:10]:
         print("failed:", o)
-    return 1 if differ or failed else 0
+    if differ or failed:
+        return 1
+    shutil.rmtree(work)  # the boards are kept only to show a difference
+    return 0
 
 
 if __name__ == "__main__":
