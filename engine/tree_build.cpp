@@ -215,13 +215,15 @@ TSearchOutcome TResultTree::BuildTree(const TBoardCells& Cells, int32_t Level,
 
     std::barrier<> meet(std::ptrdiff_t{pool});
     std::vector<std::thread> helpers;
+    helpers.reserve(pool - 1);
     for (unsigned t = 1; t < pool; ++t) {
         try {
             helpers.emplace_back([&, t] {
-                // Each level begins and ends at the barrier.
-                for (meet.arrive_and_wait(); !done; meet.arrive_and_wait()) {
+                for (;;) {
+                    meet.arrive_and_wait(); // a level is ready, or the search is over
+                    if (done) return;
                     work(t);
-                    meet.arrive_and_wait();
+                    meet.arrive_and_wait(); // the level is filed
                 }
             });
         } catch (const std::system_error&) {
@@ -243,9 +245,9 @@ TSearchOutcome TResultTree::BuildTree(const TBoardCells& Cells, int32_t Level,
             stoppedAt = level;
             break;
         }
-        meet.arrive_and_wait();
+        meet.arrive_and_wait(); // the level is ready
         work(0);
-        meet.arrive_and_wait();
+        meet.arrive_and_wait(); // and filed
         if (halt.load()) {
             stoppedAt = level;
             break;
@@ -253,7 +255,7 @@ TSearchOutcome TResultTree::BuildTree(const TBoardCells& Cells, int32_t Level,
         frontier = std::move(next);
     }
     done = true;
-    meet.arrive_and_wait();
+    meet.arrive_and_wait(); // the helpers see that the search is over
     for (std::thread& helper : helpers) helper.join();
     FNodes.EndShared(cursors);
     for (const TFiler& filer : filers) Absorb(filer);
