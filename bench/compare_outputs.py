@@ -77,11 +77,8 @@ def cases(boards, seed, max_depth):
                 yield (b, board, points, depth, blood)
 
 
-def analyze(cli, work, case):
-    b, board, points, depth, blood = case
-    path = os.path.join(work, "boards", "%05d.txt" % b)
-    args = [cli, "analyze", "--format", "json", "--depth", str(depth), "--kinds", KINDS,
-            "--points", points] + (["--blood"] if blood else []) + [path]
+def hashed_run(args):
+    """Runs a program; returns "CODE SIZE SHA256 STDERR" of its run and output."""
     proc = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     digest, size = hashlib.sha256(), 0
     for chunk in iter(lambda: proc.stdout.read(1 << 20), b""):
@@ -90,6 +87,13 @@ def analyze(cli, work, case):
     err = proc.stderr.read()
     proc.wait()
     return "%d %d %s %s" % (proc.returncode, size, digest.hexdigest(), err.decode()[:200])
+
+
+def analyze(cli, work, case):
+    b, board, points, depth, blood = case
+    path = os.path.join(work, "boards", "%05d.txt" % b)
+    return hashed_run([cli, "analyze", "--format", "json", "--depth", str(depth), "--kinds", KINDS,
+                       "--points", points] + (["--blood"] if blood else []) + [path])
 
 
 def hashes(cli, work, all_cases, jobs):

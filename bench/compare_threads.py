@@ -7,32 +7,25 @@ Every random board (the mix of compare_outputs.py: full and holed positions,
 every multiplier, odd point weights, --blood on every other board) is
 analyzed at each depth from 1 to --max-depth with all five kinds, once per
 thread count; the outputs are hashed and must be byte for byte the same.
-Prints one line of totals and the first differences; exit code 1 on any.
+Prints one line of totals and the first differences, whose boards it keeps;
+exit code 1 on any.
 """
 import argparse
 import concurrent.futures
-import hashlib
 import os
 import random
-import subprocess
+import shutil
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from compare_outputs import KINDS, ROOT, odd_points, random_board  # noqa: E402
+from compare_outputs import KINDS, ROOT, hashed_run, odd_points, random_board  # noqa: E402
 
 
 def analyze(cli, path, points, depth, blood, threads):
-    args = [cli, "analyze", "--format", "json", "--depth", str(depth), "--kinds", KINDS,
-            "--points", points, "--threads", str(threads)] + (["--blood"] if blood else []) + [path]
-    proc = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    digest, size = hashlib.sha256(), 0
-    for chunk in iter(lambda: proc.stdout.read(1 << 20), b""):
-        digest.update(chunk)
-        size += len(chunk)
-    err = proc.stderr.read()
-    proc.wait()
-    return proc.returncode, size, digest.hexdigest(), err.decode()[:200]
+    return hashed_run([cli, "analyze", "--format", "json", "--depth", str(depth), "--kinds", KINDS,
+                       "--points", points, "--threads", str(threads)] +
+                      (["--blood"] if blood else []) + [path])
 
 
 def main():
@@ -63,18 +56,22 @@ def main():
     by_case = {}
     for (case, t), out in zip(runs, outputs):
         by_case.setdefault(case, {})[t] = out
-    differ = [(c, o) for c, o in by_case.items() if len({v[:3] for v in o.values()}) != 1]
-    failed = [o for o in outputs if o[0] != 0 or o[3]]
-    total = sum(o[1] for o in outputs)
+    # An output is "CODE SIZE SHA256 STDERR"; a run fails on a code or a message.
+    differ = [(c, o) for c, o in by_case.items() if len(set(o.values())) != 1]
+    failed = [o for o in outputs if not o.startswith("0 ") or o.split(" ", 3)[3]]
+    total = sum(int(o.split()[1]) for o in outputs)
     print("%d boards, %d cases (depths 1-%d) on %s threads, %.1f MB of JSON: %d differ, %d failed"
           % (a.boards, len(cases), a.max_depth, a.threads, total / 1e6, len(differ), len(failed)))
     for (path, points, depth, blood), o in differ[:10]:
         print("%s --depth %d --points %s%s: %s" % (path, depth, points,
                                                  " --blood" if blood else "",
-                                                 {t: v[:3] for t, v in o.items()}))
+                                                 o))
     for o in failed[:10]:
         print("failed:", o)
-    return 1 if differ or failed else 0
+    if differ or failed:
+        return 1
+    shutil.rmtree(work)  # the boards are kept only to show a difference
+    return 0
 
 
 if __name__ == "__main__":

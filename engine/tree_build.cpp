@@ -1,13 +1,16 @@
 // The level-at-a-time search of BuildTree. The root moves are filed on the
 // calling thread; each deeper level is filed below the nodes of the level
-// above, the frontier, which the threads take in short runs from a shared
-// counter. A node's results depend on its own board alone, and siblings are
-// only ever filed by the thread that searches their parent, so neither the
-// order in which nodes are taken nor the number of threads changes the tree.
+// above, the frontier, which a pool of threads takes in short runs from a
+// shared counter, meeting at a barrier between levels. A node's results depend
+// on its own board alone, and siblings are only ever filed by the thread that
+// searches their parent, so neither the order in which nodes are taken nor the
+// number of threads changes the tree.
 #include "engine/result_tree.h"
 
 #include <algorithm>
+#include <barrier>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -18,32 +21,47 @@ struct TFrontierEntry {
     TNodeRef Node;
     uint32_t Root;
 };
-// The frontier in lists, each the children of one run of the level above, in order.
+// The frontier in lists, one per thread that filed the level above; their
+// order changes nothing in the tree.
 using TFrontier = std::vector<std::vector<TFrontierEntry>>;
-
-// Frontier nodes that one thread takes at a time.
-struct TRun {
-    const TFrontierEntry* First;
-    size_t Count;
-};
 
 unsigned ThreadCount(unsigned Wanted) {
     if (Wanted == 0) Wanted = std::thread::hardware_concurrency();
     return std::max(Wanted, 1u);
 }
 
-// Short runs, so that the threads finish a level together: at most 256 nodes,
-// about 64 runs per thread on a large level.
-std::vector<TRun> SplitRuns(const TFrontier& Frontier, unsigned Threads) {
-    size_t total = 0;
-    for (const auto& list : Frontier) total += list.size();
-    const size_t length = std::clamp<size_t>(total / (size_t(Threads) * 64), 1, 256);
-    std::vector<TRun> runs;
-    for (const auto& list : Frontier)
-        for (size_t i = 0; i < list.size(); i += length)
-            runs.push_back({list.data() + i, std::min(length, list.size() - i)});
-    return runs;
-}
+// The nodes of a frontier handed out in short runs from a shared counter, so
+// that the threads finish a level together even when one of them is held up:
+// at most 32 nodes, about 256 runs per thread on a large level.
+class TLevelRuns {
+public:
+    TLevelRuns(const TFrontier& Frontier, unsigned Threads) : FFrontier(Frontier) {
+        FStarts.push_back(0);
+        for (const auto& list : Frontier) FStarts.push_back(FStarts.back() + list.size());
+        FLength = std::clamp<size_t>(Total() / (size_t(Threads) * 256), 1, 32);
+    }
+    size_t Total() const { return FStarts.back(); }
+    // From any thread: calls Visit on each node of the next run until it
+    // returns false. False when no run was left or Visit asked to stop.
+    template <class TVisit> bool TakeRun(TVisit&& Visit) {
+        const size_t first = FNext.fetch_add(FLength, std::memory_order_relaxed);
+        if (first >= Total()) return false;
+        const size_t end = std::min(first + FLength, Total());
+        size_t list =
+            size_t(std::upper_bound(FStarts.begin(), FStarts.end(), first) - FStarts.begin()) - 1;
+        for (size_t i = first; i < end; ++i) {
+            while (i >= FStarts[list + 1]) ++list;
+            if (!Visit(FFrontier[list][i - FStarts[list]])) return false;
+        }
+        return true;
+    }
+
+private:
+    const TFrontier& FFrontier;
+    std::vector<size_t> FStarts; // index of each list's first node; last: the total
+    size_t FLength = 1;
+    std::atomic<size_t> FNext{0};
+};
 
 size_t FrontierBytes(const TFrontier& Frontier) {
     size_t bytes = 0;
@@ -125,97 +143,120 @@ TSearchOutcome TResultTree::BuildTree(const TBoardCells& Cells, int32_t Level,
     TRootProgress progress(roots, Control.RootDone);
 
     // Step 2. The deeper levels, each below the frontier the level above left.
-    std::vector<TNodePool::TCursor> cursors(threads);
-    std::vector<TFiler> filers(threads);
-    for (unsigned t = 0; t < threads; ++t) {
-        filers[t].Cursor = &cursors[t];
-        filers[t].Notify = false;
-    }
+    const unsigned pool = Level >= 2 && roots > 0 ? threads : 1;
+    std::vector<TNodePool::TCursor> cursors(pool);
+    std::vector<TFiler> filers(pool);
+    for (TFiler& filer : filers) filer.Notify = false;
     FNodes.BeginShared(uint32_t(limit / TNodePool::BlockBytes + threads + 1));
     std::atomic<bool> halt{false}, cut{false};
     int32_t stoppedAt = 0;
-    for (int32_t level = 2; level <= Level; ++level) {
-        const bool last = level == Level;
-        progress.BeginLevel(frontier);
-        const std::vector<TRun> runs = SplitRuns(frontier, threads);
-        if (runs.empty()) break;
-        TFrontier next(last ? 0 : runs.size());
-        std::atomic<size_t> nextRun{0};
-        std::atomic<size_t> frontierBytes{FrontierBytes(frontier)};
-        auto stop = [&](bool Cut) {
-            if (Cut) cut.store(true);
-            halt.store(true);
-        };
-        // Files one frontier node's level whole, adding its results to Out;
-        // false when the search is to stop before it.
-        auto searchNode = [&](TFiler& F, const TFrontierEntry& Entry,
-                              std::vector<TFrontierEntry>& Out) {
-            if (halt.load(std::memory_order_relaxed)) return false;
-            if (Control.Cancel.load(std::memory_order_relaxed)) {
-                stop(false);
-                return false;
-            }
-            if (FNodes.SharedBytes() + frontierBytes.load(std::memory_order_relaxed) >= limit) {
-                stop(true);
-                return false;
-            }
-            const TPackedRecord& record = FNodes[Entry.Node].Record;
-            FileLevel(F, Entry.Node, ToCells(UnpackBoard(record)), record.PlayerTurn());
-            Control.Filed.fetch_add(FNodes[Entry.Node].ChildCount, std::memory_order_relaxed);
-            if (F.Full) {
-                stop(true);
-                return false;
-            }
-            if (last) {
-                progress.LastNodeDone(Entry.Root);
-                return true;
-            }
-            const size_t before = Out.capacity();
-            for (TNodeRef c = FNodes[Entry.Node].FirstChild; c; c = FNodes[c].NextSibling)
-                Out.push_back({c, Entry.Root});
-            frontierBytes.fetch_add((Out.capacity() - before) * sizeof(TFrontierEntry),
-                                    std::memory_order_relaxed);
-            return true;
-        };
-        // Takes runs until none is left or the search stops. The thread's
-        // filer, cursor and list of results live on its own stack meanwhile:
-        // side by side in the shared arrays, the threads would keep taking
-        // one cache line from each other.
-        auto work = [&](unsigned Thread) {
-            TNodePool::TCursor cursor = cursors[Thread];
-            TFiler filer = filers[Thread];
-            filer.Cursor = &cursor;
-            try {
-                for (size_t r; !halt.load() && (r = nextRun.fetch_add(1)) < runs.size();) {
-                    std::vector<TFrontierEntry> out;
-                    for (size_t k = 0;
-                         k < runs[r].Count && searchNode(filer, runs[r].First[k], out); ++k) {
-                    }
-                    if (!last) next[r] = std::move(out);
-                }
-            } catch (const std::bad_alloc&) {
-                stop(true);
-            }
-            filer.Cursor = &cursors[Thread];
-            filers[Thread] = filer;
-            cursors[Thread] = cursor;
-        };
-        const unsigned wanted = unsigned(std::min<size_t>(threads, runs.size()));
-        std::vector<std::thread> helpers;
-        try {
-            for (unsigned t = 1; t < wanted; ++t) helpers.emplace_back(work, t);
-        } catch (const std::system_error&) {
-            // Fewer threads than asked for: the ones started share the level.
+    // What the threads share for one level; set on this thread between barriers.
+    bool last = false, done = false;
+    std::optional<TLevelRuns> runs;
+    TFrontier next;
+    std::atomic<size_t> frontierBytes{0};
+
+    auto stop = [&](bool Cut) {
+        if (Cut) cut.store(true);
+        halt.store(true);
+    };
+    // Files one frontier node's level whole, adding its results to Out; false
+    // when the search is to stop before it.
+    auto searchNode = [&](TFiler& F, const TFrontierEntry& Entry,
+                          std::vector<TFrontierEntry>& Out) {
+        if (halt.load(std::memory_order_relaxed)) return false;
+        if (Control.Cancel.load(std::memory_order_relaxed)) {
+            stop(false);
+            return false;
         }
+        if (FNodes.SharedBytes() + frontierBytes.load(std::memory_order_relaxed) >= limit) {
+            stop(true);
+            return false;
+        }
+        const TPackedRecord& record = FNodes[Entry.Node].Record;
+        FileLevel(F, Entry.Node, ToCells(UnpackBoard(record)), record.PlayerTurn());
+        Control.Filed.fetch_add(FNodes[Entry.Node].ChildCount, std::memory_order_relaxed);
+        if (F.Full) {
+            stop(true);
+            return false;
+        }
+        if (last) {
+            progress.LastNodeDone(Entry.Root);
+            return true;
+        }
+        const size_t before = Out.capacity();
+        for (TNodeRef c = FNodes[Entry.Node].FirstChild; c; c = FNodes[c].NextSibling)
+            Out.push_back({c, Entry.Root});
+        frontierBytes.fetch_add((Out.capacity() - before) * sizeof(TFrontierEntry),
+                                std::memory_order_relaxed);
+        return true;
+    };
+    // Takes runs until none is left or the search stops. The thread's filer,
+    // cursor and list of results live on its own stack meanwhile: side by side
+    // in the shared arrays, the threads would keep taking one cache line from
+    // each other.
+    auto work = [&](unsigned Thread) {
+        TNodePool::TCursor cursor = cursors[Thread];
+        TFiler filer = filers[Thread];
+        filer.Cursor = &cursor;
+        std::vector<TFrontierEntry> out;
+        try {
+            auto visit = [&](const TFrontierEntry& Entry) { return searchNode(filer, Entry, out); };
+            while (runs->TakeRun(visit)) {
+            }
+        } catch (const std::bad_alloc&) {
+            stop(true);
+        }
+        filer.Cursor = nullptr;
+        filers[Thread] = filer;
+        cursors[Thread] = cursor;
+        next[Thread] = std::move(out);
+    };
+
+    std::barrier<> meet(std::ptrdiff_t{pool});
+    std::vector<std::thread> helpers;
+    helpers.reserve(pool - 1);
+    for (unsigned t = 1; t < pool; ++t) {
+        try {
+            helpers.emplace_back([&, t] {
+                for (;;) {
+                    meet.arrive_and_wait(); // a level is ready, or the search is over
+                    if (done) return;
+                    work(t);
+                    meet.arrive_and_wait(); // the level is filed
+                }
+            });
+        } catch (const std::system_error&) {
+            // Fewer threads than asked for: the ones started share the levels.
+            meet.arrive_and_drop();
+        }
+    }
+    outcome.Threads = unsigned(helpers.size()) + 1;
+    for (int32_t level = 2; level <= Level; ++level) {
+        try {
+            progress.BeginLevel(frontier);
+            runs.emplace(frontier, pool);
+            if (runs->Total() == 0) break;
+            last = level == Level;
+            next.assign(pool, std::vector<TFrontierEntry>{});
+            frontierBytes.store(FrontierBytes(frontier));
+        } catch (const std::bad_alloc&) {
+            stop(true);
+            stoppedAt = level;
+            break;
+        }
+        meet.arrive_and_wait(); // the level is ready
         work(0);
-        for (std::thread& helper : helpers) helper.join();
-        outcome.Threads = std::max(outcome.Threads, unsigned(helpers.size()) + 1);
+        meet.arrive_and_wait(); // and filed
         if (halt.load()) {
             stoppedAt = level;
             break;
         }
         frontier = std::move(next);
     }
+    done = true;
+    meet.arrive_and_wait(); // the helpers see that the search is over
+    for (std::thread& helper : helpers) helper.join();
     FNodes.EndShared(cursors);
     for (const TFiler& filer : filers) Absorb(filer);
 
