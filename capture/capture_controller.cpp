@@ -6,15 +6,20 @@ TCaptureController::TCaptureController(TTable& Table, TResultTree& Tree, TzbxOpt
     : FTable(Table), FTree(Tree), FOptions(Options), FRecognition(Recognition),
       FGrabber(std::move(Grabber)) {}
 
-QImage TCaptureController::Grab(int32_t X, int32_t Y) {
-    return FGrabber->Grab({X, Y, X + RecogAreaSize, Y + RecogAreaSize});
+QImage TCaptureController::GrabArea(const QRect& Area) {
+    TGrabResult grab = FGrabber->Grab(
+        {Area.left(), Area.top(), Area.left() + Area.width(), Area.top() + Area.height()});
+    FGrabError = grab.Error;
+    return grab.Picture;
 }
 
-const TBoardCells& TCaptureController::ReadBoardAt(int32_t X, int32_t Y) {
-    FLastGrab = Grab(X, Y);
+bool TCaptureController::ReadBoardAt(int32_t X, int32_t Y) {
+    QImage picture = GrabArea(QRect(X, Y, RecogAreaSize, RecogAreaSize));
+    if (picture.isNull()) return false;
+    FLastGrab = picture;
     FRecognition.SetScreenImage(FLastGrab);
     FRecognition.Recognize(false);
-    return FRecognition.RecognizedCells;
+    return true;
 }
 
 void TCaptureController::SetBoard(const TBoardCells& Cells) {
@@ -26,12 +31,19 @@ void TCaptureController::RestartSearch() {
 }
 
 bool TCaptureController::SearchCapturePoint(const QRect& Area, const TPointSearchHooks& Hooks) {
+    const QImage screen = GrabArea(Area);
+    return !screen.isNull() && SearchCapturePoint(screen, Area, Hooks);
+}
+
+bool TCaptureController::SearchCapturePoint(const QImage& Screen, const QRect& Area,
+                                            const TPointSearchHooks& Hooks) {
     int tried = 0;
     for (int x = Area.left(); x <= Area.left() + Area.width() - RecogAreaSize; ++x)
         for (int y = Area.top(); y <= Area.top() + Area.height() - RecogAreaSize; ++y) {
             if (Hooks.Continue && !Hooks.Continue(++tried)) return false;
             // A probe first: most positions show no gem where a cell should be.
-            FRecognition.SetScreenImage(Grab(x, y));
+            FRecognition.SetScreenImage(
+                Screen.copy(x - Area.left(), y - Area.top(), RecogAreaSize, RecogAreaSize));
             if (!FRecognition.Recognize(true)) continue;
             FRecognition.Recognize(false);
             if (IsBoardEmpty(FRecognition.RecognizedCells, true)) continue;

@@ -23,8 +23,10 @@ public:
                        TzbxRecognition& Recognition, std::unique_ptr<TScreenGrabber> Grabber);
 
     // Grabs the recognition area whose top-left corner is (X, Y), keeps it as
-    // LastGrab and recognises it; the cells read.
-    const TBoardCells& ReadBoardAt(int32_t X, int32_t Y);
+    // LastGrab and recognises it into the recogniser's RecognizedCells. False
+    // when the grab failed (GrabError says why): nothing is recognised then,
+    // and LastGrab stays as it was.
+    bool ReadBoardAt(int32_t X, int32_t Y);
     // Makes Cells the board.
     void SetBoard(const TBoardCells& Cells);
     // Clears the tree and searches the board to the set depth.
@@ -40,19 +42,29 @@ public:
     };
     // Tries every position of the recognition area inside Area (screen
     // pixels), column of positions by column, until one is confirmed; that
-    // one becomes the capture point in the settings. False when none was.
+    // one becomes the capture point in the settings. False when none was, or
+    // when the grab failed (GrabError says why). Area is grabbed once and
+    // every position is cut from that picture.
     bool SearchCapturePoint(const QRect& Area, const TPointSearchHooks& Hooks);
+    // The same over Screen, a picture whose pixel (0, 0) is the screen pixel
+    // Area's top-left corner (a grab made before, or shown to the user).
+    bool SearchCapturePoint(const QImage& Screen, const QRect& Area,
+                            const TPointSearchHooks& Hooks);
+
+    // The picture of Area (screen pixels); null when the grab failed.
+    QImage GrabArea(const QRect& Area);
+    // Why the last grab failed; empty when it worked.
+    const QString& GrabError() const { return FGrabError; }
 
     // The last picture grabbed at the capture point; null before a capture.
     const QImage& LastGrab() const { return FLastGrab; }
 
 private:
-    QImage Grab(int32_t X, int32_t Y);
-
     TTable& FTable;
     TResultTree& FTree;
     TzbxOptions& FOptions;
     TzbxRecognition& FRecognition;
     std::unique_ptr<TScreenGrabber> FGrabber;
     QImage FLastGrab;
+    QString FGrabError;
 };

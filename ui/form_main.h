@@ -6,6 +6,7 @@
 // the event that started it.
 #pragma once
 
+#include "capture/capture_controller.h"
 #include "engine/result_tree.h"
 #include "engine/table.h"
 #include "ui/image_list.h"
@@ -155,6 +156,11 @@ public:
 
     // Where the confirmation of a found capture point appears (screen pixels).
     QPoint ConfirmationCorner() const;
+    // The line over the board picture that says why the last grab failed;
+    // hidden while grabs work. Made by the first failed grab.
+    QLabel* LabelGrabError = nullptr;
+    // Shows Line there, or hides it when Line is empty.
+    void ShowGrabError(const QString& Line);
 
 protected:
     void changeEvent(QEvent* Event) override;
@@ -176,6 +182,8 @@ private:
     void DrawBoardPicture(const TBoardCells& Cells);
     void DrawCountersStrip(const TBoardCells& Cells);
     void SearchCapturePoint();
+    void SearchCapturePointUnderOverlay(const TCaptureController::TPointSearchHooks& Hooks);
+    void SearchCapturePointOnPicture(const TCaptureController::TPointSearchHooks& Hooks);
     void CaptureAt(int32_t X, int32_t Y);
     bool ConfirmBoard();
     void CreateTreeControls();

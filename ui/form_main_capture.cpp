@@ -1,8 +1,11 @@
 // The capture command: the board at the capture point becomes the window's
 // board, after an optional search for a new capture point.
 #include "capture/capture_controller.h"
+#include "platform/platform.h"
+#include "platform/screen_pixels.h"
 #include "settings/options.h"
 #include "ui/form_capture.h"
+#include "ui/form_capture_picture.h"
 #include "ui/form_main.h"
 #include "ui/frame_place.h"
 #include "ui/picture_box.h"
@@ -10,6 +13,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -58,23 +62,37 @@ void TFormMain::ButtonRecogClick() {
 }
 
 void TFormMain::CaptureAt(int32_t X, int32_t Y) {
-    ShowCapturedBoard(FCapture->ReadBoardAt(X, Y));
+    // A failed grab keeps the board: it is not an empty board.
+    const bool grabbed = FCapture->ReadBoardAt(X, Y);
+    ShowGrabError(FCapture->GrabError());
+    if (grabbed) ShowCapturedBoard(FRecognition->RecognizedCells);
+}
+
+void TFormMain::ShowGrabError(const QString& Line) {
+    if (Line.isEmpty()) {
+        if (LabelGrabError) LabelGrabError->hide();
+        return;
+    }
+    if (!LabelGrabError) {
+        // Across the bottom of the board picture, in front of it.
+        LabelGrabError = new QLabel(this);
+        LabelGrabError->setWordWrap(true);
+        LabelGrabError->setAutoFillBackground(true);
+        LabelGrabError->setFrameShape(QFrame::Box);
+        LabelGrabError->setStyleSheet(QStringLiteral("color: #a00000; background: #fff4f0;"));
+        LabelGrabError->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    }
+    LabelGrabError->setText(Line);
+    LabelGrabError->setToolTip(Line);
+    const QRect board = Image->geometry();
+    const int height = LabelGrabError->heightForWidth(board.width());
+    LabelGrabError->setGeometry(board.left(), board.bottom() + 1 - height, board.width(), height);
+    LabelGrabError->raise();
+    LabelGrabError->show();
 }
 
 void TFormMain::SearchCapturePoint() {
-    // The user lays the overlay over the game's board.
     SetCapturing(true);
-    const int size = TFormCapture::ClientSize;
-    if (FormCapture) {
-        FormCapture->move(FOptions->CaptureX - OverlayToFirstCell,
-                          FOptions->CaptureY - OverlayToFirstCell);
-        FormCapture->exec();
-    }
-    SettleScreen();
-    const QRect overlay = FormCapture ? FormCapture->geometry()
-                                      : QRect(FOptions->CaptureX - OverlayToFirstCell,
-                                              FOptions->CaptureY - OverlayToFirstCell, size, size);
-
     // Every position under the overlay, counted on the button, until one is
     // confirmed or the search is cancelled (a click or the hot key meanwhile).
     TCaptureController::TPointSearchHooks hooks;
@@ -87,11 +105,46 @@ void TFormMain::SearchCapturePoint() {
         DrawBoardPicture(Cells);
         return ConfirmBoard();
     };
-    FCapture->SearchCapturePoint(overlay, hooks);
+    if (CurrentSession() == TSession::Wayland)
+        SearchCapturePointOnPicture(hooks);
+    else
+        SearchCapturePointUnderOverlay(hooks);
+    ShowGrabError(FCapture->GrabError());
 
     EditNewCapture->setChecked(false);
     ButtonRecog->setText(QString::fromUtf8("Захват !"));
     SetCapturing(false);
+}
+
+void TFormMain::SearchCapturePointUnderOverlay(const TCaptureController::TPointSearchHooks& Hooks) {
+    // The user lays the overlay over the game's board (screen pixels).
+    const QPoint corner(FOptions->CaptureX - OverlayToFirstCell,
+                        FOptions->CaptureY - OverlayToFirstCell);
+    QRect overlay(corner, QSize(TFormCapture::ClientSize, TFormCapture::ClientSize));
+    if (FormCapture) {
+        FormCapture->PlaceOnScreen(corner);
+        FormCapture->exec();
+        overlay = FormCapture->ScreenRect();
+    }
+    SettleScreen();
+    FCapture->SearchCapturePoint(overlay, Hooks);
+}
+
+void TFormMain::SearchCapturePointOnPicture(const TCaptureController::TPointSearchHooks& Hooks) {
+    // The user clicks the board's top-left cell on a picture of the screen.
+    const QRect desktop = DesktopScreenRect();
+    const QImage screen = FCapture->GrabArea(desktop);
+    if (screen.isNull()) return;
+    TFormCapturePicture picture(screen, this);
+    if (picture.exec() != QDialog::Accepted || !Capturing) return;
+    // The click lies somewhere on the cell: every corner it may belong to.
+    const QPoint click = desktop.topLeft() + picture.ClickedPixel;
+    const QRect area(
+        click - QPoint(CellPictureSize - 1, CellPictureSize - 1),
+        QSize(RecogAreaSize + CellPictureSize - 1, RecogAreaSize + CellPictureSize - 1));
+    const QImage part = CutPicture(screen, desktop.topLeft(),
+                                   {area.left(), area.top(), area.right() + 1, area.bottom() + 1});
+    FCapture->SearchCapturePoint(part, area, Hooks);
 }
 
 QPoint TFormMain::ConfirmationCorner() const {

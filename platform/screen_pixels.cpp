@@ -1,0 +1,82 @@
+#include "platform/screen_pixels.h"
+
+#include "platform/platform.h"
+#include "platform/x11/window_geometry_x11.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+
+#include <cmath>
+
+namespace {
+
+// The monitor's corner and scale. Logical point L and screen pixel S of one
+// monitor meet in S = Corner + (L - Corner) * Ratio.
+struct TMonitorScale {
+    QPointF Corner;
+    qreal Ratio = 1;
+};
+
+TMonitorScale ScaleAtLogical(const QPointF& Logical) {
+    QScreen* Screen = QGuiApplication::screenAt(Logical.toPoint());
+    if (!Screen) Screen = QGuiApplication::primaryScreen();
+    if (!Screen) return {};
+    return {Screen->geometry().topLeft(), Screen->devicePixelRatio()};
+}
+
+TMonitorScale ScaleAtScreenPixel(const QPoint& Pixel) {
+    for (QScreen* Screen : QGuiApplication::screens()) {
+        const QRect Logical = Screen->geometry();
+        const QRect Pixels(Logical.topLeft(), Logical.size() * Screen->devicePixelRatio());
+        if (Pixels.contains(Pixel)) return {Logical.topLeft(), Screen->devicePixelRatio()};
+    }
+    QScreen* Primary = QGuiApplication::primaryScreen();
+    if (!Primary) return {};
+    return {Primary->geometry().topLeft(), Primary->devicePixelRatio()};
+}
+
+} // namespace
+
+QPoint ToScreenPixels(const QPointF& Logical) {
+    const TMonitorScale Scale = ScaleAtLogical(Logical);
+    const QPointF Pixel = Scale.Corner + (Logical - Scale.Corner) * Scale.Ratio;
+    return {int(std::lround(Pixel.x())), int(std::lround(Pixel.y()))};
+}
+
+QPointF FromScreenPixels(const QPoint& Screen) {
+    const TMonitorScale Scale = ScaleAtScreenPixel(Screen);
+    return Scale.Corner + (QPointF(Screen) - Scale.Corner) / Scale.Ratio;
+}
+
+QRect DesktopScreenRect() {
+    QRect desktop;
+    for (QScreen* Screen : QGuiApplication::screens()) {
+        const QRect Logical = Screen->geometry();
+        desktop |= QRect(Logical.topLeft(), Logical.size() * Screen->devicePixelRatio());
+    }
+    return desktop;
+}
+
+QRect ScreenGeometry(QWindow& Window) {
+    if (CurrentSession() == TSession::X11) {
+        const QRect Rect = X11::WindowScreenGeometry(Window.winId());
+        if (Rect.isValid()) return Rect;
+    }
+    const QRect Logical = Window.geometry();
+    const QPoint Corner = ToScreenPixels(Logical.topLeft());
+    return {Corner, ToScreenPixels(QPointF(Logical.topLeft()) +
+                                   QPointF(Logical.width(), Logical.height())) -
+                        Corner};
+}
+
+void SetScreenGeometry(QWindow& Window, const QRect& Rect) {
+    const QPointF Corner = FromScreenPixels(Rect.topLeft());
+    const qreal Ratio = Window.devicePixelRatio();
+    // Qt's own idea first, so that it does not move the window back later.
+    Window.setGeometry(QRect(
+        QPoint(int(std::lround(Corner.x())), int(std::lround(Corner.y()))),
+        QSize(int(std::lround(Rect.width() / Ratio)), int(std::lround(Rect.height() / Ratio)))));
+    if (CurrentSession() == TSession::X11 && Window.isVisible())
+        X11::SetWindowScreenGeometry(Window.winId(), Rect);
+}
