@@ -33,8 +33,8 @@ TBoardCells BenchBoard() {
     TBoardCells cells{};
     for (int r = 1; r <= BoardSize; ++r)
         for (int c = 1; c <= BoardSize; ++c)
-            cells[CellIndex(c, r)] =
-                TCell{kinds[(c * 7 + r * 3) % 4], TMultiplier((c + r) % 5 == 0 ? 3 : 1)};
+            cells[CellIndex(c, r)] = TCell{kinds[(c * 7 + r * 3) % 4],
+                                           (c + r) % 5 == 0 ? TMultiplier(3) : TMultiplier(1)};
     return cells;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/x11/window_geometry_x11.h"
 
 #include <QGuiApplication>
+#include <QRegion>
 #include <QScreen>
 #include <QWindow>
 
@@ -79,4 +80,21 @@ void SetScreenGeometry(QWindow& Window, const QRect& Rect) {
         QSize(int(std::lround(Rect.width() / Ratio)), int(std::lround(Rect.height() / Ratio)))));
     if (CurrentSession() == TSession::X11 && Window.isVisible())
         X11::SetWindowScreenGeometry(Window.winId(), Rect);
+}
+
+void SetScreenShape(QWindow& Window, const QRegion& Region) {
+    if (CurrentSession() == TSession::X11) {
+        X11::SetWindowShape(Window.winId(), Region);
+        return;
+    }
+    const qreal Ratio = Window.devicePixelRatio();
+    QRegion Logical;
+    for (const QRect& R : Region) {
+        const int Left = int(std::floor(R.left() / Ratio));
+        const int Top = int(std::floor(R.top() / Ratio));
+        const int Right = std::max(Left + 1, int(std::ceil((R.right() + 1) / Ratio)));
+        const int Bottom = std::max(Top + 1, int(std::ceil((R.bottom() + 1) / Ratio)));
+        Logical += QRect(Left, Top, Right - Left, Bottom - Top);
+    }
+    Window.setMask(Logical);
 }

@@ -10,6 +10,7 @@
 #include <QPointF>
 #include <QRect>
 
+class QRegion;
 class QWindow;
 
 // The screen pixel under a global point in logical pixels, and back.
@@ -25,3 +26,9 @@ QRect ScreenGeometry(QWindow& Window);
 // window system is told the screen pixels themselves; elsewhere Rect is
 // converted to the nearest logical geometry.
 void SetScreenGeometry(QWindow& Window, const QRect& Rect);
+
+// Shapes Window to Region, given in its own screen pixels: only there is it
+// drawn and does it take the pointer. On X11 the window system is told the
+// screen pixels themselves; elsewhere the region is converted to logical
+// pixels, every piece at least one wide.
+void SetScreenShape(QWindow& Window, const QRegion& Region);

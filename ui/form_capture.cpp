@@ -37,20 +37,6 @@ QRegion OutlineRegion() {
     return region;
 }
 
-// Region (screen pixels) in logical pixels at Ratio, every piece kept at
-// least one logical pixel wide.
-QRegion ToLogical(const QRegion& Region, qreal Ratio) {
-    QRegion logical;
-    for (const QRect& r : Region) {
-        const int left = int(std::floor(r.left() / Ratio));
-        const int top = int(std::floor(r.top() / Ratio));
-        const int right = std::max(left + 1, int(std::ceil((r.right() + 1) / Ratio)));
-        const int bottom = std::max(top + 1, int(std::ceil((r.bottom() + 1) / Ratio)));
-        logical += QRect(left, top, right - left, bottom - top);
-    }
-    return logical;
-}
-
 } // namespace
 
 TFormCapture::TFormCapture(const TzbxGraphics& Graphics, QWidget* Parent)
@@ -85,13 +71,11 @@ void TFormCapture::ApplyScreenPlace() {
 
 void TFormCapture::ChooseLook() {
     FOutlined = !HasCompositor();
-    if (FOutlined) {
-        setWindowOpacity(1.0);
-        setMask(ToLogical(OutlineRegion(), devicePixelRatioF()));
-    } else {
-        setWindowOpacity(Opacity);
-        clearMask();
-    }
+    setWindowOpacity(FOutlined ? 1.0 : Opacity);
+    if (FOutlined)
+        SetScreenShape(*windowHandle(), OutlineRegion());
+    else
+        SetScreenShape(*windowHandle(), QRegion(0, 0, ClientSize, ClientSize));
 }
 
 void TFormCapture::FormActivate() {

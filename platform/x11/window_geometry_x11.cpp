@@ -2,11 +2,13 @@
 
 #include "platform/x11/x11_connection.h"
 
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <QByteArray>
 
 #include <cstdint>
+#include <vector>
 
 namespace X11 {
 
@@ -34,6 +36,19 @@ void SetWindowScreenGeometry(WId Window, const QRect& Rect) {
                          XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
                              XCB_CONFIG_WINDOW_HEIGHT,
                          Values);
+    xcb_flush(Connection);
+}
+
+void SetWindowShape(WId Window, const QRegion& Region) {
+    xcb_connection_t* Connection = QtConnection();
+    if (!Connection || Window == 0) return;
+    std::vector<xcb_rectangle_t> Rects;
+    for (const QRect& R : Region)
+        Rects.push_back(
+            {int16_t(R.x()), int16_t(R.y()), uint16_t(R.width()), uint16_t(R.height())});
+    xcb_shape_rectangles(Connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
+                         XCB_CLIP_ORDERING_UNSORTED, xcb_window_t(Window), 0, 0,
+                         uint32_t(Rects.size()), Rects.data());
     xcb_flush(Connection);
 }
 

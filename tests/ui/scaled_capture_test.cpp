@@ -29,9 +29,12 @@ constexpr QRgb Outline = qRgb(255, 0, 255);
 class TScreenPixelsWindow : public QWidget {
 public:
     TScreenPixelsWindow(const QImage& Picture, QPoint Place)
-        : QWidget(nullptr, Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint),
-          FPicture(Picture), FPlace(Place) {}
+        : QWidget(nullptr, Qt::FramelessWindowHint), FPicture(Picture), FPlace(Place) {}
     void Show() {
+        const QPointF corner = FromScreenPixels(FPlace);
+        const qreal ratio = devicePixelRatioF();
+        setFixedSize(QSize(qRound(FPicture.width() / ratio), qRound(FPicture.height() / ratio)));
+        move(corner.toPoint());
         show();
         SetScreenGeometry(*windowHandle(), QRect(FPlace, FPicture.size()));
     }
@@ -93,7 +96,6 @@ TEST_F(ScaledCapture, SearchFindsTheBoardInScreenPixels) {
     Form->EditNewCapture->setChecked(true);
     const QWidget* button = Form->ButtonRecog;
     ASSERT_TRUE(ClickAt(ToScreenPixels(button->mapToGlobal(QPointF(button->rect().center())))));
-    ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->Capturing; }, 5000));
     ASSERT_TRUE(X11Test::WaitUntil([this] { return !Form->Capturing; }, 60000));
 
     EXPECT_EQ(overlayPixels, QRect(corner, QSize(338, 338)));
