@@ -74,19 +74,19 @@ void TFormMain::ShowGrabError(const QString& Line) {
         return;
     }
     if (!LabelGrabError) {
-        // Across the bottom of the board picture, in front of it.
         LabelGrabError = new QLabel(this);
-        LabelGrabError->setWordWrap(true);
         LabelGrabError->setAutoFillBackground(true);
-        LabelGrabError->setFrameShape(QFrame::Box);
-        LabelGrabError->setStyleSheet(QStringLiteral("color: #a00000; background: #fff4f0;"));
-        LabelGrabError->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        LabelGrabError->setStyleSheet(
+            QStringLiteral("color: #a00000; background: #fff4f0; border: 1px solid #a00000;"));
     }
-    LabelGrabError->setText(Line);
+    // One line across the bottom of the window, in front of the board and
+    // the tree; the whole of it in the hint when the window is too narrow.
+    const int width = this->width() - 2 * Image->x();
+    const int height = LabelGrabError->fontMetrics().height() + 6;
+    LabelGrabError->setGeometry(Image->x(), this->height() - height - 2, width, height);
+    LabelGrabError->setText(
+        LabelGrabError->fontMetrics().elidedText(Line, Qt::ElideRight, width - 8));
     LabelGrabError->setToolTip(Line);
-    const QRect board = Image->geometry();
-    const int height = LabelGrabError->heightForWidth(board.width());
-    LabelGrabError->setGeometry(board.left(), board.bottom() + 1 - height, board.width(), height);
     LabelGrabError->raise();
     LabelGrabError->show();
 }

@@ -24,11 +24,9 @@ const QString RequestInterface = QStringLiteral("org.freedesktop.portal.Request"
 constexpr int CallTimeoutMs = 5000;
 constexpr int ResponseTimeoutMs = 20000;
 
-// What to install where the portal is missing, named in every such message.
-const char* const PortalPackages =
-    "установите xdg-desktop-portal и портал вашего рабочего стола "
-    "(xdg-desktop-portal-gnome, xdg-desktop-portal-kde или xdg-desktop-portal-wlr "
-    "с xdg-desktop-portal-gtk)";
+// What to install where the portal is missing, named in every such message
+// (each pulls in xdg-desktop-portal itself).
+const char* const PortalPackages = "установите xdg-desktop-portal-gnome, -kde или -wlr с -gtk";
 
 std::atomic<qint64> PortalMs{-1};
 
@@ -99,8 +97,7 @@ TGrabResult RequestScreenshot() {
         if (Reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply") ||
             Reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.Timeout"))
             return NoPortal(QString::fromUtf8("портал снимков экрана не отвечает"));
-        return NoPortal(QString::fromUtf8("нет портала снимков экрана (") + Reply.errorName() +
-                        ')');
+        return NoPortal(QString::fromUtf8("нет портала снимков экрана"));
     }
     // An older portal may name a request path of its own.
     const QVariant Handle = Reply.arguments().value(0);

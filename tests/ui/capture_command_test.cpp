@@ -143,6 +143,7 @@ TEST_F(CaptureTest, FailedGrabSaysWhyAndKeepsTheBoard) {
     EXPECT_TRUE(Form->LabelGrabError->isVisible());
     EXPECT_EQ(Form->LabelGrabError->text(),
               QStringLiteral("Захват не удался: no portal; install xdg-desktop-portal"));
+    EXPECT_EQ(Form->LabelGrabError->toolTip(), Form->LabelGrabError->text());
     EXPECT_EQ(Form->FTable.Cells, Board) << "the board was kept";
     EXPECT_EQ(Form->FTree.ResultCount(), results);
     EXPECT_EQ(Form->Image->Canvas, picture);

@@ -90,16 +90,24 @@ int AskForCapture() {
     return zarbix.state() == QProcess::NotRunning ? zarbix.exitCode() : -1;
 }
 
-// Saves a portal picture of the whole screen where the unprivileged test
-// user may write, and prints the path.
-void SaveScreenshot(const QString& Name) {
+// Pictures go where the unprivileged test user may write; each path is printed.
+void SavePicture(const QImage& Picture, const QString& Name) {
     const QString folder = QDir::tempPath() + QStringLiteral("/zarbix-wayland-screenshots");
     QDir().mkpath(folder);
-    QFile::setPermissions(folder, QFile::Permissions(0x7777));
+    const QString path = folder + '/' + Name + ".png";
+    if (Picture.save(path)) std::printf("screenshot: %s\n", qPrintable(path));
+}
+
+// The whole screen, through the portal.
+void SaveScreenshot(const QString& Name) {
     TPortalScreenGrabber grabber;
     const TGrabResult grab = grabber.Grab({0, 0, 1280, 1024});
-    const QString path = folder + '/' + Name + ".png";
-    if (grab.Ok() && grab.Picture.save(path)) std::printf("screenshot: %s\n", qPrintable(path));
+    if (grab.Ok()) SavePicture(grab.Picture, Name);
+}
+
+// What a window of this program draws (where the portal cannot see it).
+void SaveWindow(QWidget& Window, const QString& Name) {
+    SavePicture(Window.grab().toImage(), Name);
 }
 
 class WaylandCapture : public ::testing::Test {
@@ -192,7 +200,7 @@ TEST_F(WaylandCapture, NewCapturePointIsClickedOnThePicture) {
         if (auto* picture = dynamic_cast<TFormCapturePicture*>(modal); picture && !clicked) {
             if (!picture->isVisible() || !picture->isFullScreen()) return;
             clicked = true;
-            SaveScreenshot(QStringLiteral("wayland_capture_point_picture"));
+            SaveWindow(*picture, QStringLiteral("wayland_capture_point_picture"));
             // Inside the top-left cell, off its corner.
             const QPointF at = QPointF(TruePoint + QPoint(20, 17)) / picture->devicePixelRatioF();
             QTest::mouseClick(picture, Qt::LeftButton, {}, at.toPoint());
@@ -203,9 +211,12 @@ TEST_F(WaylandCapture, NewCapturePointIsClickedOnThePicture) {
     });
     answer.start(50);
     Form->EditNewCapture->setChecked(true);
-    QTimer::singleShot(0, Form.get(), [this] { Form->ButtonRecog->click(); });
-    ASSERT_TRUE(WaitUntil([this] { return Form->Capturing; }, 5000));
-    ASSERT_TRUE(WaitUntil([this] { return !Form->Capturing; }, 60000));
+    bool ended = false;
+    QTimer::singleShot(0, Form.get(), [&] {
+        Form->ButtonRecog->click(); // returns when the search and the capture are over
+        ended = true;
+    });
+    ASSERT_TRUE(WaitUntil([&] { return ended; }, 60000));
     EXPECT_TRUE(clicked);
     EXPECT_EQ(confirmations, 1);
     EXPECT_EQ(QPoint(Form->FOptions->CaptureX, Form->FOptions->CaptureY), TruePoint);
@@ -219,18 +230,15 @@ TEST_F(WaylandCapture, WithoutThePortalTheWindowSaysWhyAndKeepsItsBoard) {
     ASSERT_EQ(AskForCapture(), 0);
     ASSERT_TRUE(WaitUntil(
         [this] { return Form->LabelGrabError && Form->LabelGrabError->isVisible(); }, 20000));
-    const QString line = Form->LabelGrabError->text();
+    const QString line = Form->LabelGrabError->toolTip();
+    EXPECT_EQ(Form->LabelGrabError->text(), line) << "the line does not fit the window";
     std::printf("the window says: %s\n", qPrintable(line));
     EXPECT_TRUE(line.startsWith(QString::fromUtf8("Захват не удался: ")));
     EXPECT_TRUE(line.contains(QStringLiteral("xdg-desktop-portal"))) << qPrintable(line);
     EXPECT_FALSE(line.contains('\n'));
     EXPECT_EQ(Form->FTable.Cells, Board);
     EXPECT_EQ(Form->Image->Canvas, shown);
-    const QImage window = Form->grab().toImage();
-    const QString folder = QDir::tempPath() + QStringLiteral("/zarbix-wayland-screenshots");
-    QDir().mkpath(folder);
-    if (window.save(folder + QStringLiteral("/wayland_no_portal.png")))
-        std::printf("screenshot: %s/wayland_no_portal.png\n", qPrintable(folder));
+    SaveWindow(*Form, QStringLiteral("wayland_no_portal"));
 }
 
 } // namespace
