@@ -30,8 +30,7 @@ if [ "$(id -u)" -eq 0 ] && [ -z "${ZARBIX_WAYLAND_INNER:-}" ]; then
     id "$user" >/dev/null 2>&1 || useradd --system --create-home --shell /usr/sbin/nologin "$user"
     # The command's working folder and output (screenshots) stay the caller's.
     exec runuser -u "$user" -- env ZARBIX_WAYLAND_INNER=1 HOME="$(getent passwd "$user" | cut -d: -f6)" \
-        PATH="$PATH" ${ZARBIX_WAYLAND_KEEP:+ZARBIX_WAYLAND_KEEP="$ZARBIX_WAYLAND_KEEP"} \
-        bash "$(readlink -f "$0")" $([ "$portal" = 0 ] && echo --no-portal) "$@"
+        PATH="$PATH" bash "$(readlink -f "$0")" $([ "$portal" = 0 ] && echo --no-portal) "$@"
 fi
 
 # Inside the bus session: the compositor, pipewire and the portal, then the command.
@@ -64,17 +63,34 @@ CONF
     set +e
     ZARBIX_WAYLAND_BUS=1 ZARBIX_WAYLAND_DIR="$workdir" ZARBIX_WAYLAND_PORTAL="$portal" \
         dbus-run-session "${bus_config[@]}" -- bash "$(readlink -f "$0")" "$@"
-    status=$?
     set -e
+    # The command's own exit code, as the session wrote it down: the session's
+    # end may take the inner shell with it. Services it could not stop go now.
+    status=$(cat "$workdir/status" 2>/dev/null || echo 1)
+    for pid in $(cat "$workdir/pids" 2>/dev/null); do kill -9 "$pid" 2>/dev/null || true; done
     rm -rf "$workdir"
     exit "$status"
 fi
 
 workdir="$ZARBIX_WAYLAND_DIR"
 pids=()
+# Notes a service started: it is stopped at the end.
+started() {
+    pids+=("$1")
+    echo "$1" >>"$workdir/pids"
+}
+# Stops the services, last started first; one that does not end within two
+# seconds of SIGTERM is killed.
 cleanup() {
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[$i]}" 2>/dev/null && wait "${pids[$i]}" 2>/dev/null
+        pid=${pids[$i]}
+        kill "$pid" 2>/dev/null || continue
+        for _ in $(seq 1 20); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -9 "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
     done
     return 0
 }
@@ -89,9 +105,11 @@ default_floating_border none
 focus_follows_mouse no
 for_window [app_id=".*"] floating enable
 CONF
+# Each service runs in a session of its own: sway signals its whole process
+# group when it ends, which would end this script before it has cleaned up.
 WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 WLR_HEADLESS_OUTPUTS=1 \
-    sway -c "$workdir/sway.conf" >"$workdir/sway.log" 2>&1 &
-pids+=($!)
+    setsid sway -c "$workdir/sway.conf" >"$workdir/sway.log" 2>&1 &
+started $!
 for _ in $(seq 1 200); do
     socket=$(cd "$XDG_RUNTIME_DIR" && ls wayland-* 2>/dev/null | grep -v lock | head -n1 || true)
     [ -n "$socket" ] && break
@@ -106,14 +124,14 @@ dbus-update-activation-environment WAYLAND_DISPLAY XDG_CURRENT_DESKTOP XDG_SESSI
     XDG_RUNTIME_DIR SWAYSOCK 2>/dev/null || true
 
 if [ "$ZARBIX_WAYLAND_PORTAL" = 1 ]; then
-    pipewire >"$workdir/pipewire.log" 2>&1 &
-    pids+=($!)
-    /usr/libexec/xdg-desktop-portal-wlr >"$workdir/portal-wlr.log" 2>&1 &
-    pids+=($!)
-    GDK_BACKEND=wayland /usr/libexec/xdg-desktop-portal-gtk >"$workdir/portal-gtk.log" 2>&1 &
-    pids+=($!)
-    /usr/libexec/xdg-desktop-portal -r >"$workdir/portal.log" 2>&1 &
-    pids+=($!)
+    setsid pipewire >"$workdir/pipewire.log" 2>&1 &
+    started $!
+    setsid /usr/libexec/xdg-desktop-portal-wlr >"$workdir/portal-wlr.log" 2>&1 &
+    started $!
+    GDK_BACKEND=wayland setsid /usr/libexec/xdg-desktop-portal-gtk >"$workdir/portal-gtk.log" 2>&1 &
+    started $!
+    setsid /usr/libexec/xdg-desktop-portal -r >"$workdir/portal.log" 2>&1 &
+    started $!
     # Ready once the portal offers the Screenshot interface.
     ready=0
     for _ in $(seq 1 200); do
@@ -135,5 +153,5 @@ set +e
 "$@"
 status=$?
 set -e
-[ -n "${ZARBIX_WAYLAND_KEEP:-}" ] && cp "$workdir"/*.log "$ZARBIX_WAYLAND_KEEP"/ 2>/dev/null
+echo "$status" >"$workdir/status"
 exit "$status"
