@@ -11,6 +11,7 @@
 #include "platform/portal/screen_grab_portal.h"
 #include "settings/options.h"
 #include "tests/engine/test_boards.h"
+#include "tests/ui/data_folder.h"
 #include "ui/form_capture_picture.h"
 #include "ui/form_main.h"
 #include "ui/picture_box.h"
@@ -19,7 +20,6 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
@@ -116,12 +116,7 @@ protected:
         ASSERT_EQ(CurrentSession(), TSession::Wayland)
             << "run through scripts/with-wayland.sh with QT_QPA_PLATFORM=wayland";
         ASSERT_TRUE(FDir.isValid());
-        const QDir source(QStringLiteral(ZARBIX_BIN_DIR "/data"));
-        const QString data = FDir.filePath(QStringLiteral("data"));
-        QDir().mkpath(data);
-        for (const QString& name : source.entryList(QDir::Files))
-            QFile::copy(source.filePath(name), data + '/' + name);
-        Form = std::make_unique<TFormMain>(data.toStdString());
+        Form = std::make_unique<TFormMain>(CopyDataFolder(FDir).toStdString());
         Board = SampleBoard();
         QImage picture(BoardPictureSize, BoardPictureSize, QImage::Format_RGB32);
         {
