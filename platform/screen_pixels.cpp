@@ -66,9 +66,9 @@ QRect ScreenGeometry(QWindow& Window) {
     }
     const QRect Logical = Window.geometry();
     const QPoint Corner = ToScreenPixels(Logical.topLeft());
-    return {Corner, ToScreenPixels(QPointF(Logical.topLeft()) +
-                                   QPointF(Logical.width(), Logical.height())) -
-                        Corner};
+    const QPoint End =
+        ToScreenPixels(QPointF(Logical.topLeft()) + QPointF(Logical.width(), Logical.height()));
+    return {Corner, QSize(End.x() - Corner.x(), End.y() - Corner.y())};
 }
 
 void SetScreenGeometry(QWindow& Window, const QRect& Rect) {
