@@ -6,28 +6,55 @@
 
 #include <algorithm>
 
+namespace {
+
+// Area's edges as a grab rectangle; an area reaching past the largest
+// coordinate ends at it.
+TRect32 GrabRect(const QRect& Area) {
+    const auto end = [](int32_t From, int Length) {
+        return int32_t(std::min<int64_t>(int64_t(From) + Length, INT32_MAX));
+    };
+    return {Area.left(), Area.top(), end(Area.left(), Area.width()),
+            end(Area.top(), Area.height())};
+}
+
+} // namespace
+
 TCaptureController::TCaptureController(TTable& Table, TResultTree& Tree, TzbxOptions& Options,
                                        TzbxRecognition& Recognition,
                                        std::unique_ptr<TScreenGrabber> Grabber)
     : FTable(Table), FTree(Tree), FOptions(Options), FRecognition(Recognition),
       FGrabber(std::move(Grabber)), FSearch(Tree) {}
 
-QImage TCaptureController::Grab(int32_t X, int32_t Y) {
-    // An area reaching past the largest coordinate is grabbed up to it; the
-    // rest is on no monitor and black, as a grab shows such parts.
-    const TRect32 area{X, Y, SaturatedAdd(X, RecogAreaSize), SaturatedAdd(Y, RecogAreaSize)};
-    QImage picture = FGrabber->Grab(area);
-    if (area.Right - X == RecogAreaSize && area.Bottom - Y == RecogAreaSize) return picture;
-    QImage whole = BlackPicture({0, 0, RecogAreaSize, RecogAreaSize});
-    QPainter(&whole).drawImage(0, 0, picture);
+QImage TCaptureController::GrabArea(const QRect& Area) {
+    const TRect32 rect = GrabRect(Area);
+    TGrabResult grab = FGrabber->Grab(rect);
+    FGrabError = grab.Error;
+    if (!FGrabError.isEmpty()) return {};
+    if (grab.Ok() && grab.Picture.size() == Area.size()) return grab.Picture;
+    // The part past the largest coordinate is on no monitor: black, as a grab
+    // shows such parts.
+    QImage whole = BlackPicture({0, 0, Area.width(), Area.height()});
+    if (grab.Ok()) QPainter(&whole).drawImage(0, 0, grab.Picture);
     return whole;
 }
 
-const TBoardCells& TCaptureController::ReadBoardAt(int32_t X, int32_t Y) {
-    FLastGrab = Grab(X, Y);
+bool TCaptureController::ReadBoardAt(int32_t X, int32_t Y) {
+    // From its corners: the constructor from a size would overflow at the end.
+    const QRect area(QPoint(X, Y),
+                     QPoint(int32_t(std::min<int64_t>(int64_t(X) + RecogAreaSize - 1, INT32_MAX)),
+                            int32_t(std::min<int64_t>(int64_t(Y) + RecogAreaSize - 1, INT32_MAX))));
+    QImage picture = GrabArea(area);
+    if (picture.isNull()) return false;
+    if (picture.size() != QSize(RecogAreaSize, RecogAreaSize)) {
+        QImage whole = BlackPicture({0, 0, RecogAreaSize, RecogAreaSize});
+        QPainter(&whole).drawImage(0, 0, picture);
+        picture = whole;
+    }
+    FLastGrab = picture;
     FRecognition.SetScreenImage(FLastGrab);
     FRecognition.Recognize(false);
-    return FRecognition.RecognizedCells;
+    return true;
 }
 
 void TCaptureController::SetBoard(const TBoardCells& Cells) {
@@ -40,6 +67,12 @@ void TCaptureController::RestartSearch() {
 }
 
 bool TCaptureController::SearchCapturePoint(const QRect& Area, const TPointSearchHooks& Hooks) {
+    const QImage screen = GrabArea(Area);
+    return !screen.isNull() && SearchCapturePoint(screen, Area, Hooks);
+}
+
+bool TCaptureController::SearchCapturePoint(const QImage& Screen, const QRect& Area,
+                                            const TPointSearchHooks& Hooks) {
     // In 64 bits: the area may end at the largest coordinate.
     const int64_t lastX = int64_t(Area.right()) + 1 - RecogAreaSize;
     const int64_t lastY = int64_t(Area.bottom()) + 1 - RecogAreaSize;
@@ -48,7 +81,9 @@ bool TCaptureController::SearchCapturePoint(const QRect& Area, const TPointSearc
         for (int32_t y = Area.top(); y <= lastY; ++y) {
             if (Hooks.Continue && !Hooks.Continue(++tried)) return false;
             // A probe first: most positions show no gem where a cell should be.
-            FRecognition.SetScreenImage(Grab(x, y));
+            FRecognition.SetScreenImage(Screen.copy(int(int64_t(x) - Area.left()),
+                                                    int(int64_t(y) - Area.top()), RecogAreaSize,
+                                                    RecogAreaSize));
             if (!FRecognition.Recognize(true)) continue;
             FRecognition.Recognize(false);
             if (IsBoardEmpty(FRecognition.RecognizedCells, true)) continue;

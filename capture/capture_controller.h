@@ -24,9 +24,11 @@ public:
                        TzbxRecognition& Recognition, std::unique_ptr<TScreenGrabber> Grabber);
 
     // Grabs the recognition area whose top-left corner is (X, Y), keeps it as
-    // LastGrab and recognises it; the cells read. Any int32 point will do: the
-    // part of the area past the largest coordinate reads black.
-    const TBoardCells& ReadBoardAt(int32_t X, int32_t Y);
+    // LastGrab and recognises it into the recogniser's RecognizedCells. False
+    // when the grab failed (GrabError says why): nothing is recognised then,
+    // and LastGrab stays as it was. Any int32 point will do: the part of the
+    // area past the largest coordinate reads black.
+    bool ReadBoardAt(int32_t X, int32_t Y);
     // Makes Cells the board.
     void SetBoard(const TBoardCells& Cells);
     // Clears the tree and searches the board to the set depth in the
@@ -45,25 +47,36 @@ public:
     };
     // Tries every position of the recognition area inside Area (screen
     // pixels), column of positions by column, until one is confirmed; that
-    // one becomes the capture point in the settings. False when none was.
+    // one becomes the capture point in the settings. False when none was, or
+    // when the grab failed (GrabError says why). Area is grabbed once and
+    // every position is cut from that picture.
     bool SearchCapturePoint(const QRect& Area, const TPointSearchHooks& Hooks);
+    // The same over Screen, a picture whose pixel (0, 0) is the screen pixel
+    // Area's top-left corner (a grab made before, or shown to the user).
+    bool SearchCapturePoint(const QImage& Screen, const QRect& Area,
+                            const TPointSearchHooks& Hooks);
+
+    // The picture of Area (screen pixels); null when the grab failed. Parts
+    // past the largest coordinate read black.
+    QImage GrabArea(const QRect& Area);
 
     // Where the overlay goes for a search from the capture point (X, Y): the
     // Size x Size square whose pixel (FirstCell, FirstCell) lies on the point,
     // moved only as far as it takes for all its edges to be int32 values.
     static QRect OverlayArea(int32_t X, int32_t Y, int FirstCell, int Size);
+    // Why the last grab failed; empty when it worked.
+    const QString& GrabError() const { return FGrabError; }
 
     // The last picture grabbed at the capture point; null before a capture.
     const QImage& LastGrab() const { return FLastGrab; }
 
 private:
-    QImage Grab(int32_t X, int32_t Y);
-
     TTable& FTable;
     TResultTree& FTree;
     TzbxOptions& FOptions;
     TzbxRecognition& FRecognition;
     std::unique_ptr<TScreenGrabber> FGrabber;
     QImage FLastGrab;
+    QString FGrabError;
     TSearchRunner FSearch;
 };

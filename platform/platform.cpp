@@ -1,46 +1,38 @@
 #include "platform/platform.h"
 
 #include "platform/hot_key.h"
+#include "platform/portal/screen_grab_portal.h"
 #include "platform/x11/hot_key_x11.h"
 #include "platform/x11/screen_grab_x11.h"
+#include "platform/x11/window_geometry_x11.h"
 
 #include <QGuiApplication>
 
-namespace {
-
-// Where no grab works: the full-size black picture of a failed grab.
-class TNoScreenGrabber : public TScreenGrabber {
-public:
-    QImage Grab(const TRect32& Rect) override { return BlackPicture(Rect); }
-};
-
-} // namespace
-
 TSession CurrentSession() {
-    return QGuiApplication::platformName() == QLatin1String("xcb") ? TSession::X11
-                                                                   : TSession::Other;
+    const QString Plugin = QGuiApplication::platformName();
+    if (Plugin.startsWith(QLatin1String("wayland"))) return TSession::Wayland;
+    if (Plugin != QLatin1String("xcb")) return TSession::Other;
+    // Xwayland's root window shows only the X clients, not the desktop.
+    return qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? TSession::X11 : TSession::Wayland;
+}
+
+bool HasCompositor() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return true;
+    return X11::HasCompositor();
 }
 
 std::unique_ptr<TScreenGrabber> CreateScreenGrabber() {
-    switch (CurrentSession()) {
-    case TSession::X11:
-        return std::make_unique<TX11ScreenGrabber>();
-    case TSession::Other:
-        break;
-    }
-    return std::make_unique<TNoScreenGrabber>();
+    if (CurrentSession() == TSession::X11) return std::make_unique<TX11ScreenGrabber>();
+    return std::make_unique<TPortalScreenGrabber>();
 }
 
 std::unique_ptr<THotKeyBackend> CreateHotKeyBackend(THotKey& Owner) {
-    switch (CurrentSession()) {
-    case TSession::X11:
+    // Under Xwayland the key grab sees only keys pressed in X windows.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
         return std::make_unique<TX11HotKey>(Owner);
-    case TSession::Other:
-        break;
-    }
     return nullptr;
 }
 
-QImage GrabScreen(const TRect32& Rect) {
+TGrabResult GrabScreen(const TRect32& Rect) {
     return CreateScreenGrabber()->Grab(Rect);
 }

@@ -9,14 +9,22 @@
 class THotKey;
 class THotKeyBackend;
 
-// The desktop sessions the program knows how to serve.
-enum class TSession { X11, Other };
+// The desktop sessions the program knows how to serve: an X server of its
+// own (the X11 grab and key grab work), a Wayland compositor (the program
+// reaches the screen only through the desktop's portals), or anything else.
+enum class TSession { X11, Wayland, Other };
 
-// The session of the running application (its Qt platform plugin).
+// The session of the running application: its Qt platform plugin, and for
+// an X client of a Wayland compositor (Xwayland) that compositor.
 TSession CurrentSession();
 
-// A screen grabber for the session. Without one that works there, a grabber
-// whose pictures stay black.
+// True when a compositing manager draws the desktop, so that translucent
+// windows show what lies below them. On X11 it is the owner of the selection
+// _NET_WM_CM_S<screen>; a Wayland compositor always composites.
+bool HasCompositor();
+
+// A screen grabber for the session: the X11 grab on an X server, the
+// screenshot portal elsewhere.
 std::unique_ptr<TScreenGrabber> CreateScreenGrabber();
 // The global hot key's backend for the session; null where the session has
 // no global key grabs.

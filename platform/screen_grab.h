@@ -6,24 +6,41 @@
 #include "settings/rect.h"
 
 #include <QImage>
+#include <QString>
+
+// What a grab gives: the picture, or one line saying why there is none.
+struct TGrabResult {
+    QImage Picture; // Format_RGB32; null when the grab failed
+    QString Error;  // what is missing and how to get it; empty on success
+
+    bool Ok() const { return !Picture.isNull(); }
+};
 
 class TScreenGrabber {
 public:
     virtual ~TScreenGrabber() = default;
 
-    // The picture of Rect (Left, Top, Right, Bottom in device pixels of the
+    // The picture of Rect (Left, Top, Right, Bottom in screen pixels of the
     // virtual desktop; Right and Bottom exclusive) as a Format_RGB32 picture
     // of (Right - Left) x (Bottom - Top) pixels. Everything on a monitor is
     // what it shows there, this program's windows included; parts on no
     // monitor (outside the desktop, or in a gap between monitors of different
-    // sizes) are black. An empty or inverted Rect gives a null picture; a grab
-    // that fails gives a black picture of the full size.
-    virtual QImage Grab(const TRect32& Rect) = 0;
+    // sizes) are black. An empty or inverted Rect gives a null picture and no
+    // error; a grab that fails gives a null picture and its reason, never a
+    // black picture that would read as an empty board.
+    virtual TGrabResult Grab(const TRect32& Rect) = 0;
 };
 
-// A black Format_RGB32 picture of Rect's size: what a failed grab gives. Null
-// for an empty or inverted Rect, or one too large to hold.
+// A failed grab: "Захват не удался: " and Why.
+TGrabResult GrabFailure(const QString& Why);
+
+// A black Format_RGB32 picture of Rect's size, to copy what the screen shows
+// into. Null for an empty or inverted Rect, or one too large to hold.
 QImage BlackPicture(const TRect32& Rect);
 
+// Rect of Screen, a picture of the whole desktop whose pixel (0, 0) is the
+// desktop's (Origin); the parts outside Screen are black.
+QImage CutPicture(const QImage& Screen, const QPoint& Origin, const TRect32& Rect);
+
 // The grab of this session's grabber (see TScreenGrabber::Grab).
-QImage GrabScreen(const TRect32& Rect);
+TGrabResult GrabScreen(const TRect32& Rect);

@@ -6,6 +6,7 @@
 // threads and hands its tree over when it is done.
 #pragma once
 
+#include "capture/capture_controller.h"
 #include "engine/result_tree.h"
 #include "engine/table.h"
 #include "settings/paths.h"
@@ -21,6 +22,7 @@
 #include <vector>
 
 class QCheckBox;
+class QDialog;
 class QAction;
 class QLabel;
 class QMenu;
@@ -174,6 +176,11 @@ public:
 
     // Where the confirmation of a found capture point appears (screen pixels).
     QPoint ConfirmationCorner() const;
+    // The line over the board picture that says why the last grab failed;
+    // hidden while grabs work. Made by the first failed grab.
+    QLabel* LabelGrabError = nullptr;
+    // Shows Line there, or hides it when Line is empty.
+    void ShowGrabError(const QString& Line);
 
 protected:
     void changeEvent(QEvent* Event) override;
@@ -196,6 +203,8 @@ private:
     void DrawBoardPicture(const TBoardCells& Cells);
     void DrawCountersStrip(const TBoardCells& Cells);
     void SearchCapturePoint();
+    void SearchCapturePointUnderOverlay(const TCaptureController::TPointSearchHooks& Hooks);
+    void SearchCapturePointOnPicture(const TCaptureController::TPointSearchHooks& Hooks);
     void CaptureAt(int32_t X, int32_t Y);
     bool ConfirmBoard();
     void CreateTreeControls();
@@ -216,4 +225,6 @@ private:
     bool FPointSearch = false;
     // The confirmation of a found capture point while it is open.
     QMessageBox* FConfirmBox = nullptr;
+    // The screen's picture on which the capture point is clicked, while it is open.
+    QDialog* FPicturePick = nullptr;
 };

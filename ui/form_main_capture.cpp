@@ -1,8 +1,11 @@
 // The capture command: the board at the capture point becomes the window's
 // board, after an optional search for a new capture point.
 #include "capture/capture_controller.h"
+#include "platform/platform.h"
+#include "platform/screen_pixels.h"
 #include "settings/options.h"
 #include "ui/form_capture.h"
+#include "ui/form_capture_picture.h"
 #include "ui/form_main.h"
 #include "ui/frame_place.h"
 #include "ui/picture_box.h"
@@ -10,6 +13,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -59,28 +63,45 @@ void TFormMain::ButtonRecogClick() {
 }
 
 void TFormMain::CaptureAt(int32_t X, int32_t Y) {
-    ShowCapturedBoard(FCapture->ReadBoardAt(X, Y));
+    // A failed grab keeps the board: it is not an empty board.
+    const bool grabbed = FCapture->ReadBoardAt(X, Y);
+    ShowGrabError(FCapture->GrabError());
+    if (grabbed) ShowCapturedBoard(FRecognition->RecognizedCells);
+}
+
+void TFormMain::ShowGrabError(const QString& Line) {
+    if (Line.isEmpty()) {
+        if (LabelGrabError) LabelGrabError->hide();
+        return;
+    }
+    if (!LabelGrabError) {
+        LabelGrabError = new QLabel(this);
+        LabelGrabError->setAutoFillBackground(true);
+        LabelGrabError->setStyleSheet(
+            QStringLiteral("color: #a00000; background: #fff4f0; border: 1px solid #a00000;"));
+    }
+    // One line across the bottom of the window, in front of the board and
+    // the tree; the whole of it in the hint when the window is too narrow.
+    const int width = this->width() - 2 * Image->x();
+    const int height = LabelGrabError->fontMetrics().height() + 6;
+    LabelGrabError->setGeometry(Image->x(), this->height() - height - 2, width, height);
+    LabelGrabError->setText(
+        LabelGrabError->fontMetrics().elidedText(Line, Qt::ElideRight, width - 8));
+    LabelGrabError->setToolTip(Line);
+    LabelGrabError->raise();
+    LabelGrabError->show();
 }
 
 void TFormMain::CancelPointSearch() {
     SetCapturing(false);
     if (FormCapture && FormCapture->isVisible()) FormCapture->reject();
+    if (FPicturePick) FPicturePick->reject();
     if (FConfirmBox) FConfirmBox->done(QMessageBox::No);
 }
 
 void TFormMain::SearchCapturePoint() {
     FPointSearch = true;
-    // The user lays the overlay over the game's board.
     SetCapturing(true);
-    const QRect placed = TCaptureController::OverlayArea(
-        FOptions->CaptureX, FOptions->CaptureY, OverlayToFirstCell, TFormCapture::ClientSize);
-    if (FormCapture) {
-        FormCapture->move(placed.topLeft());
-        FormCapture->exec();
-    }
-    SettleScreen();
-    const QRect overlay = FormCapture ? FormCapture->geometry() : placed;
-
     // Every position under the overlay, counted on the button, until one is
     // confirmed or the search is cancelled (a click or the hot key meanwhile).
     TCaptureController::TPointSearchHooks hooks;
@@ -94,12 +115,51 @@ void TFormMain::SearchCapturePoint() {
         DrawBoardPicture(Cells);
         return ConfirmBoard();
     };
-    FCapture->SearchCapturePoint(overlay, hooks);
+    if (CurrentSession() == TSession::Wayland)
+        SearchCapturePointOnPicture(hooks);
+    else
+        SearchCapturePointUnderOverlay(hooks);
+    ShowGrabError(FCapture->GrabError());
 
     EditNewCapture->setChecked(false);
     ButtonRecog->setText(QString::fromUtf8("Захват !"));
     SetCapturing(false);
     FPointSearch = false;
+}
+
+void TFormMain::SearchCapturePointUnderOverlay(const TCaptureController::TPointSearchHooks& Hooks) {
+    // The user lays the overlay over the game's board (screen pixels).
+    QRect overlay = TCaptureController::OverlayArea(FOptions->CaptureX, FOptions->CaptureY,
+                                                    OverlayToFirstCell, TFormCapture::ClientSize);
+    const QPoint corner = overlay.topLeft();
+    if (FormCapture) {
+        FormCapture->PlaceOnScreen(corner);
+        FormCapture->exec();
+        overlay = FormCapture->ScreenRect();
+    }
+    SettleScreen();
+    FCapture->SearchCapturePoint(overlay, Hooks);
+}
+
+void TFormMain::SearchCapturePointOnPicture(const TCaptureController::TPointSearchHooks& Hooks) {
+    // The user clicks the board's top-left cell on a picture of the screen.
+    const QRect desktop = DesktopScreenRect();
+    const QImage screen = FCapture->GrabArea(desktop);
+    if (screen.isNull()) return;
+    TFormCapturePicture picture(screen, this);
+    // A cancel meanwhile closes it.
+    FPicturePick = &picture;
+    const int answer = picture.exec();
+    FPicturePick = nullptr;
+    if (answer != QDialog::Accepted || !Capturing) return;
+    // The click lies somewhere on the cell: every corner it may belong to.
+    const QPoint click = desktop.topLeft() + picture.ClickedPixel;
+    const QRect area(
+        click - QPoint(CellPictureSize - 1, CellPictureSize - 1),
+        QSize(RecogAreaSize + CellPictureSize - 1, RecogAreaSize + CellPictureSize - 1));
+    const QImage part = CutPicture(screen, desktop.topLeft(),
+                                   {area.left(), area.top(), area.right() + 1, area.bottom() + 1});
+    FCapture->SearchCapturePoint(part, area, Hooks);
 }
 
 QPoint TFormMain::ConfirmationCorner() const {

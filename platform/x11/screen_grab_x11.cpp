@@ -60,17 +60,18 @@ bool IsRgb32Layout(xcb_connection_t* Connection, const xcb_screen_t& Screen) {
 }
 
 // Copies Part (root coordinates) of the root into Picture, whose pixel (0, 0)
-// is the root's (Origin.x, Origin.y).
-void CopyRootPart(xcb_connection_t* Connection, xcb_window_t Root, const QRect& Part,
+// is the root's (Origin.x, Origin.y). False when the server gave no picture.
+bool CopyRootPart(xcb_connection_t* Connection, xcb_window_t Root, const QRect& Part,
                   const QPoint& Origin, QImage& Picture) {
     const X11::TReply<xcb_get_image_reply_t> Reply(xcb_get_image_reply(
         Connection,
         xcb_get_image(Connection, XCB_IMAGE_FORMAT_Z_PIXMAP, Root, int16_t(Part.x()),
                       int16_t(Part.y()), uint16_t(Part.width()), uint16_t(Part.height()), ~0u),
         nullptr));
-    if (!Reply) return;
+    if (!Reply) return false;
     const size_t RowBytes = size_t(Part.width()) * 4;
-    if (size_t(xcb_get_image_data_length(Reply.get())) < RowBytes * size_t(Part.height())) return;
+    if (size_t(xcb_get_image_data_length(Reply.get())) < RowBytes * size_t(Part.height()))
+        return false;
     const uint8_t* Data = xcb_get_image_data(Reply.get());
     for (int Y = 0; Y < Part.height(); ++Y) {
         auto* Line = reinterpret_cast<QRgb*>(Picture.scanLine(Part.y() - Origin.y() + Y)) +
@@ -78,30 +79,36 @@ void CopyRootPart(xcb_connection_t* Connection, xcb_window_t Root, const QRect& 
         std::memcpy(Line, Data + RowBytes * size_t(Y), RowBytes);
         for (int X = 0; X < Part.width(); ++X) Line[X] |= 0xff000000u; // padding byte is opaque
     }
+    return true;
 }
 
 } // namespace
 
-QImage TX11ScreenGrabber::Grab(const TRect32& Rect) {
+TGrabResult TX11ScreenGrabber::Grab(const TRect32& Rect) {
     QImage Picture = BlackPicture(Rect);
-    if (Picture.isNull()) return Picture;
+    if (Picture.isNull()) return {};
 
     // The connection and root window Qt uses.
     xcb_connection_t* Connection = X11::QtConnection();
-    if (!Connection) return Picture;
+    if (!Connection)
+        return GrabFailure(QString::fromUtf8("нет связи с X-сервером (переменная DISPLAY)"));
     const xcb_screen_t* Screen = X11::DefaultScreen(Connection);
-    if (!Screen || !IsRgb32Layout(Connection, *Screen)) return Picture;
+    if (!Screen || !IsRgb32Layout(Connection, *Screen))
+        return GrabFailure(QString::fromUtf8(
+            "экран X-сервера не в 24-битном цвете; запустите сеанс с глубиной цвета 24"));
     // Wholly outside the root (this also keeps the QRect below from overflowing).
     if (Rect.Left >= Screen->width_in_pixels || Rect.Top >= Screen->height_in_pixels ||
         Rect.Right <= 0 || Rect.Bottom <= 0)
-        return Picture;
+        return {Picture, {}};
 
     // What each monitor shows of the rectangle; the rest stays black.
     const QRect Wanted(Rect.Left, Rect.Top, Picture.width(), Picture.height());
     for (const QRect& Monitor : Monitors(Connection, *Screen)) {
         const QRect Part = Monitor.intersected(Wanted);
-        if (!Part.isEmpty())
-            CopyRootPart(Connection, Screen->root, Part, Wanted.topLeft(), Picture);
+        if (!Part.isEmpty() &&
+            !CopyRootPart(Connection, Screen->root, Part, Wanted.topLeft(), Picture))
+            return GrabFailure(
+                QString::fromUtf8("X-сервер не отдал изображение экрана (GetImage)"));
     }
-    return Picture;
+    return {Picture, {}};
 }

@@ -7,5 +7,5 @@
 
 class TX11ScreenGrabber : public TScreenGrabber {
 public:
-    QImage Grab(const TRect32& Rect) override;
+    TGrabResult Grab(const TRect32& Rect) override;
 };

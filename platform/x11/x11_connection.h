@@ -26,12 +26,18 @@ inline xcb_connection_t* QtConnection() {
     return Connection && !xcb_connection_has_error(Connection) ? Connection : nullptr;
 }
 
-// The screen of $DISPLAY (the one Qt connected to), or null.
-inline xcb_screen_t* DefaultScreen(xcb_connection_t* Connection) {
+// The screen number of $DISPLAY (the one Qt connected to).
+inline int ScreenNumber() {
     char* Host = nullptr;
-    int Display = 0, ScreenNumber = 0;
-    if (!xcb_parse_display(nullptr, &Host, &Display, &ScreenNumber)) ScreenNumber = 0;
+    int Display = 0, Number = 0;
+    if (!xcb_parse_display(nullptr, &Host, &Display, &Number)) Number = 0;
     std::free(Host);
+    return Number;
+}
+
+// The screen of $DISPLAY, or null.
+inline xcb_screen_t* DefaultScreen(xcb_connection_t* Connection) {
+    const int ScreenNumber = X11::ScreenNumber();
     xcb_screen_iterator_t It = xcb_setup_roots_iterator(xcb_get_setup(Connection));
     for (int I = 0; I < ScreenNumber && It.rem > 1; ++I) xcb_screen_next(&It);
     return It.rem > 0 ? It.data : nullptr;

@@ -15,11 +15,11 @@ namespace {
 class TFakeGrabber : public TScreenGrabber {
 public:
     explicit TFakeGrabber(std::vector<TRect32>& Asked) : FAsked(Asked) {}
-    QImage Grab(const TRect32& Rect) override {
+    TGrabResult Grab(const TRect32& Rect) override {
         FAsked.push_back(Rect);
         QImage picture = BlackPicture(Rect);
         picture.fill(Qt::white);
-        return picture;
+        return {picture, {}};
     }
 
 private:

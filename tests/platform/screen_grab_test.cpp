@@ -93,7 +93,10 @@ TEST_F(ScreenGrab, GrabsWhatEachMonitorShowsAndBlackElsewhere) {
     };
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Name);
-        const QImage Picture = GrabScreen(Case.Rect);
+        const TGrabResult Grab = GrabScreen(Case.Rect);
+        ASSERT_TRUE(Grab.Ok()) << qPrintable(Grab.Error);
+        EXPECT_TRUE(Grab.Error.isEmpty());
+        const QImage& Picture = Grab.Picture;
         ASSERT_EQ(Picture.format(), QImage::Format_RGB32);
         ASSERT_EQ(Picture.size(),
                   QSize(Case.Rect.Right - Case.Rect.Left, Case.Rect.Bottom - Case.Rect.Top));
@@ -125,7 +128,7 @@ TEST_F(ScreenGrab, CornerPixelIsTheScreenPixel) {
     ASSERT_TRUE(WaitUntil([] { return ScreenPixel(1510, 410) == qRgb(0x12, 0xab, 0x34); }));
     for (const QPoint Corner : {QPoint(1510, 410), QPoint(1499, 399), QPoint(40, 900)}) {
         const QImage Picture =
-            GrabScreen({Corner.x(), Corner.y(), Corner.x() + 321, Corner.y() + 321});
+            GrabScreen({Corner.x(), Corner.y(), Corner.x() + 321, Corner.y() + 321}).Picture;
         EXPECT_EQ(Picture.pixel(0, 0), ScreenPixel(Corner.x(), Corner.y()))
             << "corner (" << Corner.x() << ", " << Corner.y() << ")";
     }
@@ -134,7 +137,7 @@ TEST_F(ScreenGrab, CornerPixelIsTheScreenPixel) {
 TEST_F(ScreenGrab, EmptyOrInvertedRectangleGivesNullPicture) {
     for (const TRect32 Rect : {TRect32{10, 10, 10, 20}, TRect32{10, 10, 20, 10},
                                TRect32{10, 10, 5, 20}, TRect32{-5, 10, -8, 20}})
-        EXPECT_TRUE(GrabScreen(Rect).isNull())
+        EXPECT_TRUE(GrabScreen(Rect).Picture.isNull())
             << Rect.Left << ", " << Rect.Top << ", " << Rect.Right << ", " << Rect.Bottom;
 }
 

@@ -66,6 +66,15 @@ unsigned long SearchWindow(const QStringList& How, int TimeoutMs) {
     return Xdo(Args, &Output, TimeoutMs) ? FirstWindowId(Output) : 0;
 }
 
+// The screen number of $DISPLAY.
+int X11Screen() {
+    char* Host = nullptr;
+    int Display = 0, Number = 0;
+    if (!xcb_parse_display(nullptr, &Host, &Display, &Number)) Number = 0;
+    std::free(Host);
+    return Number;
+}
+
 } // namespace
 
 bool Xdo(const QStringList& Args, QString* Output, int TimeoutMs) {
@@ -153,6 +162,34 @@ unsigned long FindWindowByPid(qint64 Pid, int TimeoutMs) {
 
 unsigned long FindWindowByName(const QString& Name, int TimeoutMs) {
     return SearchWindow({"--name", Name}, TimeoutMs);
+}
+
+TCompositorSign::TCompositorSign() {
+    auto* X11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!X11) return;
+    xcb_connection_t* Connection = X11->connection();
+    xcb_screen_t* Screen = xcb_setup_roots_iterator(xcb_get_setup(Connection)).data;
+    const QByteArray Name = "_NET_WM_CM_S" + QByteArray::number(X11Screen());
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> Atom(
+        xcb_intern_atom_reply(
+            Connection, xcb_intern_atom(Connection, 0, uint16_t(Name.size()), Name.constData()),
+            nullptr),
+        &std::free);
+    if (!Atom) return;
+    FSelection = Atom->atom;
+    FWindow = xcb_generate_id(Connection);
+    xcb_create_window(Connection, XCB_COPY_FROM_PARENT, FWindow, Screen->root, -10, -10, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_set_selection_owner(Connection, FWindow, FSelection, XCB_CURRENT_TIME);
+    xcb_flush(Connection);
+}
+
+TCompositorSign::~TCompositorSign() {
+    auto* X11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!X11 || !FWindow) return;
+    // The selection goes with its owner window.
+    xcb_destroy_window(X11->connection(), FWindow);
+    xcb_flush(X11->connection());
 }
 
 TExternalProgram::~TExternalProgram() {

@@ -47,6 +47,22 @@ std::optional<quint32> WindowOpacity(unsigned long Window);
 unsigned long FindWindowByPid(qint64 Pid, int TimeoutMs = 10000);
 unsigned long FindWindowByName(const QString& Name, int TimeoutMs = 10000);
 
+// Makes the X server tell every client that a compositing manager runs, the
+// way one says so: this object's window owns the selection _NET_WM_CM_S<n> of
+// the screen while it lives. Nothing is composited; windows are drawn as
+// without a compositor.
+class TCompositorSign {
+public:
+    TCompositorSign();
+    ~TCompositorSign();
+    TCompositorSign(const TCompositorSign&) = delete;
+    TCompositorSign& operator=(const TCompositorSign&) = delete;
+
+private:
+    unsigned int FWindow = 0;
+    unsigned int FSelection = 0;
+};
+
 // An external program under test: started by Start, and terminated (then
 // killed) when this object goes, unless it ended before.
 class TExternalProgram {

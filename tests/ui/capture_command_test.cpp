@@ -1,8 +1,10 @@
 // The capture command end to end: a board drawn on screen by a "game" window is
 // captured by the real Ctrl+F2, by the button with a capture-point search, and
 // by `zarbix --capture`.
+#include "capture/capture_controller.h"
 #include "graphics/graphics.h"
 #include "platform/capture_channel.h"
+#include "platform/platform.h"
 #include "settings/options.h"
 #include "tests/engine/test_boards.h"
 #include "tests/ui/window_fixture.h"
@@ -11,6 +13,7 @@
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -103,6 +106,57 @@ TEST_F(CaptureTest, HotKeyCapturesTheBoardOnScreen) {
     Form->FGraphics->DrawBoard(painter, Board);
     EXPECT_EQ(Form->Image->Canvas.convertToFormat(expected.format()), expected);
     X11Test::SaveScreenshot(QStringLiteral("capture_hot_key"));
+}
+
+// A grabber that fails as a desktop without a way to read the screen does.
+class TFailingGrabber : public TScreenGrabber {
+public:
+    TGrabResult Grab(const TRect32&) override {
+        ++Calls;
+        return GrabFailure(QStringLiteral("no portal; install xdg-desktop-portal"));
+    }
+    int Calls = 0;
+};
+
+TEST_F(CaptureTest, FailedGrabSaysWhyAndKeepsTheBoard) {
+    SetCapturePoint(TruePoint);
+    ASSERT_TRUE(X11Test::Xdo({QStringLiteral("key"), QStringLiteral("ctrl+F2")}));
+    ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->FTable.Cells == Board; }));
+    const size_t results = Form->FTree.ResultCount();
+    const QImage picture = Form->Image->Canvas;
+    EXPECT_TRUE(Form->LabelGrabError == nullptr || Form->LabelGrabError->isHidden());
+
+    auto failing = std::make_unique<TFailingGrabber>();
+    TFailingGrabber* grabber = failing.get();
+    Form->FCapture = std::make_unique<TCaptureController>(
+        Form->FTable, Form->FTree, *Form->FOptions, *Form->FRecognition, std::move(failing));
+    // A plain capture and a capture-point search: neither searches a board.
+    ASSERT_TRUE(ClickControl(Form->ButtonRecog));
+    ASSERT_TRUE(X11Test::WaitUntil([&] { return grabber->Calls == 1; }));
+    TModalAnswerer answerer([&](QWidget* Modal) {
+        EXPECT_TRUE(dynamic_cast<TFormCapture*>(Modal)) << "only the overlay may ask";
+        AnswerModal(Modal, QStringLiteral("Return"));
+    });
+    SearchWithClick();
+    ASSERT_TRUE(X11Test::WaitUntil([&] { return grabber->Calls == 3; }));
+    X11Test::Idle(200);
+    ASSERT_NE(Form->LabelGrabError, nullptr);
+    EXPECT_TRUE(Form->LabelGrabError->isVisible());
+    EXPECT_EQ(Form->LabelGrabError->text(),
+              QStringLiteral("Захват не удался: no portal; install xdg-desktop-portal"));
+    EXPECT_EQ(Form->LabelGrabError->toolTip(), Form->LabelGrabError->text());
+    EXPECT_EQ(Form->FTable.Cells, Board) << "the board was kept";
+    EXPECT_EQ(Form->FTree.ResultCount(), results);
+    EXPECT_EQ(Form->Image->Canvas, picture);
+    EXPECT_EQ(CapturePoint(), TruePoint);
+    EXPECT_EQ(Form->ButtonRecog->text(), QStringLiteral("Захват !"));
+    X11Test::SaveScreenshot(QStringLiteral("capture_grab_failed"));
+
+    // A grab that works again takes the line away.
+    Form->FCapture = std::make_unique<TCaptureController>(
+        Form->FTable, Form->FTree, *Form->FOptions, *Form->FRecognition, CreateScreenGrabber());
+    ASSERT_TRUE(ClickControl(Form->ButtonRecog));
+    EXPECT_TRUE(X11Test::WaitUntil([this] { return Form->LabelGrabError->isHidden(); }));
 }
 
 TEST_F(CaptureTest, DebugCaptureKeepsThePicturesButTakesTheBoard) {

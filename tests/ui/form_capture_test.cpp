@@ -2,8 +2,12 @@
 // moves, arrow keys, Enter, Escape and clicks sent through XTest by xdotool.
 // Every position is read back from the window's geometry and from the screen:
 // the field picture must be on screen exactly 2 pixels inside the overlay.
+// With a compositor the overlay is translucent; without one it shows only the
+// board's outline, through which the game's board stays visible.
+#include "graphics/board_geometry.h"
 #include "graphics/graphics.h"
 #include "tests/support/x11_test_env.h"
+#include "tests/ui/window_fixture.h"
 #include "ui/form_capture.h"
 
 #include <QPainter>
@@ -29,7 +33,10 @@ protected:
     void SetUp() override {
         ASSERT_FALSE(Field.isNull()) << "the field picture did not load";
         ASSERT_TRUE(Xdo({"mousemove", "5", "5"})); // away from where overlays open
+        // The harness runs no compositor; these tests see the overlay as one.
+        Compositor = std::make_unique<TCompositorSign>();
     }
+    void TearDown() override { Compositor.reset(); }
 
     // Shows Form at (Left, Top) as the capture command does, without blocking.
     static bool Open(TFormCapture& Form, int Left, int Top) {
@@ -54,6 +61,7 @@ protected:
 
     static inline std::unique_ptr<TzbxGraphics> Graphics;
     static inline QImage Field;
+    std::unique_ptr<TCompositorSign> Compositor;
 };
 
 TEST_F(FormCapture, ShowsTheFieldPictureFramelessAndTranslucent) {
@@ -150,6 +158,69 @@ TEST_F(FormCapture, ModalExecReturnsAfterEnter) {
     EXPECT_EQ(Form.exec(), QDialog::Accepted);
     EXPECT_TRUE(Driven);
     EXPECT_EQ(Form.geometry(), QRect(699, 99, 338, 338));
+}
+
+// No compositing manager: the overlay is the outline of the board on a shaped,
+// opaque window, and the game's board shows through its holes.
+TEST_F(FormCapture, WithoutCompositorShowsTheBoardThroughItsOutline) {
+    Compositor.reset();
+    const TGemKind kinds[] = {gkRed, gkBlue, gkGreen, gkSkull};
+    TBoardCells cells{};
+    for (int i = 0; i < BoardSize * BoardSize; ++i) cells[i] = TCell{kinds[i % 4], 1};
+    QImage board(BoardPictureSize, BoardPictureSize, QImage::Format_RGB32);
+    {
+        QPainter painter(&board);
+        Graphics->DrawBoard(painter, cells);
+    }
+    const QPoint gamePlace(300, 200);
+    TGameWindow game(board, gamePlace);
+    game.show();
+    ASSERT_TRUE(WaitUntil([&] {
+        return RootImage().copy(QRect(gamePlace, board.size())) == board;
+    })) << "the game's board did not appear";
+
+    // Laid on the board as the capture command lays it: the first cell 7 pixels in.
+    const QPoint corner = gamePlace + QPoint(BoardMargin, BoardMargin) - QPoint(7, 7);
+    TFormCapture Form(*Graphics);
+    Form.PlaceOnScreen(corner);
+    Form.show();
+    ASSERT_TRUE(WaitUntil([&] { return Form.isActiveWindow(); }));
+    EXPECT_TRUE(Form.Outlined());
+    const std::optional<quint32> Opacity = WindowOpacity(Form.winId());
+    EXPECT_TRUE(!Opacity || *Opacity == 0xffffffffu) << "translucency shows nothing here";
+
+    const QRgb outline = qRgb(255, 0, 255);
+    auto outlined = [&](int X, int Y) {
+        return RootImage().pixel(corner.x() + X, corner.y() + Y) == outline;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return outlined(0, 0); })) << "no outline on screen";
+    const QImage screen = RootImage();
+    SaveScreenshot("capture_overlay_outline");
+    // Every cell of the game's board is seen whole, inside its frame.
+    for (int r = 1; r <= BoardSize; ++r)
+        for (int c = 1; c <= BoardSize; ++c) {
+            const QRect cell(CellLeft(c), CellTop(r), CellPictureSize, CellPictureSize);
+            EXPECT_EQ(screen.copy(cell.translated(gamePlace)), board.copy(cell))
+                << "cell (" << c << ", " << r << ") is hidden";
+            const QPoint frame = cell.topLeft() + gamePlace - corner - QPoint(1, 1);
+            EXPECT_EQ(screen.pixel(corner + frame), outline)
+                << "no frame at cell " << c << ", " << r;
+        }
+    // The border covers exactly the overlay's 338 x 338 pixels.
+    for (const QPoint in :
+         {QPoint(0, 0), QPoint(337, 0), QPoint(0, 337), QPoint(337, 337), QPoint(1, 200)})
+        EXPECT_EQ(screen.pixel(corner + in), outline) << in.x() << ", " << in.y();
+    for (const QPoint out : {QPoint(-1, -1), QPoint(338, 100), QPoint(100, 338), QPoint(2, 200)})
+        EXPECT_NE(screen.pixel(corner + out), outline) << out.x() << ", " << out.y();
+
+    // The pointer over a hole still moves the overlay, and a click there closes it.
+    ASSERT_TRUE(Xdo({"mousemove", "520", "430"}));
+    EXPECT_TRUE(WaitUntil([&] { return Form.ScreenRect().topLeft() == QPoint(470, 380); }))
+        << "at " << Form.x() << ", " << Form.y();
+    EXPECT_TRUE(WaitUntil([&] { return RootImage().pixel(470, 380) == outline; }));
+    ASSERT_TRUE(Xdo({"click", "1"}));
+    EXPECT_TRUE(WaitUntil([&] { return !Form.isVisible(); }));
+    EXPECT_EQ(Form.result(), QDialog::Accepted);
 }
 
 } // namespace

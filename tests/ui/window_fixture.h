@@ -3,13 +3,12 @@
 #pragma once
 
 #include "tests/support/x11_test_env.h"
+#include "tests/ui/data_folder.h"
 #include "ui/form_capture.h"
 #include "ui/form_main.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
@@ -21,16 +20,6 @@
 
 #include <functional>
 #include <memory>
-
-// Copies the built data folder, so that settings saved by a test stay private.
-inline QString CopyDataFolder(const QTemporaryDir& Dir) {
-    const QDir source(QStringLiteral(ZARBIX_BIN_DIR "/data"));
-    const QString target = Dir.filePath(QStringLiteral("data"));
-    QDir().mkpath(target);
-    for (const QString& name : source.entryList(QDir::Files))
-        QFile::copy(source.filePath(name), target + QLatin1Char('/') + name);
-    return target;
-}
 
 // Real mouse clicks (Count of them, button 1 or 3) at a screen point.
 inline bool ClickAt(QPoint Global, int Button = 1, int Count = 1) {

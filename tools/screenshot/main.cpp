@@ -15,8 +15,12 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const int left = std::atoi(argv[1]), top = std::atoi(argv[2]);
     const TRect32 rect{left, top, left + std::atoi(argv[3]), top + std::atoi(argv[4])};
-    const QImage picture = GrabScreen(rect);
-    if (picture.isNull() || !picture.save(QString::fromLocal8Bit(argv[5]), "PNG")) {
+    const TGrabResult grab = GrabScreen(rect);
+    if (!grab.Ok()) {
+        std::fprintf(stderr, "zarbix-screenshot: %s\n", qPrintable(grab.Error));
+        return 1;
+    }
+    if (!grab.Picture.save(QString::fromLocal8Bit(argv[5]), "PNG")) {
         std::fprintf(stderr, "zarbix-screenshot: cannot write %s\n", argv[5]);
         return 1;
     }

@@ -1,0 +1,19 @@
+// The screen grab through the desktop's screenshot portal
+// (org.freedesktop.portal.Screenshot on the session bus), for sessions whose
+// clients may not read the screen themselves (Wayland). Each grab is one
+// non-interactive request: the portal writes a picture of the whole desktop
+// in screen pixels to a file, and the rectangle is cut from it.
+#pragma once
+
+#include "platform/screen_grab.h"
+
+#include <QElapsedTimer>
+
+class TPortalScreenGrabber : public TScreenGrabber {
+public:
+    TGrabResult Grab(const TRect32& Rect) override;
+
+    // How long the portal took for the last grab (request to picture read),
+    // in milliseconds; -1 before the first.
+    static qint64 LastPortalMs();
+};

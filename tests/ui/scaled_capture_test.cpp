@@ -1,0 +1,108 @@
+// The capture-point search on a scaled display (run with QT_SCALE_FACTOR 1.5
+// and 2): the game's board is drawn one to one on screen pixels, the overlay
+// must cover exactly 338 x 338 of them at the place the capture point names,
+// and the point found and kept is in screen pixels. Driven by real keys and
+// clicks.
+#include "graphics/graphics.h"
+#include "platform/screen_pixels.h"
+#include "settings/options.h"
+#include "tests/engine/test_boards.h"
+#include "tests/ui/window_fixture.h"
+#include "ui/form_capture.h"
+
+#include <QCheckBox>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QWindow>
+
+namespace {
+
+// The game's board on the right monitor, away from the main window, in
+// screen pixels; its first cell 5 pixels further in.
+constexpr QPoint GamePlace(1400, 150);
+constexpr QPoint TruePoint = GamePlace + QPoint(BoardMargin, BoardMargin);
+constexpr QRgb Outline = qRgb(255, 0, 255);
+
+// A window that shows Picture one to one on the screen pixels from Place on,
+// whatever the scale factor.
+class TScreenPixelsWindow : public QWidget {
+public:
+    TScreenPixelsWindow(const QImage& Picture, QPoint Place)
+        : QWidget(nullptr, Qt::FramelessWindowHint), FPicture(Picture), FPlace(Place) {}
+    void Show() {
+        const QPointF corner = FromScreenPixels(FPlace);
+        const qreal ratio = devicePixelRatioF();
+        setFixedSize(QSize(qRound(FPicture.width() / ratio), qRound(FPicture.height() / ratio)));
+        move(corner.toPoint());
+        show();
+        SetScreenGeometry(*windowHandle(), QRect(FPlace, FPicture.size()));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.scale(1 / devicePixelRatioF(), 1 / devicePixelRatioF());
+        painter.drawImage(0, 0, FPicture);
+    }
+
+private:
+    QImage FPicture;
+    QPoint FPlace;
+};
+
+class ScaledCapture : public WindowTest {};
+
+TEST_F(ScaledCapture, SearchFindsTheBoardInScreenPixels) {
+    const qreal ratio = Form->devicePixelRatioF();
+    ASSERT_GT(ratio, 1.0) << "run with QT_SCALE_FACTOR above 1";
+    const TBoardCells board = SampleBoard();
+    QImage picture(BoardPictureSize, BoardPictureSize, QImage::Format_RGB32);
+    {
+        QPainter painter(&picture);
+        Form->FGraphics->DrawBoard(painter, board);
+    }
+    TScreenPixelsWindow game(picture, GamePlace);
+    game.Show();
+    ASSERT_TRUE(X11Test::WaitUntil([&] {
+        return X11Test::RootImage().copy(QRect(GamePlace, picture.size())) == picture;
+    })) << "the game's board is not on its screen pixels";
+
+    const QPoint stored = TruePoint + QPoint(6, -4);
+    Form->FOptions->SetCaptureX(stored.x());
+    Form->FOptions->SetCaptureY(stored.y());
+    const QPoint corner = stored - QPoint(7, 7);
+    QRect overlayPixels;
+    bool overlayExact = false;
+    TModalAnswerer answerer([&](QWidget* Modal) {
+        if (auto* overlay = dynamic_cast<TFormCapture*>(Modal)) {
+            // Where the X server has it, and what the screen shows there.
+            X11Test::WaitUntil([&] {
+                overlayPixels = ScreenGeometry(*overlay->windowHandle());
+                return overlayPixels == QRect(corner, QSize(338, 338));
+            });
+            overlayExact = X11Test::WaitUntil([&] {
+                const QImage screen = X11Test::RootImage();
+                auto at = [&](int X, int Y) { return screen.pixel(corner + QPoint(X, Y)); };
+                return at(0, 0) == Outline && at(337, 337) == Outline && at(6, 6) == Outline &&
+                       at(-1, -1) != Outline && at(338, 338) != Outline && at(2, 100) != Outline;
+            });
+            X11Test::SaveScreenshot(QStringLiteral("capture_overlay_scaled_%1").arg(ratio * 10));
+            AnswerModal(Modal, QStringLiteral("Return"));
+        } else if (qobject_cast<QMessageBox*>(Modal)) {
+            AnswerModal(Modal, QStringLiteral("y"));
+        }
+    });
+    Form->EditNewCapture->setChecked(true);
+    const QWidget* button = Form->ButtonRecog;
+    ASSERT_TRUE(ClickAt(ToScreenPixels(button->mapToGlobal(QPointF(button->rect().center())))));
+    ASSERT_TRUE(X11Test::WaitUntil([this] { return !Form->Capturing; }, 60000));
+
+    EXPECT_EQ(overlayPixels, QRect(corner, QSize(338, 338)));
+    EXPECT_TRUE(overlayExact) << "the outline is not on the overlay's 338 x 338 screen pixels";
+    EXPECT_EQ(answerer.Count, 2) << "the overlay and one confirmation";
+    EXPECT_EQ(QPoint(Form->FOptions->CaptureX, Form->FOptions->CaptureY), TruePoint);
+    EXPECT_EQ(Form->FTable.Cells, board);
+}
+
+} // namespace

@@ -1,0 +1,239 @@
+// Capture on a Wayland desktop (run by scripts/with-wayland.sh, which starts a
+// headless sway with the screenshot portal, or without it with --no-portal):
+// a native Wayland window shows the game's board, `zarbix --capture` asks the
+// window (a Wayland client too) for a capture, and the window's board becomes
+// the game's; without the portal the window says why in one line and keeps
+// its board. sway places the windows (swaymsg), as a user would drag them.
+#include "capture/capture_controller.h"
+#include "graphics/graphics.h"
+#include "platform/capture_channel.h"
+#include "platform/platform.h"
+#include "platform/portal/screen_grab_portal.h"
+#include "settings/options.h"
+#include "tests/engine/test_boards.h"
+#include "tests/ui/data_folder.h"
+#include "ui/form_capture_picture.h"
+#include "ui/form_main.h"
+#include "ui/picture_box.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr QPoint GamePlace(100, 100);
+constexpr QPoint TruePoint = GamePlace + QPoint(BoardMargin, BoardMargin);
+
+bool NoPortal() {
+    return !qEnvironmentVariableIsEmpty("ZARBIX_WAYLAND_NO_PORTAL");
+}
+
+bool WaitUntil(const std::function<bool()>& Pred, int Ms = 10000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!Pred()) {
+        if (clock.elapsed() >= Ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// Tells sway where the window whose title begins with Title goes (screen pixels).
+bool Place(const QString& Title, QPoint Where) {
+    QProcess sway;
+    sway.start(QStringLiteral("swaymsg"),
+               {QStringLiteral("[title=\"^%1\"] move absolute position %2 %3")
+                    .arg(Title)
+                    .arg(Where.x())
+                    .arg(Where.y())});
+    return sway.waitForFinished(5000) && sway.exitCode() == 0;
+}
+
+// A Wayland client of its own showing the game's board.
+class TGame : public QWidget {
+public:
+    explicit TGame(const QImage& Picture) : FPicture(Picture) {
+        setWindowTitle(QStringLiteral("zarbix-game"));
+        setFixedSize(Picture.size());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, FPicture); }
+
+private:
+    QImage FPicture;
+};
+
+// `zarbix --capture`; its exit code.
+int AskForCapture() {
+    QProcess zarbix;
+    zarbix.setProcessChannelMode(QProcess::ForwardedChannels);
+    zarbix.start(QStringLiteral(ZARBIX_BIN_DIR "/zarbix"), {QStringLiteral("--capture")});
+    if (!zarbix.waitForStarted(10000)) return -1;
+    WaitUntil([&] { return zarbix.state() == QProcess::NotRunning; }, 20000);
+    return zarbix.state() == QProcess::NotRunning ? zarbix.exitCode() : -1;
+}
+
+// Pictures go where the unprivileged test user may write; each path is printed.
+void SavePicture(const QImage& Picture, const QString& Name) {
+    const QString folder = QDir::tempPath() + QStringLiteral("/zarbix-wayland-screenshots");
+    QDir().mkpath(folder);
+    const QString path = folder + '/' + Name + ".png";
+    if (Picture.save(path)) std::printf("screenshot: %s\n", qPrintable(path));
+}
+
+// The whole screen, through the portal.
+void SaveScreenshot(const QString& Name) {
+    TPortalScreenGrabber grabber;
+    const TGrabResult grab = grabber.Grab({0, 0, 1280, 1024});
+    if (grab.Ok()) SavePicture(grab.Picture, Name);
+}
+
+// What a window of this program draws (where the portal cannot see it).
+void SaveWindow(QWidget& Window, const QString& Name) {
+    SavePicture(Window.grab().toImage(), Name);
+}
+
+class WaylandCapture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(CurrentSession(), TSession::Wayland)
+            << "run through scripts/with-wayland.sh with QT_QPA_PLATFORM=wayland";
+        ASSERT_TRUE(FDir.isValid());
+        Form = std::make_unique<TFormMain>(CopyDataFolder(FDir).toStdString());
+        Board = SampleBoard();
+        QImage picture(BoardPictureSize, BoardPictureSize, QImage::Format_RGB32);
+        {
+            QPainter painter(&picture);
+            Form->FGraphics->DrawBoard(painter, Board);
+        }
+        Picture = picture;
+        Game = std::make_unique<TGame>(picture);
+        Game->show();
+        Form->show();
+        ASSERT_TRUE(WaitUntil([this] { return Game->isVisible() && Form->isVisible(); }));
+        WaitUntil([] { return false; }, 300);
+        ASSERT_TRUE(Place(QStringLiteral("zarbix-game"), GamePlace));
+        ASSERT_TRUE(Place(QStringLiteral("Zarbix"), QPoint(450, 600)));
+        WaitUntil([] { return false; }, 300);
+        Form->FOptions->SetCaptureX(TruePoint.x());
+        Form->FOptions->SetCaptureY(TruePoint.y());
+        ASSERT_TRUE(FServer.Listen());
+        QObject::connect(&FServer, &TCaptureServer::CaptureRequested, Form.get(),
+                         [this] { Form->WMHotKey(); });
+    }
+    void TearDown() override {
+        Game.reset();
+        Form.reset();
+    }
+
+    QTemporaryDir FDir;
+    TCaptureServer FServer;
+    std::unique_ptr<TFormMain> Form;
+    std::unique_ptr<TGame> Game;
+    TBoardCells Board{};
+    QImage Picture;
+};
+
+TEST_F(WaylandCapture, CommandLineCaptureTakesTheBoardThroughThePortal) {
+    if (NoPortal()) GTEST_SKIP() << "needs the screenshot portal";
+    // The portal sees the game's board where sway put it.
+    TPortalScreenGrabber grabber;
+    TGrabResult seen;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            seen = grabber.Grab({GamePlace.x(), GamePlace.y(), GamePlace.x() + BoardPictureSize,
+                                 GamePlace.y() + BoardPictureSize});
+            return seen.Ok() && seen.Picture == Picture;
+        },
+        20000))
+        << qPrintable(seen.Error);
+
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_EQ(AskForCapture(), 0);
+    ASSERT_TRUE(WaitUntil([this] { return Form->FTable.Cells == Board; }, 20000));
+    std::printf(
+        "capture from `zarbix --capture` to the board: %lld ms, the portal's share %lld ms\n",
+        static_cast<long long>(clock.elapsed()),
+        static_cast<long long>(TPortalScreenGrabber::LastPortalMs()));
+    EXPECT_GT(Form->FTree.ResultCount(), 0u);
+    EXPECT_TRUE(Form->LabelGrabError == nullptr || Form->LabelGrabError->isHidden());
+    SaveScreenshot(QStringLiteral("wayland_capture"));
+}
+
+// "Новый" on Wayland: the screen's picture in a window, a click on the
+// board's top-left cell, and the search on that picture.
+TEST_F(WaylandCapture, NewCapturePointIsClickedOnThePicture) {
+    if (NoPortal()) GTEST_SKIP() << "needs the screenshot portal";
+    const QPoint stored = TruePoint + QPoint(40, 30);
+    Form->FOptions->SetCaptureX(stored.x());
+    Form->FOptions->SetCaptureY(stored.y());
+    bool clicked = false;
+    int confirmations = 0;
+    QTimer answer;
+    // The clicks go to the windows as Qt events: a headless compositor has no
+    // pointer device to move.
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* picture = dynamic_cast<TFormCapturePicture*>(modal); picture && !clicked) {
+            if (!picture->isVisible() || !picture->isFullScreen()) return;
+            clicked = true;
+            SaveWindow(*picture, QStringLiteral("wayland_capture_point_picture"));
+            // Inside the top-left cell, off its corner.
+            const QPointF at = QPointF(TruePoint + QPoint(20, 17)) / picture->devicePixelRatioF();
+            QTest::mouseClick(picture, Qt::LeftButton, {}, at.toPoint());
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->isVisible()) {
+            ++confirmations;
+            box->button(QMessageBox::Yes)->click();
+        }
+    });
+    answer.start(50);
+    Form->EditNewCapture->setChecked(true);
+    bool ended = false;
+    QTimer::singleShot(0, Form.get(), [&] {
+        Form->ButtonRecog->click(); // returns when the search and the capture are over
+        ended = true;
+    });
+    ASSERT_TRUE(WaitUntil([&] { return ended; }, 60000));
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(confirmations, 1);
+    EXPECT_EQ(QPoint(Form->FOptions->CaptureX, Form->FOptions->CaptureY), TruePoint);
+    EXPECT_EQ(Form->FTable.Cells, Board);
+}
+
+TEST_F(WaylandCapture, WithoutThePortalTheWindowSaysWhyAndKeepsItsBoard) {
+    if (!NoPortal()) GTEST_SKIP() << "run with scripts/with-wayland.sh --no-portal";
+    Form->ShowCapturedBoard(Board);
+    const QImage shown = Form->Image->Canvas;
+    ASSERT_EQ(AskForCapture(), 0);
+    ASSERT_TRUE(WaitUntil(
+        [this] { return Form->LabelGrabError && Form->LabelGrabError->isVisible(); }, 20000));
+    const QString line = Form->LabelGrabError->toolTip();
+    EXPECT_EQ(Form->LabelGrabError->text(), line) << "the line does not fit the window";
+    std::printf("the window says: %s\n", qPrintable(line));
+    EXPECT_TRUE(line.startsWith(QString::fromUtf8("Захват не удался: ")));
+    EXPECT_TRUE(line.contains(QStringLiteral("xdg-desktop-portal"))) << qPrintable(line);
+    EXPECT_FALSE(line.contains('\n'));
+    EXPECT_EQ(Form->FTable.Cells, Board);
+    EXPECT_EQ(Form->Image->Canvas, shown);
+    SaveWindow(*Form, QStringLiteral("wayland_no_portal"));
+}
+
+} // namespace
