@@ -101,8 +101,9 @@ TEST_F(CaptureController, OverlayLiesOnTheCapturePointAndInsideTheIntRange) {
     }
 }
 
-// Every position under an overlay at either end of the range is tried, each
-// grab asked for the area from that position.
+// Every position under an overlay at either end of the range is tried, all
+// cut from one grab of the overlay's area, which ends at the largest
+// coordinate at most.
 TEST_F(CaptureController, SearchesUnderAnOverlayAtTheEndsOfTheRange) {
     constexpr int size = 338, positions = size - Side + 1;
     for (const QPoint corner :
@@ -114,12 +115,11 @@ TEST_F(CaptureController, SearchesUnderAnOverlayAtTheEndsOfTheRange) {
         hooks.Confirm = [](const TBoardCells&) { return false; };
         EXPECT_FALSE(Controller.SearchCapturePoint(Square(corner, size), hooks));
         EXPECT_EQ(tried, positions * positions) << corner.x();
-        ASSERT_EQ(Asked.size(), std::size_t(positions * positions)) << corner.x();
-        EXPECT_EQ(Asked.front().Left, corner.x());
-        EXPECT_EQ(Asked.back().Left, corner.x() + positions - 1);
-        EXPECT_EQ(Asked.back().Top, corner.y() + positions - 1);
-        for (const TRect32& rect : Asked)
-            EXPECT_EQ(int64_t(rect.Right), std::min<int64_t>(int64_t(rect.Left) + Side, INT32_MAX));
+        ASSERT_EQ(Asked.size(), 1u) << corner.x();
+        const TRect32 expected{corner.x(), corner.y(),
+                               int32_t(std::min<int64_t>(int64_t(corner.x()) + size, INT32_MAX)),
+                               int32_t(std::min<int64_t>(int64_t(corner.y()) + size, INT32_MAX))};
+        EXPECT_EQ(Asked.front(), expected) << corner.x();
     }
 }
 

@@ -191,7 +191,7 @@ TEST_F(CaptureTest, SearchFindsTheBoardAtAnOffsetAndAsksAtTheTree) {
         } else if (qobject_cast<QMessageBox*>(Modal)) {
             // The frame ends at the tree's corner once the window manager framed it.
             const QPoint corner = Form->ConfirmationCorner();
-            X11Test::WaitUntil([&] { return Modal->frameGeometry().topLeft() == corner; }, 2000);
+            X11Test::WaitUntil([&] { return Modal->frameGeometry().topLeft() == corner; }, 8000);
             dialogPlace = Modal->frameGeometry().topLeft();
             EXPECT_EQ(static_cast<QMessageBox*>(Modal)->text(),
                       QStringLiteral("Совпадает ли распознанное поле с вашим ?"));

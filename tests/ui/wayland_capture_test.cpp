@@ -173,6 +173,8 @@ TEST_F(WaylandCapture, CommandLineCaptureTakesTheBoardThroughThePortal) {
         "capture from `zarbix --capture` to the board: %lld ms, the portal's share %lld ms\n",
         static_cast<long long>(clock.elapsed()),
         static_cast<long long>(TPortalScreenGrabber::LastPortalMs()));
+    // The search runs in the background and hands its tree over at its end.
+    ASSERT_TRUE(WaitUntil([this] { return !Form->SearchRunning(); }, 60000));
     EXPECT_GT(Form->FTree.ResultCount(), 0u);
     EXPECT_TRUE(Form->LabelGrabError == nullptr || Form->LabelGrabError->isHidden());
     SaveScreenshot(QStringLiteral("wayland_capture"));
