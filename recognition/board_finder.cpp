@@ -1,0 +1,549 @@
+#include "recognition/board_finder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// The coarse search works on blocks of 2 x 2 pixels, whose grey is the sum of
+// their 12 colour channels.
+constexpr int Block = 2;
+// A block is on an edge when the grey two blocks apart differs by this much:
+// a step of about 10 in the channel sum, four noise deviations of a grab.
+constexpr int EdgeStep = 40;
+// An edge line may miss this many blocks: the gap between two cells and the
+// rounded corners on both sides of it, at the largest scale.
+constexpr int MaxLineGap = 14;
+// The shortest edge line kept, in blocks: a little below the side of the
+// smallest board, which loses its rounded corners.
+constexpr int MinLineLength = int(MinBoardScale * RecogAreaSize / Block * 0.75);
+// Side of the recognition area in pitches, and a cell's share of a pitch.
+constexpr double SidePitches = double(RecogAreaSize) / CellPitch;
+constexpr double CellShare = double(CellPictureSize) / CellPitch;
+// What a game shows of a cell (a slot, a tile) may be a little narrower than
+// the recognition cell, the gap between two a little wider: the far side of a
+// cell is looked for from MinSlot to MaxSlot pitches after its near side. The
+// recognition cell lies centred on it.
+constexpr double MinSlot = 0.75, MaxSlot = 0.98;
+constexpr double NominalSlot = 0.9;
+
+// A straight edge along one axis: At is the column of a vertical line (or the
+// row of a horizontal one), From..To the blocks it spans, both inclusive.
+struct TLine {
+    int At, From, To;
+};
+
+struct TLines {
+    std::vector<TLine> Vertical, Horizontal; // each sorted by At
+};
+
+// Grey of every block of Picture (RGB32), row by row.
+std::vector<int32_t> BlockGrey(const QImage& Picture, int Width, int Height) {
+    std::vector<int32_t> grey(size_t(Width) * size_t(Height));
+    for (int by = 0; by < Height; ++by) {
+        const QRgb* top = reinterpret_cast<const QRgb*>(Picture.constScanLine(by * Block));
+        const QRgb* bottom = reinterpret_cast<const QRgb*>(Picture.constScanLine(by * Block + 1));
+        int32_t* out = grey.data() + size_t(by) * size_t(Width);
+        for (int bx = 0; bx < Width; ++bx) {
+            int32_t sum = 0;
+            for (const QRgb pixel :
+                 {top[2 * bx], top[2 * bx + 1], bottom[2 * bx], bottom[2 * bx + 1]})
+                sum += int32_t(qRed(pixel)) + qGreen(pixel) + qBlue(pixel);
+            out[bx] = sum;
+        }
+    }
+    return grey;
+}
+
+// The edge blocks of the picture: Vertical marks a step across (an edge that
+// runs up and down), Horizontal a step down. Row by row.
+struct TEdgeMaps {
+    int Width = 0, Height = 0;
+    std::vector<uint8_t> Vertical, Horizontal;
+};
+
+TEdgeMaps EdgeMaps(const std::vector<int32_t>& Grey, int Width, int Height) {
+    TEdgeMaps maps{Width, Height, std::vector<uint8_t>(Grey.size()),
+                   std::vector<uint8_t>(Grey.size())};
+    for (int y = 1; y + 1 < Height; ++y) {
+        const size_t row = size_t(y) * size_t(Width);
+        const int32_t* above = Grey.data() + row - size_t(Width);
+        const int32_t* here = Grey.data() + row;
+        const int32_t* below = Grey.data() + row + size_t(Width);
+        for (int x = 1; x + 1 < Width; ++x) {
+            maps.Vertical[row + size_t(x)] = std::abs(here[x + 1] - here[x - 1]) >= EdgeStep;
+            maps.Horizontal[row + size_t(x)] = std::abs(below[x] - above[x]) >= EdgeStep;
+        }
+    }
+    return maps;
+}
+
+// Collects runs of edge blocks along one line into TLines: a run ends where
+// more than MaxLineGap blocks miss the edge, and is kept when it is long
+// enough and at least two thirds of it is edge.
+struct TRun {
+    int From = -1, Last = -1, Count = 0;
+
+    void Add(int At, int Position, std::vector<TLine>& Out) {
+        if (From >= 0 && Position - Last - 1 > MaxLineGap) Close(At, Out);
+        if (From < 0) From = Position;
+        Last = Position;
+        ++Count;
+    }
+    void Close(int At, std::vector<TLine>& Out) {
+        const int length = Last - From + 1;
+        if (From >= 0 && length >= MinLineLength && 3 * Count >= 2 * length)
+            Out.push_back({At, From, Last});
+        *this = TRun{};
+    }
+};
+
+TLines EdgeLines(const TEdgeMaps& Maps) {
+    const int width = Maps.Width;
+    TLines lines;
+    std::vector<TRun> columns(static_cast<size_t>(width));
+    for (int y = 0; y < Maps.Height; ++y) {
+        const uint8_t* vertical = Maps.Vertical.data() + size_t(y) * size_t(width);
+        const uint8_t* horizontal = Maps.Horizontal.data() + size_t(y) * size_t(width);
+        TRun across;
+        for (int x = 0; x < width; ++x) {
+            if (vertical[x]) columns[size_t(x)].Add(x, y, lines.Vertical);
+            if (horizontal[x]) across.Add(y, x, lines.Horizontal);
+        }
+        across.Close(y, lines.Horizontal);
+    }
+    for (int x = 0; x < width; ++x) columns[size_t(x)].Close(x, lines.Vertical);
+    std::sort(lines.Vertical.begin(), lines.Vertical.end(),
+              [](const TLine& A, const TLine& B) { return A.At < B.At; });
+    return lines; // horizontal lines come out sorted by row
+}
+
+// Whether Lines holds a line at Low..High (fractional blocks) that spans From..To.
+bool HasLine(const std::vector<TLine>& Lines, double Low, double High, double From, double To) {
+    auto it = std::lower_bound(Lines.begin(), Lines.end(), Low,
+                               [](const TLine& L, double V) { return L.At < V; });
+    for (; it != Lines.end() && it->At <= High; ++it)
+        if (it->From <= From && it->To >= To) return true;
+    return false;
+}
+
+// A board on the blocks: the left edge of its first column of cells at Left,
+// the top edge of its first row at Top, the pitch in blocks.
+struct TCoarse {
+    double Left, Top, Pitch;
+};
+
+// Tolerance, in blocks, of an edge's place at a pitch of Pitch blocks.
+double Slack(double Pitch) {
+    return 1 + 0.03 * Pitch;
+}
+
+// Whether Lines holds the seven edges of a 6 x 6 grid starting at First with
+// the given pitch, each spanning From..To. Between two cells the edge may lie
+// anywhere in the gap.
+bool GridLines(const std::vector<TLine>& Lines, double First, double Pitch, double From,
+               double To) {
+    const double slack = Slack(Pitch) + 0.5, gap = Pitch * (1 - CellShare);
+    for (int k = 1; k < BoardSize; ++k)
+        if (!HasLine(Lines, First + k * Pitch - gap - slack, First + k * Pitch + slack, From, To))
+            return false;
+    const double last = First + SidePitches * Pitch;
+    return HasLine(Lines, last - slack, last + slack, From, To);
+}
+
+// Places where a board may lie: pairs of long vertical lines a board's side
+// apart give the pitch, a horizontal line across them the top, and the grid's
+// inner lines must be there. Busy pictures give many; BoardEvidence decides.
+std::vector<TCoarse> CoarseBoards(const TLines& Lines) {
+    const double minSide = MinBoardScale * RecogAreaSize / Block;
+    const double maxSide = MaxBoardScale * RecogAreaSize / Block;
+    const std::vector<TLine>& vertical = Lines.Vertical;
+    const std::vector<TLine>& horizontal = Lines.Horizontal;
+    std::vector<TCoarse> found;
+    for (size_t a = 0; a < vertical.size(); ++a) {
+        const TLine& left = vertical[a];
+        if (left.To - left.From + 1 < minSide * 0.8) continue;
+        for (size_t b = a + 1; b < vertical.size() && vertical[b].At <= left.At + maxSide; ++b) {
+            const TLine& right = vertical[b];
+            const double side = right.At - left.At;
+            if (side < minSide) continue;
+            const int from = std::max(left.From, right.From), to = std::min(left.To, right.To);
+            if (to - from < 0.8 * side) continue;
+            const double pitch = side / SidePitches, inset = pitch / 4;
+            // The inner vertical lines first: they rule out most pairs.
+            if (!GridLines(vertical, left.At, pitch, from + inset, to - inset)) continue;
+            auto top = std::lower_bound(horizontal.begin(), horizontal.end(), from - side / 4,
+                                        [](const TLine& L, double V) { return L.At < V; });
+            for (; top != horizontal.end() && top->At <= to - side * 0.75; ++top) {
+                const double x0 = left.At + inset, x1 = right.At - inset;
+                if (top->From > x0 || top->To < x1) continue;
+                if (GridLines(horizontal, top->At, pitch, x0, x1) &&
+                    GridLines(vertical, left.At, pitch, top->At + inset, top->At + side - inset))
+                    found.push_back({double(left.At), double(top->At), pitch});
+            }
+        }
+    }
+    return found;
+}
+
+// Running counts of the edge blocks along each column (vertical edges) and
+// each row (horizontal edges), rising ones counted 1 and falling ones -1, so
+// that the share of edge along any stretch of a line costs two reads. A
+// straight edge keeps its sign all along and so keeps a large share; texture,
+// text and the outlines of gems come and go and change sign.
+class TEdgeSums {
+public:
+    TEdgeSums(const std::vector<int32_t>& Grey, int GreyWidth, int GreyHeight)
+        : Width(GreyWidth), Height(GreyHeight), Down(size_t(Width) * size_t(Height + 1)),
+          Across(size_t(Width + 1) * size_t(Height)) {
+        for (int y = 0; y < Height; ++y) {
+            const size_t row = size_t(y) * size_t(Width);
+            const int32_t* here = Grey.data() + row;
+            const int32_t* above = y > 0 ? here - Width : here;
+            const int32_t* below = y + 1 < Height ? here + Width : here;
+            int32_t* across = Across.data() + size_t(y) * size_t(Width + 1);
+            auto edge = [](int32_t Step) {
+                return Step >= EdgeStep ? 1 : Step <= -EdgeStep ? -1 : 0;
+            };
+            for (int x = 0; x < Width; ++x) {
+                const int32_t step = here[std::min(x + 1, Width - 1)] - here[std::max(x - 1, 0)];
+                Down[row + size_t(Width) + size_t(x)] = Down[row + size_t(x)] + edge(step);
+                across[x + 1] = across[x] + edge(below[x] - above[x]);
+            }
+        }
+    }
+
+    // How much a line at Low..High (fractional) is an edge along From..To
+    // (fractional, end excluded): the largest share of edge blocks of one of
+    // those lines (columns when Upright, else rows) rising (Sign 1), falling
+    // (-1) or either (0). A Sharp edge counts less the share of the same sign
+    // on the lines three blocks to either side, so that a slope (a shaded gem,
+    // a gradient) counts nothing.
+    double Contrast(bool Upright, double Low, double High, double From, double To, int Sign,
+                    bool Sharp) const {
+        const int lines = Upright ? Width : Height, length = Upright ? Height : Width;
+        const int first = std::max(0, int(std::ceil(Low))), last = std::min(lines - 1, int(High));
+        const int from = std::clamp(int(std::lround(From)), 0, length);
+        const int to = std::clamp(int(std::lround(To)), 0, length);
+        if (first > last || to <= from) return 0;
+        auto sum = [&](int Line) -> int32_t {
+            if (Line < 0 || Line >= lines) return 0;
+            return Upright ? Down[size_t(to) * size_t(Width) + size_t(Line)] -
+                                 Down[size_t(from) * size_t(Width) + size_t(Line)]
+                           : Across[size_t(Line) * size_t(Width + 1) + size_t(to)] -
+                                 Across[size_t(Line) * size_t(Width + 1) + size_t(from)];
+        };
+        constexpr int Aside = 3;
+        int32_t best = 0;
+        for (int line = first; line <= last; ++line) {
+            const int32_t here = sum(line);
+            const int32_t sign = Sign ? Sign : here < 0 ? -1 : 1;
+            const int32_t beside =
+                Sharp ? std::max({0, sign * sum(line - Aside), sign * sum(line + Aside)}) : 0;
+            best = std::max(best, sign * here - beside);
+        }
+        return double(best) / (to - from);
+    }
+
+private:
+    int Width, Height;
+    std::vector<int32_t> Down, Across;
+};
+
+// How a 6 x 6 grid of cells whose first cell's near sides lie at (Left, Top)
+// with the given pitch (in blocks) shows on the picture: of the 144 cell sides
+// (each cell's left, right, top and bottom) how many are straight edges; of the
+// 72 lines through the cells' middles how many are; and whether the grid goes
+// on past one of its four ends: the most cells of a seventh column or row
+// found there, a cell counting when all four of its sides show as the grid's
+// cells do (a window's edge beside a board shows one side only).
+struct TEvidence {
+    int Sides = 0, Middles = 0, Beyond = 0;
+    double Strength = 0;
+    int Polarity = 1; // the sign of the step into a cell
+
+    // Cells of one size at one pitch, 6 x 6 of them.
+    bool IsGrid() const {
+        constexpr int AllSides = 4 * BoardSize * BoardSize;
+        return Sides >= AllSides - AllSides / 8 && Middles < AllSides * 3 / 8;
+    }
+    // ... that do not go on: for pitches measured to a fraction of a pixel.
+    bool IsBoard() const { return IsGrid() && Beyond <= 2; }
+};
+
+TEvidence BoardEvidence(const TEdgeSums& Sums, double Left, double Top, double Pitch) {
+    constexpr double Present = 0.6;
+    const double slack = 0.75 + 0.015 * Pitch, slot = NominalSlot * Pitch;
+    TEvidence evidence;
+    // How strongly a line (upright or lying) at Low..High steps along the
+    // stretch of a cell side starting at Start that no rounded corner reaches.
+    auto contrast = [&](bool Upright, double Low, double High, double Start, int Sign, bool Sharp) {
+        const double from = Start + 0.2 * slot;
+        return Sums.Contrast(Upright, Low, High, from, from + 0.6 * slot, Sign, Sharp);
+    };
+    // A cell's near side lies at its start, its far side anywhere a slot's
+    // width after it.
+    auto nearSide = [&](bool Upright, double Start, double Along, int Sign) {
+        return contrast(Upright, Start - slack, Start + slack, Along, Sign, false);
+    };
+    auto farSide = [&](bool Upright, double Start, double Along, int Sign) {
+        return contrast(Upright, Start + MinSlot * Pitch - slack, Start + MaxSlot * Pitch, Along,
+                        Sign, false);
+    };
+    // Inside the grid every cell's near sides step one way and its far sides
+    // the other (a cell is darker or lighter than the gaps around it), which
+    // tells cells from the gaps between them; the grid's outer sides meet
+    // whatever lies around it and may step either way.
+    for (const int sign : {1, -1}) {
+        int sides = 0;
+        double strength = 0;
+        for (const bool upright : {true, false}) {
+            const double first = upright ? Left : Top, other = upright ? Top : Left;
+            for (int k = 0; k < BoardSize; ++k)
+                for (int r = 0; r < BoardSize; ++r) {
+                    const double start = first + k * Pitch, along = other + r * Pitch;
+                    const double near = nearSide(upright, start, along, k == 0 ? 0 : sign);
+                    const double far =
+                        farSide(upright, start, along, k == BoardSize - 1 ? 0 : -sign);
+                    for (const double c : {near, far}) {
+                        strength += c;
+                        sides += c >= Present;
+                    }
+                }
+        }
+        if (strength > evidence.Strength) {
+            evidence.Sides = sides;
+            evidence.Strength = strength;
+            evidence.Polarity = sign;
+        }
+    }
+    const int polarity = evidence.Polarity;
+    auto isCell = [&](bool Upright, double Start, double Along) {
+        return nearSide(Upright, Start, Along, polarity) >= Present &&
+               farSide(Upright, Start, Along, -polarity) >= Present &&
+               nearSide(!Upright, Along, Start, polarity) >= Present &&
+               farSide(!Upright, Along, Start, -polarity) >= Present;
+    };
+    for (const bool upright : {true, false}) {
+        const double first = upright ? Left : Top, other = upright ? Top : Left;
+        for (int k = 0; k < BoardSize; ++k)
+            for (int r = 0; r < BoardSize; ++r) {
+                const double middle = first + k * Pitch + slot / 2;
+                evidence.Middles += contrast(upright, middle - 0.5, middle + 0.5, other + r * Pitch,
+                                             0, true) >= Present;
+            }
+        // The cells of a seventh column (or row) before and after the grid.
+        for (const double start : {first - Pitch, first + BoardSize * Pitch}) {
+            int found = 0;
+            for (int r = 0; r < BoardSize; ++r) found += isCell(upright, start, other + r * Pitch);
+            evidence.Beyond = std::max(evidence.Beyond, found);
+        }
+    }
+    return evidence;
+}
+
+// The best grid near a coarse place: corners within two blocks, pitch within 2%.
+std::optional<std::pair<TCoarse, TEvidence>> ConfirmBoard(const TEdgeSums& Sums,
+                                                          const TCoarse& Coarse) {
+    std::optional<std::pair<TCoarse, TEvidence>> best;
+    for (const double scale : {0.98, 0.99, 1.0, 1.01, 1.02})
+        for (int dx = -2; dx <= 2; ++dx)
+            for (int dy = -2; dy <= 2; ++dy) {
+                const TCoarse at{Coarse.Left + dx, Coarse.Top + dy, Coarse.Pitch * scale};
+                const TEvidence evidence = BoardEvidence(Sums, at.Left, at.Top, at.Pitch);
+                if (evidence.IsGrid() && (!best || evidence.Strength > best->second.Strength))
+                    best = std::pair(at, evidence);
+            }
+    return best;
+}
+
+// Sum of the signed grey steps between neighbouring pixels along one axis over
+// a band of the picture: Profile[i] is the step into pixel Start + i. Each
+// step counts at most ProfileStep, so that a straight edge along the whole
+// band outweighs the bright outline of a few gems.
+constexpr int32_t ProfileStep = 120;
+std::vector<double> StepProfile(const QImage& Picture, bool Columns, int Start, int Count,
+                                int BandFrom, int BandTo) {
+    std::vector<double> profile(size_t(Count), 0.0);
+    const int limit = Columns ? Picture.width() : Picture.height();
+    const int bandLimit = Columns ? Picture.height() : Picture.width();
+    BandFrom = std::max(BandFrom, 0);
+    BandTo = std::min(BandTo, bandLimit - 1);
+    auto grey = [&](int Along, int Across) {
+        const QRgb pixel =
+            Columns ? reinterpret_cast<const QRgb*>(Picture.constScanLine(Across))[Along]
+                    : reinterpret_cast<const QRgb*>(Picture.constScanLine(Along))[Across];
+        return int32_t(qRed(pixel)) + qGreen(pixel) + qBlue(pixel);
+    };
+    for (int i = 0; i < Count; ++i) {
+        const int at = Start + i;
+        if (at < 1 || at >= limit) continue;
+        int64_t sum = 0;
+        for (int across = BandFrom; across <= BandTo; ++across)
+            sum += std::clamp(grey(at, across) - grey(at - 1, across), -ProfileStep, ProfileStep);
+        profile[size_t(i)] = double(sum);
+    }
+    return profile;
+}
+
+// The profile between its samples, by straight lines; zero outside it.
+double ProfileAt(const std::vector<double>& Profile, double At) {
+    const double floor = std::floor(At);
+    const auto i = int64_t(floor);
+    const double f = At - floor;
+    auto value = [&](int64_t Index) {
+        return Index >= 0 && Index < int64_t(Profile.size()) ? Profile[size_t(Index)] : 0.0;
+    };
+    return value(i) * (1 - f) + value(i + 1) * f;
+}
+
+// The best place for one side of the cells at a pitch: the one where the
+// five inner sides (near sides of cells 2 to 6, or far sides of cells 1 to 5)
+// step most with the sign Sign. The outer sides are left out: a frame around
+// the board may step more. Places run from Low to High in quarter pixels.
+struct TFit {
+    double First = 0, Score = -1e300;
+};
+TFit FitSides(const std::vector<double>& Profile, int Start, double Low, double High, double Pitch,
+              bool Near, int Sign) {
+    auto score = [&](double First) {
+        double sum = 0;
+        for (int k = Near ? 1 : 0; k < (Near ? BoardSize : BoardSize - 1); ++k)
+            sum += Sign * ProfileAt(Profile, First + k * Pitch - Start);
+        return sum;
+    };
+    TFit best;
+    for (double first = std::floor(Low); first <= High; first += 0.25)
+        if (const double s = score(first); s > best.Score) best = {first, s};
+    // An edge between pixel steps (a blurred or partly covered one) shows on
+    // two of them: its place is their centre of weight.
+    double weight = 0, moment = 0;
+    for (const double d : {-1.0, 0.0, 1.0}) {
+        const double w = std::max(0.0, score(best.First + d));
+        weight += w;
+        moment += w * d;
+    }
+    if (weight > 0) best.First += moment / weight;
+    return best;
+}
+
+// The grid in picture pixels, fitted to the picture's own edges: pitch within
+// 1.5%, near sides within a few pixels, far sides a slot's width after them;
+// the recognition area's cells lie centred between them.
+TBoardArea RefineBoard(const QImage& Picture, const TCoarse& Coarse, int Polarity) {
+    const double pitch = Coarse.Pitch * Block;
+    const double x = Coarse.Left * Block + 1, y = Coarse.Top * Block + 1;
+    const double reach = 2 + 0.02 * pitch;
+    const double maxPitch = pitch * 1.015, side = maxPitch * BoardSize;
+    const int startX = int(std::floor(x - reach)) - 1, startY = int(std::floor(y - reach)) - 1;
+    const int count = int(std::ceil(side + 2 * reach)) + 3;
+    const auto inset = int(pitch / 4);
+    const std::vector<double> columns =
+        StepProfile(Picture, true, startX, count, int(y) + inset, int(y + pitch * 6) - inset);
+    const std::vector<double> rows =
+        StepProfile(Picture, false, startY, count, int(x) + inset, int(x + pitch * 6) - inset);
+    // Pitches on a grid of fiftieths of a pixel, which holds 54 itself.
+    constexpr double Step = 0.02;
+    double bestScore = -1e300;
+    TBoardArea best;
+    for (double p = std::round(pitch * 0.985 / Step) * Step; p <= maxPitch; p += Step) {
+        auto fit = [&](const std::vector<double>& Profile, int Start, double At, bool Near) {
+            const double low = Near ? At - reach : At + MinSlot * p;
+            const double high = Near ? At + reach : At + MaxSlot * p + reach;
+            return FitSides(Profile, Start, low, high, p, Near, Near ? Polarity : -Polarity);
+        };
+        const TFit left = fit(columns, startX, x, true), right = fit(columns, startX, x, false);
+        const TFit top = fit(rows, startY, y, true), bottom = fit(rows, startY, y, false);
+        const double score = left.Score + right.Score + top.Score + bottom.Score;
+        if (score > bestScore) {
+            bestScore = score;
+            const double cell = p * CellShare;
+            if (getenv("FDEBUG"))
+                fprintf(stderr, "   p %g L %g R %g T %g B %g pol %d from x %g y %g\n", p,
+                        left.First, right.First, top.First, bottom.First, Polarity, x, y);
+            best = {(left.First + right.First - cell) / 2, (top.First + bottom.First - cell) / 2,
+                    p};
+        }
+    }
+    if (std::abs(best.Pitch - CellPitch) < Step / 2) {
+        best.Pitch = CellPitch;
+        best.X = std::round(best.X);
+        best.Y = std::round(best.Y);
+    }
+    return best;
+}
+
+} // namespace
+
+QRect TBoardArea::Rect() const {
+    const int side = int(std::lround(Side()));
+    return QRect(int(std::lround(X)), int(std::lround(Y)), side, side);
+}
+
+std::optional<TBoardArea> FindBoard(const QImage& Picture) {
+    const QImage picture =
+        Picture.format() == QImage::Format_RGB32 || Picture.format() == QImage::Format_ARGB32
+            ? Picture
+            : Picture.convertToFormat(QImage::Format_RGB32);
+    const int width = picture.width() / Block, height = picture.height() / Block;
+    if (width < 3 || height < 3) return std::nullopt;
+    const std::vector<int32_t> grey = BlockGrey(picture, width, height);
+    const TEdgeMaps maps = EdgeMaps(grey, width, height);
+    const TEdgeSums sums(grey, width, height);
+    if (const char* at = getenv("FDEBUG_AT")) {
+        double ax, ay, ap;
+        sscanf(at, "%lf,%lf,%lf", &ax, &ay, &ap);
+        for (double d : {-1.0, -0.5, 0.0, 0.5, 1.0}) {
+            const TEvidence e = BoardEvidence(sums, (ax - 1) / 2 + d, (ay - 1) / 2 + d, ap / 2);
+            fprintf(stderr, "at d=%g sides %d mid %d beyond %d str %g\n", d, e.Sides, e.Middles,
+                    e.Beyond, e.Strength);
+        }
+    }
+    const std::vector<TCoarse> coarse = CoarseBoards(EdgeLines(maps));
+    // Neighbouring lines of one edge give the same place several times over;
+    // each place is looked at once.
+    std::vector<TCoarse> tried;
+    std::vector<std::pair<TCoarse, TEvidence>> grids;
+    for (const TCoarse& c : coarse) {
+        if (std::any_of(tried.begin(), tried.end(), [&](const TCoarse& d) {
+                return std::abs(d.Left - c.Left) <= 1 && std::abs(d.Top - c.Top) <= 1 &&
+                       std::abs(d.Pitch - c.Pitch) < d.Pitch / 100;
+            }))
+            continue;
+        tried.push_back(c);
+        if (const auto grid = ConfirmBoard(sums, c)) grids.push_back(*grid);
+    }
+    // The strongest grid first; measured to a fraction of a pixel, it must
+    // still be a grid and must not go on past its ends.
+    std::sort(grids.begin(), grids.end(),
+              [](const auto& A, const auto& B) { return A.second.Strength > B.second.Strength; });
+    std::optional<TBoardArea> best;
+    std::vector<TCoarse> refined;
+    for (const auto& [grid, evidence] : grids) {
+        if (std::any_of(refined.begin(), refined.end(), [&](const TCoarse& d) {
+                return std::abs(d.Left - grid.Left) < d.Pitch / 4 &&
+                       std::abs(d.Top - grid.Top) < d.Pitch / 4 &&
+                       std::abs(d.Pitch - grid.Pitch) < d.Pitch / 50;
+            }))
+            continue;
+        refined.push_back(grid);
+        const TBoardArea area = RefineBoard(picture, grid, evidence.Polarity);
+        // Back to the blocks, at the near sides of the cells.
+        const double inset = area.Pitch * (CellShare - NominalSlot) / 2;
+        const TEvidence fine = BoardEvidence(sums, (area.X + inset - 1) / Block,
+                                             (area.Y + inset - 1) / Block, area.Pitch / Block);
+        if (getenv("FDEBUG"))
+            fprintf(stderr, "grid %g %g %g -> %g %g %g: sides %d mid %d beyond %d\n",
+                    grid.Left * 2 + 1, grid.Top * 2 + 1, grid.Pitch * 2, area.X, area.Y, area.Pitch,
+                    fine.Sides, fine.Middles, fine.Beyond);
+        if (fine.IsBoard()) {
+            best = area;
+            break;
+        }
+    }
+    return best;
+}
