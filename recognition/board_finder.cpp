@@ -16,8 +16,10 @@ constexpr int Block = 2;
 // a step of about 10 in the channel sum, four noise deviations of a grab.
 constexpr int EdgeStep = 40;
 // An edge line may miss this many blocks: the gap between two cells and the
-// rounded corners on both sides of it, at the largest scale.
-constexpr int MaxLineGap = 14;
+// rounded corners on both sides of it, at the largest scale. Lines are also
+// collected with a short gap, so that a board's line is not lost in a run
+// joined to sparse things beside it (text, scattered gems).
+constexpr int MaxLineGaps[] = {4, 14};
 // The shortest edge line kept, in blocks: a little below the side of the
 // smallest board, which loses its rounded corners.
 constexpr int MinLineLength = int(MinBoardScale * RecogAreaSize / Block * 0.75);
@@ -28,7 +30,7 @@ constexpr double CellShare = double(CellPictureSize) / CellPitch;
 // the recognition cell, the gap between two a little wider: the far side of a
 // cell is looked for from MinSlot to MaxSlot pitches after its near side. The
 // recognition cell lies centred on it.
-constexpr double MinSlot = 0.75, MaxSlot = 0.98;
+constexpr double MinSlot = 0.75, MaxSlot = 0.96;
 constexpr double NominalSlot = 0.9;
 
 // A straight edge along one axis: At is the column of a vertical line (or the
@@ -83,13 +85,14 @@ TEdgeMaps EdgeMaps(const std::vector<int32_t>& Grey, int Width, int Height) {
 }
 
 // Collects runs of edge blocks along one line into TLines: a run ends where
-// more than MaxLineGap blocks miss the edge, and is kept when it is long
-// enough and at least two thirds of it is edge.
+// more than Gap blocks miss the edge, and is kept when it is long enough and
+// at least two thirds of it is edge.
 struct TRun {
+    int Gap = 0;
     int From = -1, Last = -1, Count = 0;
 
     void Add(int At, int Position, std::vector<TLine>& Out) {
-        if (From >= 0 && Position - Last - 1 > MaxLineGap) Close(At, Out);
+        if (From >= 0 && Position - Last - 1 > Gap) Close(At, Out);
         if (From < 0) From = Position;
         Last = Position;
         ++Count;
@@ -98,28 +101,32 @@ struct TRun {
         const int length = Last - From + 1;
         if (From >= 0 && length >= MinLineLength && 3 * Count >= 2 * length)
             Out.push_back({At, From, Last});
-        *this = TRun{};
+        *this = TRun{Gap};
     }
 };
 
 TLines EdgeLines(const TEdgeMaps& Maps) {
     const int width = Maps.Width;
     TLines lines;
-    std::vector<TRun> columns(static_cast<size_t>(width));
-    for (int y = 0; y < Maps.Height; ++y) {
-        const uint8_t* vertical = Maps.Vertical.data() + size_t(y) * size_t(width);
-        const uint8_t* horizontal = Maps.Horizontal.data() + size_t(y) * size_t(width);
-        TRun across;
-        for (int x = 0; x < width; ++x) {
-            if (vertical[x]) columns[size_t(x)].Add(x, y, lines.Vertical);
-            if (horizontal[x]) across.Add(y, x, lines.Horizontal);
+    for (const int gap : MaxLineGaps) {
+        std::vector<TRun> columns(static_cast<size_t>(width), TRun{gap});
+        for (int y = 0; y < Maps.Height; ++y) {
+            const uint8_t* vertical = Maps.Vertical.data() + size_t(y) * size_t(width);
+            const uint8_t* horizontal = Maps.Horizontal.data() + size_t(y) * size_t(width);
+            TRun across{gap};
+            for (int x = 0; x < width; ++x) {
+                if (vertical[x]) columns[size_t(x)].Add(x, y, lines.Vertical);
+                if (horizontal[x]) across.Add(y, x, lines.Horizontal);
+            }
+            across.Close(y, lines.Horizontal);
         }
-        across.Close(y, lines.Horizontal);
+        for (int x = 0; x < width; ++x) columns[size_t(x)].Close(x, lines.Vertical);
     }
-    for (int x = 0; x < width; ++x) columns[size_t(x)].Close(x, lines.Vertical);
+    std::sort(lines.Horizontal.begin(), lines.Horizontal.end(),
+              [](const TLine& A, const TLine& B) { return A.At < B.At; });
     std::sort(lines.Vertical.begin(), lines.Vertical.end(),
               [](const TLine& A, const TLine& B) { return A.At < B.At; });
-    return lines; // horizontal lines come out sorted by row
+    return lines;
 }
 
 // Whether Lines holds a line at Low..High (fractional blocks) that spans From..To.
@@ -269,14 +276,14 @@ struct TEvidence {
     // Cells of one size at one pitch, 6 x 6 of them.
     bool IsGrid() const {
         constexpr int AllSides = 4 * BoardSize * BoardSize;
-        return Sides >= AllSides - AllSides / 8 && Middles < AllSides * 3 / 8;
+        return Sides >= AllSides - AllSides / 6 && Middles < AllSides / 5;
     }
     // ... that do not go on: for pitches measured to a fraction of a pixel.
     bool IsBoard() const { return IsGrid() && Beyond <= 2; }
 };
 
 TEvidence BoardEvidence(const TEdgeSums& Sums, double Left, double Top, double Pitch) {
-    constexpr double Present = 0.6;
+    constexpr double Present = 0.5;
     const double slack = 0.75 + 0.015 * Pitch, slot = NominalSlot * Pitch;
     TEvidence evidence;
     // How strongly a line (upright or lying) at Low..High steps along the
@@ -322,10 +329,13 @@ TEvidence BoardEvidence(const TEdgeSums& Sums, double Left, double Top, double P
         }
     }
     const int polarity = evidence.Polarity;
-    auto isCell = [&](bool Upright, double Start, double Along) {
-        return nearSide(Upright, Start, Along, polarity) >= Present &&
-               farSide(Upright, Start, Along, -polarity) >= Present &&
-               nearSide(!Upright, Along, Start, polarity) >= Present &&
+    // A cell of a seventh column (or row) past the grid: its far side (the one
+    // away from the grid) and both its other sides step as the grid's cells
+    // do; its side next to the grid may merge with the grid's own.
+    auto isCell = [&](bool Upright, double Start, double Along, bool After) {
+        const bool outer = After ? farSide(Upright, Start, Along, -polarity) >= Present
+                                 : nearSide(Upright, Start, Along, polarity) >= Present;
+        return outer && nearSide(!Upright, Along, Start, polarity) >= Present &&
                farSide(!Upright, Along, Start, -polarity) >= Present;
     };
     for (const bool upright : {true, false}) {
@@ -339,7 +349,8 @@ TEvidence BoardEvidence(const TEdgeSums& Sums, double Left, double Top, double P
         // The cells of a seventh column (or row) before and after the grid.
         for (const double start : {first - Pitch, first + BoardSize * Pitch}) {
             int found = 0;
-            for (int r = 0; r < BoardSize; ++r) found += isCell(upright, start, other + r * Pitch);
+            for (int r = 0; r < BoardSize; ++r)
+                found += isCell(upright, start, other + r * Pitch, start > first);
             evidence.Beyond = std::max(evidence.Beyond, found);
         }
     }
@@ -433,8 +444,16 @@ TFit FitSides(const std::vector<double>& Profile, int Start, double Low, double 
 
 // The grid in picture pixels, fitted to the picture's own edges: pitch within
 // 1.5%, near sides within a few pixels, far sides a slot's width after them;
-// the recognition area's cells lie centred between them.
-TBoardArea RefineBoard(const QImage& Picture, const TCoarse& Coarse, int Polarity) {
+// the recognition area's cells lie centred between them. Near is where the
+// first cell's near sides step, in blocks.
+struct TFine {
+    TBoardArea Area;
+    TCoarse Near;
+    // The weaker of near and far sides on each axis: a cell's own sides step
+    // all along, where a gem's outline inside it steps along part of it only.
+    double Score = -1e300;
+};
+TFine RefineBoard(const QImage& Picture, const TCoarse& Coarse, int Polarity) {
     const double pitch = Coarse.Pitch * Block;
     const double x = Coarse.Left * Block + 1, y = Coarse.Top * Block + 1;
     const double reach = 2 + 0.02 * pitch;
@@ -450,6 +469,7 @@ TBoardArea RefineBoard(const QImage& Picture, const TCoarse& Coarse, int Polarit
     constexpr double Step = 0.02;
     double bestScore = -1e300;
     TBoardArea best;
+    TCoarse near{};
     for (double p = std::round(pitch * 0.985 / Step) * Step; p <= maxPitch; p += Step) {
         auto fit = [&](const std::vector<double>& Profile, int Start, double At, bool Near) {
             const double low = Near ? At - reach : At + MinSlot * p;
@@ -458,7 +478,7 @@ TBoardArea RefineBoard(const QImage& Picture, const TCoarse& Coarse, int Polarit
         };
         const TFit left = fit(columns, startX, x, true), right = fit(columns, startX, x, false);
         const TFit top = fit(rows, startY, y, true), bottom = fit(rows, startY, y, false);
-        const double score = left.Score + right.Score + top.Score + bottom.Score;
+        const double score = std::min(left.Score, right.Score) + std::min(top.Score, bottom.Score);
         if (score > bestScore) {
             bestScore = score;
             const double cell = p * CellShare;
@@ -467,6 +487,7 @@ TBoardArea RefineBoard(const QImage& Picture, const TCoarse& Coarse, int Polarit
                         left.First, right.First, top.First, bottom.First, Polarity, x, y);
             best = {(left.First + right.First - cell) / 2, (top.First + bottom.First - cell) / 2,
                     p};
+            near = {(left.First - 1) / Block, (top.First - 1) / Block, p / Block};
         }
     }
     if (std::abs(best.Pitch - CellPitch) < Step / 2) {
@@ -474,7 +495,7 @@ TBoardArea RefineBoard(const QImage& Picture, const TCoarse& Coarse, int Polarit
         best.X = std::round(best.X);
         best.Y = std::round(best.Y);
     }
-    return best;
+    return {best, near, bestScore};
 }
 
 } // namespace
@@ -503,7 +524,26 @@ std::optional<TBoardArea> FindBoard(const QImage& Picture) {
                     e.Beyond, e.Strength);
         }
     }
-    const std::vector<TCoarse> coarse = CoarseBoards(EdgeLines(maps));
+    const TLines lines_ = EdgeLines(maps);
+    if (const char* r = getenv("FDEBUG_ROW")) {
+        int a, b, c;
+        sscanf(r, "%d,%d,%d", &a, &b, &c);
+        for (int y = c - 3; y <= c + 3; ++y) {
+            fprintf(stderr, "row %d: ", y);
+            for (int x = a; x <= b; ++x)
+                fputc(maps.Horizontal[size_t(y) * size_t(width) + size_t(x)] ? '#' : '.', stderr);
+            fputc('\n', stderr);
+        }
+    }
+    if (const char* r = getenv("FDEBUG_LINES")) {
+        int a, b, c, d;
+        sscanf(r, "%d,%d,%d,%d", &a, &b, &c, &d);
+        for (const TLine& l : lines_.Vertical)
+            if (l.At >= a && l.At <= b) fprintf(stderr, "V %d %d..%d\n", l.At, l.From, l.To);
+        for (const TLine& l : lines_.Horizontal)
+            if (l.At >= c && l.At <= d) fprintf(stderr, "H %d %d..%d\n", l.At, l.From, l.To);
+    }
+    const std::vector<TCoarse> coarse = CoarseBoards(lines_);
     // Neighbouring lines of one edge give the same place several times over;
     // each place is looked at once.
     std::vector<TCoarse> tried;
@@ -515,6 +555,11 @@ std::optional<TBoardArea> FindBoard(const QImage& Picture) {
             }))
             continue;
         tried.push_back(c);
+        if (getenv("FDEBUG2")) {
+            TEvidence e = BoardEvidence(sums, c.Left, c.Top, c.Pitch);
+            fprintf(stderr, "coarse %g %g %g sides %d\n", c.Left * 2 + 1, c.Top * 2 + 1,
+                    c.Pitch * 2, e.Sides);
+        }
         if (const auto grid = ConfirmBoard(sums, c)) grids.push_back(*grid);
     }
     // The strongest grid first; measured to a fraction of a pixel, it must
@@ -531,11 +576,14 @@ std::optional<TBoardArea> FindBoard(const QImage& Picture) {
             }))
             continue;
         refined.push_back(grid);
-        const TBoardArea area = RefineBoard(picture, grid, evidence.Polarity);
-        // Back to the blocks, at the near sides of the cells.
-        const double inset = area.Pitch * (CellShare - NominalSlot) / 2;
-        const TEvidence fine = BoardEvidence(sums, (area.X + inset - 1) / Block,
-                                             (area.Y + inset - 1) / Block, area.Pitch / Block);
+        // Which way a cell steps may be told wrong where gems have straight
+        // outlines: the way whose cells have the steadier sides wins.
+        TFine fit = RefineBoard(picture, grid, evidence.Polarity);
+        if (const TFine other = RefineBoard(picture, grid, -evidence.Polarity);
+            other.Score > fit.Score)
+            fit = other;
+        const TBoardArea& area = fit.Area;
+        const TEvidence fine = BoardEvidence(sums, fit.Near.Left, fit.Near.Top, fit.Near.Pitch);
         if (getenv("FDEBUG"))
             fprintf(stderr, "grid %g %g %g -> %g %g %g: sides %d mid %d beyond %d\n",
                     grid.Left * 2 + 1, grid.Top * 2 + 1, grid.Pitch * 2, area.X, area.Y, area.Pitch,

@@ -1,0 +1,214 @@
+// The board finder on desktop-like pictures: boards of our art and of another
+// art at several sizes, put at random places among windows, text, photographs,
+// tables, single gems and grids of 5 x 5 and 7 x 7 squares, are found where
+// they lie and read cell for cell; pictures without a board give none.
+#include "graphics/graphics.h"
+#include "recognition/board_finder.h"
+#include "recognition/board_resample.h"
+#include "recognition/mask_maker.h"
+#include "recognition/recognition_settings.h"
+#include "tools/desktop/desktop_art.h"
+#include "tools/reskin/reskin_art.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+#include <cmath>
+#include <random>
+#include <sstream>
+
+namespace {
+
+constexpr const char* DataDir = ZARBIX_SOURCE_DIR "/data/";
+constexpr int DesktopWidth = 2560, DesktopHeight = 1440;
+const TGemKind Kinds[] = {gkEmpty, gkRed, gkBlue, gkGreen, gkSkull};
+const TMultiplier Counts[] = {1, 1, 3, 5};
+
+TBoardCells RandomBoard(unsigned Seed) {
+    std::mt19937 random(Seed);
+    TBoardCells cells;
+    for (TCell& cell : cells)
+        cell = TCell{Kinds[random() % std::size(Kinds)], Counts[random() % std::size(Counts)]};
+    return cells;
+}
+
+// Every kind with every badge, and empty cells: a board to teach from.
+TBoardCells TeachingBoard() {
+    TBoardCells cells;
+    for (int i = 0; i < CellCount; ++i)
+        cells[size_t(i)] = TCell{Kinds[i % 5], i % 5 == 0 ? TMultiplier(1) : Counts[(i / 5) % 4]};
+    return cells;
+}
+
+TBoardCells Visible(const TBoardCells& Cells) {
+    TBoardCells visible;
+    for (int i = 0; i < CellCount; ++i) visible[size_t(i)] = VisibleCell(Cells[size_t(i)]);
+    return visible;
+}
+
+// A picture of a board put on a desktop: where its recognition area lies.
+struct TPlaced {
+    QImage Desktop;
+    double X, Y, Side;
+};
+
+class BoardFinder : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { Graphics = new TzbxGraphics(DataDir); }
+    static void TearDownTestSuite() {
+        delete Graphics;
+        Graphics = nullptr;
+    }
+    // The recogniser with the shipped masks and the defaults of the recog section.
+    void SetUp() override {
+        TzbxOptions options(testing::TempDir() + "no-such-config.ini");
+        options.Load();
+        ConfigureRecognition(Recog, options, MasksOf(*Graphics));
+    }
+
+    // Our board picture: the recognition area 5 pixels in.
+    static QImage OurBoard(const TBoardCells& Cells) {
+        QImage picture(BoardPictureSize, BoardPictureSize, QImage::Format_RGB32);
+        picture.fill(Qt::black);
+        QPainter painter(&picture);
+        Graphics->DrawBoard(painter, Cells);
+        return picture;
+    }
+
+    // Picture (whose recognition area starts Margin pixels in) scaled by Scale
+    // and put at a random place of a desktop of the given kind.
+    static TPlaced Place(const QImage& Picture, int Margin, double Scale, TDesktopKind Kind,
+                         unsigned Seed) {
+        const QImage scaled = ScaledPicture(Picture, Scale);
+        const double actual = double(scaled.width()) / Picture.width();
+        std::mt19937 random(Seed);
+        const int x = int(random() % unsigned(DesktopWidth - scaled.width()));
+        const int y = int(random() % unsigned(DesktopHeight - scaled.height()));
+        TPlaced placed{DesktopPicture(DesktopWidth, DesktopHeight, Kind, Seed,
+                                      {Graphics->FGemRed, Graphics->FSkull},
+                                      QRect(x, y, scaled.width(), scaled.height())),
+                       x + Margin * actual, y + Margin * actual, RecogAreaSize * actual};
+        QPainter(&placed.Desktop).drawImage(x, y, scaled);
+        return placed;
+    }
+
+    // Finds the board on Placed, expects it where it was put, and reads it.
+    bool FindAndRead(const TPlaced& Placed, std::string& Where) {
+        const std::optional<TBoardArea> found = FindBoard(Placed.Desktop);
+        std::ostringstream where;
+        where << "put at " << Placed.X << ", " << Placed.Y << " side " << Placed.Side;
+        Where = where.str();
+        if (!found || std::abs(found->X - Placed.X) > 1) { Placed.Desktop.save(QString::fromStdString("/tmp/i15/fail_" + std::to_string(int(Placed.X)) + ".png")); if (!found) return false; }
+        where << ", found at " << found->X << ", " << found->Y << " side " << found->Side();
+        Where = where.str();
+        // A pixel of slack on each axis, a pixel and a half on the side.
+        EXPECT_NEAR(found->X, Placed.X, 1.0) << Where;
+        EXPECT_NEAR(found->Y, Placed.Y, 1.0) << Where;
+        EXPECT_NEAR(found->Side(), Placed.Side, 1.5) << Where;
+        Recog.SetScreenImage(ResampleBoardArea(Placed.Desktop, *found));
+        Recog.Recognize(false);
+        return true;
+    }
+
+    // Teaches the recogniser from Picture, which shows Cells.
+    void Teach(const QImage& Picture, const TBoardCells& Cells) {
+        TTeachResult taught;
+        std::string error;
+        ASSERT_TRUE(TeachMasks(
+            {{Picture, Cells}},
+            {Recog.GemRect, Recog.CountRect, Recog.GemLimit, Recog.CountLimit, Recog.Masks}, taught,
+            error))
+            << error;
+        Recog.Masks = taught.Masks;
+        Recog.GemLimit = taught.Gem.New;
+        Recog.CountLimit = taught.Count.New;
+    }
+
+    static inline TzbxGraphics* Graphics = nullptr;
+    TzbxRecognition Recog;
+};
+
+const double Scales[] = {0.75, 1.0, 1.33, 2.0, 1.17};
+
+// At our size the area is the capture's to the pixel and the shipped masks read
+// it; at any size it is found within a pixel.
+TEST_F(BoardFinder, FindsOurBoardAtEverySize) {
+    unsigned seed = 100;
+    for (const double scale : Scales)
+        for (const TDesktopKind kind : {dkOffice, dkMixed, dkGrids}) {
+            const TBoardCells cells = RandomBoard(seed);
+            const TPlaced placed = Place(OurBoard(cells), BoardMargin, scale, kind, seed++);
+            std::string where;
+            ASSERT_TRUE(FindAndRead(placed, where))
+                << "scale " << scale << " on " << DesktopKindName(kind) << ": " << where;
+            if (scale == 1.0) {
+                const std::optional<TBoardArea> found = FindBoard(placed.Desktop);
+                EXPECT_TRUE(found->AtOurScale()) << where;
+                EXPECT_EQ(found->Rect(),
+                          QRect(int(placed.X), int(placed.Y), RecogAreaSize, RecogAreaSize));
+                EXPECT_EQ(Recog.RecognizedCells, Visible(cells)) << where;
+            }
+        }
+}
+
+// Masks taught on a board found at one size read boards of the same art found
+// at every other size: our art, and an art of its own.
+TEST_F(BoardFinder, TaughtAtOneSizeReadsAtAnother) {
+    const struct {
+        const char* Name;
+        QImage (*Draw)(const TBoardCells&, unsigned);
+        int Margin;
+    } arts[] = {
+        {"our art", [](const TBoardCells& C, unsigned) { return OurBoard(C); }, BoardMargin},
+        {"re-skinned art",
+         [](const TBoardCells& C, unsigned S) { return ReskinnedCapture(C, 3, S); }, 0},
+    };
+    for (const auto& art : arts) {
+        SCOPED_TRACE(art.Name);
+        SetUp();
+        const TBoardCells teaching = TeachingBoard();
+        std::string where;
+        ASSERT_TRUE(FindAndRead(Place(art.Draw(teaching, 1), art.Margin, 1.33, dkOffice, 7), where))
+            << where;
+        Teach(Recog.ScreenImage, Visible(teaching));
+        unsigned seed = 200;
+        for (const double scale : Scales) {
+            const TBoardCells cells = RandomBoard(seed);
+            const TPlaced placed = Place(art.Draw(cells, seed), art.Margin, scale, dkMixed, seed);
+            ++seed;
+            ASSERT_TRUE(FindAndRead(placed, where)) << "scale " << scale << ": " << where;
+            EXPECT_EQ(Recog.RecognizedCells, Visible(cells)) << "scale " << scale << ": " << where;
+        }
+    }
+}
+
+// Desktops of every kind without a board: windows and text, photographs,
+// grids of 5 x 5 and 7 x 7 squares, calendars, tables, single gems.
+TEST_F(BoardFinder, NoBoardOnDesktopsWithoutOne) {
+    for (int kind = 0; kind < DesktopKindCount; ++kind)
+        for (unsigned seed = 1; seed <= 6; ++seed) {
+            const QImage desktop =
+                DesktopPicture(1920, 1080, TDesktopKind(kind), seed * 7919 + unsigned(kind),
+                               {Graphics->FGemBlue, Graphics->FGemGreen});
+            const std::optional<TBoardArea> found = FindBoard(desktop);
+            if (found) desktop.save(QString::fromStdString("/tmp/i15/fp_" + std::to_string(seed) + ".png"));
+            EXPECT_FALSE(found) << DesktopKindName(TDesktopKind(kind)) << " desktop " << seed
+                                << ": a board at " << found->X << ", " << found->Y << " side "
+                                << found->Side();
+        }
+}
+
+// Edge cases of the picture itself: too small, uniform, a bare board picture.
+TEST_F(BoardFinder, SmallAndPlainPictures) {
+    EXPECT_FALSE(FindBoard(QImage()));
+    QImage plain(800, 600, QImage::Format_RGB32);
+    plain.fill(qRgb(90, 90, 90));
+    EXPECT_FALSE(FindBoard(plain));
+    const TBoardCells cells = RandomBoard(3);
+    const std::optional<TBoardArea> bare = FindBoard(OurBoard(cells));
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(bare->Rect(), QRect(BoardMargin, BoardMargin, RecogAreaSize, RecogAreaSize));
+}
+
+} // namespace
