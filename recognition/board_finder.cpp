@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -329,28 +328,25 @@ TEvidence BoardEvidence(const TEdgeSums& Sums, double Left, double Top, double P
         }
     }
     const int polarity = evidence.Polarity;
-    // A cell of a seventh column (or row) past the grid: its far side (the one
-    // away from the grid) and both its other sides step as the grid's cells
-    // do; its side next to the grid may merge with the grid's own.
-    auto isCell = [&](bool Upright, double Start, double Along, bool After) {
-        const bool outer = After ? farSide(Upright, Start, Along, -polarity) >= Present
-                                 : nearSide(Upright, Start, Along, polarity) >= Present;
-        return outer && nearSide(!Upright, Along, Start, polarity) >= Present &&
+    // A cell of a seventh column (or row) past the grid: the grid's lines
+    // across go on along it, both its sides stepping as the grid's cells do.
+    // (A window's edge beside a board is one line, not six pairs at the pitch.)
+    auto isCell = [&](bool Upright, double Start, double Along) {
+        return nearSide(!Upright, Along, Start, polarity) >= Present &&
                farSide(!Upright, Along, Start, -polarity) >= Present;
     };
     for (const bool upright : {true, false}) {
         const double first = upright ? Left : Top, other = upright ? Top : Left;
         for (int k = 0; k < BoardSize; ++k)
             for (int r = 0; r < BoardSize; ++r) {
-                const double middle = first + k * Pitch + slot / 2;
-                evidence.Middles += contrast(upright, middle - 0.5, middle + 0.5, other + r * Pitch,
-                                             0, true) >= Present;
+                const double start = first + k * Pitch;
+                evidence.Middles += contrast(upright, start + 0.3 * Pitch, start + 0.6 * Pitch,
+                                             other + r * Pitch, 0, true) >= Present;
             }
         // The cells of a seventh column (or row) before and after the grid.
         for (const double start : {first - Pitch, first + BoardSize * Pitch}) {
             int found = 0;
-            for (int r = 0; r < BoardSize; ++r)
-                found += isCell(upright, start, other + r * Pitch, start > first);
+            for (int r = 0; r < BoardSize; ++r) found += isCell(upright, start, other + r * Pitch);
             evidence.Beyond = std::max(evidence.Beyond, found);
         }
     }
@@ -372,11 +368,123 @@ std::optional<std::pair<TCoarse, TEvidence>> ConfirmBoard(const TEdgeSums& Sums,
     return best;
 }
 
+// How much the picture changes along each line across a band: Profile[i] is
+// the sum, over the band, of the grey steps along line Start + i (columns
+// when Columns, else rows), each step counting at most ProfileStep. The gaps
+// between a board's cells are lines of one colour that run across the whole
+// board, so they change least; lines through the cells cross gems and gaps.
+constexpr int32_t ProfileStep = 120;
+
+std::vector<double> ChangeProfile(const QImage& Picture, bool Columns, int Start, int Count,
+                                  int BandFrom, int BandTo) {
+    std::vector<double> profile(size_t(Count), 0.0);
+    const int limit = Columns ? Picture.width() : Picture.height();
+    const int bandLimit = Columns ? Picture.height() : Picture.width();
+    BandFrom = std::max(BandFrom, 0);
+    BandTo = std::min(BandTo, bandLimit - 1);
+    auto grey = [&](int Along, int Across) {
+        const QRgb pixel =
+            Columns ? reinterpret_cast<const QRgb*>(Picture.constScanLine(Across))[Along]
+                    : reinterpret_cast<const QRgb*>(Picture.constScanLine(Along))[Across];
+        return int32_t(qRed(pixel)) + qGreen(pixel) + qBlue(pixel);
+    };
+    for (int i = 0; i < Count; ++i) {
+        const int at = Start + i;
+        if (at < 0 || at >= limit) {
+            profile[size_t(i)] = double(ProfileStep) * (BandTo - BandFrom);
+            continue;
+        }
+        int64_t sum = 0;
+        for (int across = BandFrom; across < BandTo; ++across)
+            sum += std::min(std::abs(grey(at, across + 1) - grey(at, across)), ProfileStep);
+        profile[size_t(i)] = double(sum);
+    }
+    // Smoothed over three lines, so that a gap's middle is its lowest point.
+    std::vector<double> smooth(profile.size());
+    for (size_t i = 0; i < profile.size(); ++i)
+        smooth[i] = (profile[i > 0 ? i - 1 : i] + profile[i] +
+                     profile[std::min(i + 1, profile.size() - 1)]) /
+                    3;
+    return smooth;
+}
+
+// The profile between its samples, by straight lines; zero outside it.
+double ProfileAt(const std::vector<double>& Profile, double At) {
+    const double floor = std::floor(At);
+    const auto i = int64_t(floor);
+    const double f = At - floor;
+    auto value = [&](int64_t Index) {
+        return Profile[size_t(std::clamp<int64_t>(Index, 0, int64_t(Profile.size()) - 1))];
+    };
+    return value(i) * (1 - f) + value(i + 1) * f;
+}
+
+// The middle of the gap before the first cell at a pitch: the place from Low
+// to High (in quarter pixels) where the five gaps between the cells change
+// least. The gaps around the board are left out: a frame may lie there.
+struct TFit {
+    double Gap = 0, Change = 1e300;
+};
+TFit FitGaps(const std::vector<double>& Profile, int Start, double Low, double High, double Pitch) {
+    TFit best;
+    for (double gap = std::floor(Low); gap <= High; gap += 0.25) {
+        double change = 0;
+        for (int k = 1; k < BoardSize; ++k) change += ProfileAt(Profile, gap + k * Pitch - Start);
+        if (change < best.Change) best = {gap, change};
+    }
+    return best;
+}
+
+// The grid in picture pixels, fitted to the picture's own gaps: pitch within
+// 1.5%, the gaps near the coarse ones; the recognition area's cells lie
+// centred between the gaps. Near is where the first cell's near sides lie,
+// in blocks, to check the fitted grid on them.
+struct TFine {
+    TBoardArea Area;
+    TCoarse Near;
+};
+TFine RefineBoard(const QImage& Picture, const TCoarse& Coarse) {
+    const double pitch = Coarse.Pitch * Block;
+    const double x = Coarse.Left * Block + 1, y = Coarse.Top * Block + 1;
+    const double reach = 2 + 0.15 * pitch;
+    const double maxPitch = pitch * 1.015, side = maxPitch * BoardSize;
+    const int startX = int(std::floor(x - reach)) - 2, startY = int(std::floor(y - reach)) - 2;
+    const int count = int(std::ceil(side + 2 * reach)) + 4;
+    const std::vector<double> columns =
+        ChangeProfile(Picture, true, startX, count, int(y), int(y + pitch * BoardSize));
+    const std::vector<double> rows =
+        ChangeProfile(Picture, false, startY, count, int(x), int(x + pitch * BoardSize));
+    // Pitches on a grid of fiftieths of a pixel, which holds 54 itself.
+    constexpr double Step = 0.02;
+    double bestChange = 1e300;
+    TFine best;
+    for (double p = std::round(pitch * 0.985 / Step) * Step; p <= maxPitch; p += Step) {
+        const TFit across = FitGaps(columns, startX, x - reach, x + reach * 0.5, p);
+        const TFit down = FitGaps(rows, startY, y - reach, y + reach * 0.5, p);
+        if (across.Change + down.Change < bestChange) {
+            bestChange = across.Change + down.Change;
+            const double inset = (p - p * CellShare) / 2;
+            best.Area = {across.Gap + p / 2 - p * CellShare / 2,
+                         down.Gap + p / 2 - p * CellShare / 2, p};
+            best.Near = {(best.Area.X + inset - 1) / Block, (best.Area.Y + inset - 1) / Block,
+                         p / Block};
+        }
+    }
+    if (std::abs(best.Area.Pitch - CellPitch) < Step / 2) {
+        best.Area.Pitch = CellPitch;
+        best.Area.X = std::round(best.Area.X);
+        best.Area.Y = std::round(best.Area.Y);
+    }
+    return best;
+}
+
+constexpr int32_t EdgeProfileStep = 120;
+
 // Sum of the signed grey steps between neighbouring pixels along one axis over
 // a band of the picture: Profile[i] is the step into pixel Start + i. Each
-// step counts at most ProfileStep, so that a straight edge along the whole
+// step counts at most EdgeProfileStep, so that a straight edge along the whole
 // band outweighs the bright outline of a few gems.
-constexpr int32_t ProfileStep = 120;
+
 std::vector<double> StepProfile(const QImage& Picture, bool Columns, int Start, int Count,
                                 int BandFrom, int BandTo) {
     std::vector<double> profile(size_t(Count), 0.0);
@@ -395,14 +503,15 @@ std::vector<double> StepProfile(const QImage& Picture, bool Columns, int Start, 
         if (at < 1 || at >= limit) continue;
         int64_t sum = 0;
         for (int across = BandFrom; across <= BandTo; ++across)
-            sum += std::clamp(grey(at, across) - grey(at - 1, across), -ProfileStep, ProfileStep);
+            sum += std::clamp(grey(at, across) - grey(at - 1, across), -EdgeProfileStep,
+                              EdgeProfileStep);
         profile[size_t(i)] = double(sum);
     }
     return profile;
 }
 
 // The profile between its samples, by straight lines; zero outside it.
-double ProfileAt(const std::vector<double>& Profile, double At) {
+double StepAt(const std::vector<double>& Profile, double At) {
     const double floor = std::floor(At);
     const auto i = int64_t(floor);
     const double f = At - floor;
@@ -416,18 +525,18 @@ double ProfileAt(const std::vector<double>& Profile, double At) {
 // five inner sides (near sides of cells 2 to 6, or far sides of cells 1 to 5)
 // step most with the sign Sign. The outer sides are left out: a frame around
 // the board may step more. Places run from Low to High in quarter pixels.
-struct TFit {
+struct TSideFit {
     double First = 0, Score = -1e300;
 };
-TFit FitSides(const std::vector<double>& Profile, int Start, double Low, double High, double Pitch,
-              bool Near, int Sign) {
+TSideFit FitSides(const std::vector<double>& Profile, int Start, double Low, double High,
+                  double Pitch, bool Near, int Sign) {
     auto score = [&](double First) {
         double sum = 0;
         for (int k = Near ? 1 : 0; k < (Near ? BoardSize : BoardSize - 1); ++k)
-            sum += Sign * ProfileAt(Profile, First + k * Pitch - Start);
+            sum += Sign * StepAt(Profile, First + k * Pitch - Start);
         return sum;
     };
-    TFit best;
+    TSideFit best;
     for (double first = std::floor(Low); first <= High; first += 0.25)
         if (const double s = score(first); s > best.Score) best = {first, s};
     // An edge between pixel steps (a blurred or partly covered one) shows on
@@ -446,18 +555,18 @@ TFit FitSides(const std::vector<double>& Profile, int Start, double Low, double 
 // 1.5%, near sides within a few pixels, far sides a slot's width after them;
 // the recognition area's cells lie centred between them. Near is where the
 // first cell's near sides step, in blocks.
-struct TFine {
+struct TEdgeFine {
     TBoardArea Area;
     TCoarse Near;
     // The weaker of near and far sides on each axis: a cell's own sides step
     // all along, where a gem's outline inside it steps along part of it only.
     double Score = -1e300;
 };
-TFine RefineBoard(const QImage& Picture, const TCoarse& Coarse, int Polarity) {
+TEdgeFine FitEdges(const QImage& Picture, const TCoarse& Coarse, int Polarity) {
     const double pitch = Coarse.Pitch * Block;
     const double x = Coarse.Left * Block + 1, y = Coarse.Top * Block + 1;
     const double reach = 2 + 0.02 * pitch;
-    const double maxPitch = pitch * 1.015, side = maxPitch * BoardSize;
+    const double side = pitch * 1.015 * BoardSize;
     const int startX = int(std::floor(x - reach)) - 1, startY = int(std::floor(y - reach)) - 1;
     const int count = int(std::ceil(side + 2 * reach)) + 3;
     const auto inset = int(pitch / 4);
@@ -465,37 +574,67 @@ TFine RefineBoard(const QImage& Picture, const TCoarse& Coarse, int Polarity) {
         StepProfile(Picture, true, startX, count, int(y) + inset, int(y + pitch * 6) - inset);
     const std::vector<double> rows =
         StepProfile(Picture, false, startY, count, int(x) + inset, int(x + pitch * 6) - inset);
-    // Pitches on a grid of fiftieths of a pixel, which holds 54 itself.
-    constexpr double Step = 0.02;
-    double bestScore = -1e300;
-    TBoardArea best;
-    TCoarse near{};
-    for (double p = std::round(pitch * 0.985 / Step) * Step; p <= maxPitch; p += Step) {
-        auto fit = [&](const std::vector<double>& Profile, int Start, double At, bool Near) {
-            const double low = Near ? At - reach : At + MinSlot * p;
-            const double high = Near ? At + reach : At + MaxSlot * p + reach;
-            return FitSides(Profile, Start, low, high, p, Near, Near ? Polarity : -Polarity);
-        };
-        const TFit left = fit(columns, startX, x, true), right = fit(columns, startX, x, false);
-        const TFit top = fit(rows, startY, y, true), bottom = fit(rows, startY, y, false);
-        const double score = std::min(left.Score, right.Score) + std::min(top.Score, bottom.Score);
-        if (score > bestScore) {
-            bestScore = score;
-            const double cell = p * CellShare;
-            if (getenv("FDEBUG"))
-                fprintf(stderr, "   p %g L %g R %g T %g B %g pol %d from x %g y %g\n", p,
-                        left.First, right.First, top.First, bottom.First, Polarity, x, y);
-            best = {(left.First + right.First - cell) / 2, (top.First + bottom.First - cell) / 2,
-                    p};
-            near = {(left.First - 1) / Block, (top.First - 1) / Block, p / Block};
+    // 1. The near and far sides of all cells together, at the given pitch.
+    auto fit = [&](const std::vector<double>& Profile, int Start, double At) {
+        const TSideFit into =
+            FitSides(Profile, Start, At - reach, At + reach, pitch, true, Polarity);
+        const TSideFit out = FitSides(Profile, Start, into.First + MinSlot * pitch,
+                                      into.First + MaxSlot * pitch, pitch, false, -Polarity);
+        return std::pair(into, out);
+    };
+    const auto [left, right] = fit(columns, startX, x);
+    const auto [top, bottom] = fit(rows, startY, y);
+    // 2. Each inner side on its own near its place: the pitch is the mean
+    // slope of the four rows of sides (least squares), the first cell's sides
+    // their mean place less the pitches before them.
+    double slopes = 0;
+    auto sides = [&](const std::vector<double>& Profile, int Start, double First, bool Near) {
+        const int from = Near ? 1 : 0, to = Near ? BoardSize : BoardSize - 1;
+        const int sign = Near ? Polarity : -Polarity;
+        double place[BoardSize] = {};
+        for (int k = from; k < to; ++k) {
+            const double at = First + k * pitch;
+            TSideFit one;
+            for (double d = std::floor(at - reach); d <= at + reach; d += 0.25)
+                if (const double v = sign * StepAt(Profile, d - Start); v > one.Score) one = {d, v};
+            double weight = 0, moment = 0;
+            for (const double e : {-1.0, 0.0, 1.0}) {
+                const double w = std::max(0.0, sign * StepAt(Profile, one.First + e - Start));
+                weight += w;
+                moment += w * e;
+            }
+            place[k] = one.First + (weight > 0 ? moment / weight : 0);
         }
-    }
-    if (std::abs(best.Pitch - CellPitch) < Step / 2) {
+        const double n = to - from, meanK = (from + to - 1) / 2.0;
+        double meanPlace = 0;
+        for (int k = from; k < to; ++k) meanPlace += place[k] / n;
+        double covariance = 0, variance = 0;
+        for (int k = from; k < to; ++k) {
+            covariance += (k - meanK) * (place[k] - meanPlace);
+            variance += (k - meanK) * (k - meanK);
+        }
+        const double slope = covariance / variance;
+        slopes += slope / 4;
+        return std::pair(meanPlace, meanK);
+    };
+    const auto leftSides = sides(columns, startX, left.First, true);
+    const auto rightSides = sides(columns, startX, right.First, false);
+    const auto topSides = sides(rows, startY, top.First, true);
+    const auto bottomSides = sides(rows, startY, bottom.First, false);
+    const double p = slopes;
+    auto first = [&](const std::pair<double, double>& Sides) {
+        return Sides.first - Sides.second * p;
+    };
+    const double cell = p * CellShare;
+    TBoardArea best{(first(leftSides) + first(rightSides) - cell) / 2,
+                    (first(topSides) + first(bottomSides) - cell) / 2, p};
+    const TCoarse near{(first(leftSides) - 1) / Block, (first(topSides) - 1) / Block, p / Block};
+    if (std::abs(best.Pitch - CellPitch) < 0.05) {
         best.Pitch = CellPitch;
         best.X = std::round(best.X);
         best.Y = std::round(best.Y);
     }
-    return {best, near, bestScore};
+    return {best, near, std::min(left.Score, right.Score) + std::min(top.Score, bottom.Score)};
 }
 
 } // namespace
@@ -515,35 +654,7 @@ std::optional<TBoardArea> FindBoard(const QImage& Picture) {
     const std::vector<int32_t> grey = BlockGrey(picture, width, height);
     const TEdgeMaps maps = EdgeMaps(grey, width, height);
     const TEdgeSums sums(grey, width, height);
-    if (const char* at = getenv("FDEBUG_AT")) {
-        double ax, ay, ap;
-        sscanf(at, "%lf,%lf,%lf", &ax, &ay, &ap);
-        for (double d : {-1.0, -0.5, 0.0, 0.5, 1.0}) {
-            const TEvidence e = BoardEvidence(sums, (ax - 1) / 2 + d, (ay - 1) / 2 + d, ap / 2);
-            fprintf(stderr, "at d=%g sides %d mid %d beyond %d str %g\n", d, e.Sides, e.Middles,
-                    e.Beyond, e.Strength);
-        }
-    }
-    const TLines lines_ = EdgeLines(maps);
-    if (const char* r = getenv("FDEBUG_ROW")) {
-        int a, b, c;
-        sscanf(r, "%d,%d,%d", &a, &b, &c);
-        for (int y = c - 3; y <= c + 3; ++y) {
-            fprintf(stderr, "row %d: ", y);
-            for (int x = a; x <= b; ++x)
-                fputc(maps.Horizontal[size_t(y) * size_t(width) + size_t(x)] ? '#' : '.', stderr);
-            fputc('\n', stderr);
-        }
-    }
-    if (const char* r = getenv("FDEBUG_LINES")) {
-        int a, b, c, d;
-        sscanf(r, "%d,%d,%d,%d", &a, &b, &c, &d);
-        for (const TLine& l : lines_.Vertical)
-            if (l.At >= a && l.At <= b) fprintf(stderr, "V %d %d..%d\n", l.At, l.From, l.To);
-        for (const TLine& l : lines_.Horizontal)
-            if (l.At >= c && l.At <= d) fprintf(stderr, "H %d %d..%d\n", l.At, l.From, l.To);
-    }
-    const std::vector<TCoarse> coarse = CoarseBoards(lines_);
+    const std::vector<TCoarse> coarse = CoarseBoards(EdgeLines(maps));
     // Neighbouring lines of one edge give the same place several times over;
     // each place is looked at once.
     std::vector<TCoarse> tried;
@@ -555,11 +666,6 @@ std::optional<TBoardArea> FindBoard(const QImage& Picture) {
             }))
             continue;
         tried.push_back(c);
-        if (getenv("FDEBUG2")) {
-            TEvidence e = BoardEvidence(sums, c.Left, c.Top, c.Pitch);
-            fprintf(stderr, "coarse %g %g %g sides %d\n", c.Left * 2 + 1, c.Top * 2 + 1,
-                    c.Pitch * 2, e.Sides);
-        }
         if (const auto grid = ConfirmBoard(sums, c)) grids.push_back(*grid);
     }
     // The strongest grid first; measured to a fraction of a pixel, it must
@@ -576,20 +682,18 @@ std::optional<TBoardArea> FindBoard(const QImage& Picture) {
             }))
             continue;
         refined.push_back(grid);
-        // Which way a cell steps may be told wrong where gems have straight
-        // outlines: the way whose cells have the steadier sides wins.
-        TFine fit = RefineBoard(picture, grid, evidence.Polarity);
-        if (const TFine other = RefineBoard(picture, grid, -evidence.Polarity);
+        // The gaps place the grid within a pixel or two; the cells' own edges
+        // then to a fraction of one. Which way a cell steps may be told wrong
+        // where gems have straight outlines: the way whose cells have the
+        // steadier sides wins.
+        const TFine gaps = RefineBoard(picture, grid);
+        TEdgeFine fit = FitEdges(picture, gaps.Near, evidence.Polarity);
+        if (const TEdgeFine other = FitEdges(picture, gaps.Near, -evidence.Polarity);
             other.Score > fit.Score)
             fit = other;
-        const TBoardArea& area = fit.Area;
         const TEvidence fine = BoardEvidence(sums, fit.Near.Left, fit.Near.Top, fit.Near.Pitch);
-        if (getenv("FDEBUG"))
-            fprintf(stderr, "grid %g %g %g -> %g %g %g: sides %d mid %d beyond %d\n",
-                    grid.Left * 2 + 1, grid.Top * 2 + 1, grid.Pitch * 2, area.X, area.Y, area.Pitch,
-                    fine.Sides, fine.Middles, fine.Beyond);
         if (fine.IsBoard()) {
-            best = area;
+            best = fit.Area;
             break;
         }
     }

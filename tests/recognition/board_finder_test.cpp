@@ -99,7 +99,7 @@ protected:
         std::ostringstream where;
         where << "put at " << Placed.X << ", " << Placed.Y << " side " << Placed.Side;
         Where = where.str();
-        if (!found || std::abs(found->X - Placed.X) > 1) { Placed.Desktop.save(QString::fromStdString("/tmp/i15/fail_" + std::to_string(int(Placed.X)) + ".png")); if (!found) return false; }
+        if (!found) return false;
         where << ", found at " << found->X << ", " << found->Y << " side " << found->Side();
         Where = where.str();
         // A pixel of slack on each axis, a pixel and a half on the side.
@@ -192,7 +192,6 @@ TEST_F(BoardFinder, NoBoardOnDesktopsWithoutOne) {
                 DesktopPicture(1920, 1080, TDesktopKind(kind), seed * 7919 + unsigned(kind),
                                {Graphics->FGemBlue, Graphics->FGemGreen});
             const std::optional<TBoardArea> found = FindBoard(desktop);
-            if (found) desktop.save(QString::fromStdString("/tmp/i15/fp_" + std::to_string(seed) + ".png"));
             EXPECT_FALSE(found) << DesktopKindName(TDesktopKind(kind)) << " desktop " << seed
                                 << ": a board at " << found->X << ", " << found->Y << " side "
                                 << found->Side();
