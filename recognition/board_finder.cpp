@@ -340,7 +340,7 @@ TEvidence BoardEvidence(const TEdgeSums& Sums, double Left, double Top, double P
         for (int k = 0; k < BoardSize; ++k)
             for (int r = 0; r < BoardSize; ++r) {
                 const double start = first + k * Pitch;
-                evidence.Middles += contrast(upright, start + 0.3 * Pitch, start + 0.6 * Pitch,
+                evidence.Middles += contrast(upright, start + 0.4 * Pitch, start + 0.5 * Pitch,
                                              other + r * Pitch, 0, true) >= Present;
             }
         // The cells of a seventh column (or row) before and after the grid.
@@ -375,8 +375,13 @@ std::optional<std::pair<TCoarse, TEvidence>> ConfirmBoard(const TEdgeSums& Sums,
 // board, so they change least; lines through the cells cross gems and gaps.
 constexpr int32_t ProfileStep = 120;
 
-std::vector<double> ChangeProfile(const QImage& Picture, bool Columns, int Start, int Count,
-                                  int BandFrom, int BandTo) {
+// Sums along each line Start + i (columns when Columns, else rows) across a
+// band of the picture: Profile[i] is the sum of Step(Grey, At, Across) over
+// the band, Outside where the line lies off the picture. Grey(Along, Across)
+// is the grey of a pixel, the sum of its three channels.
+template <typename TStep>
+std::vector<double> BandSums(const QImage& Picture, bool Columns, int Start, int Count,
+                             int BandFrom, int BandTo, int32_t Outside, TStep Step) {
     std::vector<double> profile(size_t(Count), 0.0);
     const int limit = Columns ? Picture.width() : Picture.height();
     const int bandLimit = Columns ? Picture.height() : Picture.width();
@@ -390,15 +395,24 @@ std::vector<double> ChangeProfile(const QImage& Picture, bool Columns, int Start
     };
     for (int i = 0; i < Count; ++i) {
         const int at = Start + i;
-        if (at < 0 || at >= limit) {
-            profile[size_t(i)] = double(ProfileStep) * (BandTo - BandFrom);
+        if (at < 1 || at >= limit) {
+            profile[size_t(i)] = double(Outside) * (BandTo - BandFrom);
             continue;
         }
         int64_t sum = 0;
-        for (int across = BandFrom; across < BandTo; ++across)
-            sum += std::min(std::abs(grey(at, across + 1) - grey(at, across)), ProfileStep);
+        for (int across = BandFrom; across < BandTo; ++across) sum += Step(grey, at, across);
         profile[size_t(i)] = double(sum);
     }
+    return profile;
+}
+
+std::vector<double> ChangeProfile(const QImage& Picture, bool Columns, int Start, int Count,
+                                  int BandFrom, int BandTo) {
+    const std::vector<double> profile = BandSums(
+        Picture, Columns, Start, Count, BandFrom, BandTo, ProfileStep,
+        [](const auto& Grey, int At, int Across) {
+            return std::min(std::abs(Grey(At, Across + 1) - Grey(At, Across)), ProfileStep);
+        });
     // Smoothed over three lines, so that a gap's middle is its lowest point.
     std::vector<double> smooth(profile.size());
     for (size_t i = 0; i < profile.size(); ++i)
@@ -443,7 +457,7 @@ struct TFine {
     TBoardArea Area;
     TCoarse Near;
 };
-TFine RefineBoard(const QImage& Picture, const TCoarse& Coarse) {
+TFine PlaceByGaps(const QImage& Picture, const TCoarse& Coarse) {
     const double pitch = Coarse.Pitch * Block;
     const double x = Coarse.Left * Block + 1, y = Coarse.Top * Block + 1;
     const double reach = 2 + 0.15 * pitch;
@@ -478,47 +492,18 @@ TFine RefineBoard(const QImage& Picture, const TCoarse& Coarse) {
     return best;
 }
 
-constexpr int32_t EdgeProfileStep = 120;
-
 // Sum of the signed grey steps between neighbouring pixels along one axis over
 // a band of the picture: Profile[i] is the step into pixel Start + i. Each
-// step counts at most EdgeProfileStep, so that a straight edge along the whole
+// step counts at most ProfileStep, so that a straight edge along the whole
 // band outweighs the bright outline of a few gems.
 
 std::vector<double> StepProfile(const QImage& Picture, bool Columns, int Start, int Count,
                                 int BandFrom, int BandTo) {
-    std::vector<double> profile(size_t(Count), 0.0);
-    const int limit = Columns ? Picture.width() : Picture.height();
-    const int bandLimit = Columns ? Picture.height() : Picture.width();
-    BandFrom = std::max(BandFrom, 0);
-    BandTo = std::min(BandTo, bandLimit - 1);
-    auto grey = [&](int Along, int Across) {
-        const QRgb pixel =
-            Columns ? reinterpret_cast<const QRgb*>(Picture.constScanLine(Across))[Along]
-                    : reinterpret_cast<const QRgb*>(Picture.constScanLine(Along))[Across];
-        return int32_t(qRed(pixel)) + qGreen(pixel) + qBlue(pixel);
-    };
-    for (int i = 0; i < Count; ++i) {
-        const int at = Start + i;
-        if (at < 1 || at >= limit) continue;
-        int64_t sum = 0;
-        for (int across = BandFrom; across <= BandTo; ++across)
-            sum += std::clamp(grey(at, across) - grey(at - 1, across), -EdgeProfileStep,
-                              EdgeProfileStep);
-        profile[size_t(i)] = double(sum);
-    }
-    return profile;
-}
-
-// The profile between its samples, by straight lines; zero outside it.
-double StepAt(const std::vector<double>& Profile, double At) {
-    const double floor = std::floor(At);
-    const auto i = int64_t(floor);
-    const double f = At - floor;
-    auto value = [&](int64_t Index) {
-        return Index >= 0 && Index < int64_t(Profile.size()) ? Profile[size_t(Index)] : 0.0;
-    };
-    return value(i) * (1 - f) + value(i + 1) * f;
+    return BandSums(Picture, Columns, Start, Count, BandFrom, BandTo, 0,
+                    [](const auto& Grey, int At, int Across) {
+                        return std::clamp(Grey(At, Across) - Grey(At - 1, Across), -ProfileStep,
+                                          ProfileStep);
+                    });
 }
 
 // The best place for one side of the cells at a pitch: the one where the
@@ -533,7 +518,7 @@ TSideFit FitSides(const std::vector<double>& Profile, int Start, double Low, dou
     auto score = [&](double First) {
         double sum = 0;
         for (int k = Near ? 1 : 0; k < (Near ? BoardSize : BoardSize - 1); ++k)
-            sum += Sign * StepAt(Profile, First + k * Pitch - Start);
+            sum += Sign * ProfileAt(Profile, First + k * Pitch - Start);
         return sum;
     };
     TSideFit best;
@@ -596,10 +581,11 @@ TEdgeFine FitEdges(const QImage& Picture, const TCoarse& Coarse, int Polarity) {
             const double at = First + k * pitch;
             TSideFit one;
             for (double d = std::floor(at - reach); d <= at + reach; d += 0.25)
-                if (const double v = sign * StepAt(Profile, d - Start); v > one.Score) one = {d, v};
+                if (const double v = sign * ProfileAt(Profile, d - Start); v > one.Score)
+                    one = {d, v};
             double weight = 0, moment = 0;
             for (const double e : {-1.0, 0.0, 1.0}) {
-                const double w = std::max(0.0, sign * StepAt(Profile, one.First + e - Start));
+                const double w = std::max(0.0, sign * ProfileAt(Profile, one.First + e - Start));
                 weight += w;
                 moment += w * e;
             }
@@ -686,7 +672,7 @@ std::optional<TBoardArea> FindBoard(const QImage& Picture) {
         // then to a fraction of one. Which way a cell steps may be told wrong
         // where gems have straight outlines: the way whose cells have the
         // steadier sides wins.
-        const TFine gaps = RefineBoard(picture, grid);
+        const TFine gaps = PlaceByGaps(picture, grid);
         TEdgeFine fit = FitEdges(picture, gaps.Near, evidence.Polarity);
         if (const TEdgeFine other = FitEdges(picture, gaps.Near, -evidence.Polarity);
             other.Score > fit.Score)
