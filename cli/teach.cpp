@@ -62,7 +62,7 @@ int RunTeach(const TArgs& Args) {
         if (!a.Image)
             error = "no IMAGE given";
         else if (!a.At && !a.Auto)
-            error = "no --at X,Y or --auto given: where the board lies in IMAGE";
+            error = "no --at X,Y given, nor --auto: where the board lies in IMAGE";
         else if (a.At && a.Auto)
             error = "--at and --auto exclude each other";
         else if (!a.Board)
