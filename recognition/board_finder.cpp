@@ -281,7 +281,8 @@ struct TEvidence {
     bool IsBoard() const { return IsGrid() && Beyond <= 2; }
 };
 
-TEvidence BoardEvidence(const TEdgeSums& Sums, double Left, double Top, double Pitch) {
+TEvidence BoardEvidence(const TEdgeSums& Sums, double Left, double Top, double Pitch,
+                        bool Beyond = true) {
     constexpr double Present = 0.5;
     const double slack = 0.75 + 0.015 * Pitch, slot = NominalSlot * Pitch;
     TEvidence evidence;
@@ -327,6 +328,7 @@ TEvidence BoardEvidence(const TEdgeSums& Sums, double Left, double Top, double P
             evidence.Polarity = sign;
         }
     }
+    if (evidence.Sides < 4 * BoardSize * BoardSize * 5 / 6) return evidence;
     const int polarity = evidence.Polarity;
     // A cell of a seventh column (or row) past the grid: the grid's lines
     // across go on along it, both its sides stepping as the grid's cells do.
@@ -344,6 +346,7 @@ TEvidence BoardEvidence(const TEdgeSums& Sums, double Left, double Top, double P
                                              other + r * Pitch, 0, true) >= Present;
             }
         // The cells of a seventh column (or row) before and after the grid.
+        if (!Beyond) continue;
         for (const double start : {first - Pitch, first + BoardSize * Pitch}) {
             int found = 0;
             for (int r = 0; r < BoardSize; ++r) found += isCell(upright, start, other + r * Pitch);
@@ -357,14 +360,23 @@ TEvidence BoardEvidence(const TEdgeSums& Sums, double Left, double Top, double P
 std::optional<std::pair<TCoarse, TEvidence>> ConfirmBoard(const TEdgeSums& Sums,
                                                           const TCoarse& Coarse) {
     std::optional<std::pair<TCoarse, TEvidence>> best;
-    for (const double scale : {0.98, 0.99, 1.0, 1.01, 1.02})
-        for (int dx = -2; dx <= 2; ++dx)
-            for (int dy = -2; dy <= 2; ++dy) {
-                const TCoarse at{Coarse.Left + dx, Coarse.Top + dy, Coarse.Pitch * scale};
-                const TEvidence evidence = BoardEvidence(Sums, at.Left, at.Top, at.Pitch);
-                if (evidence.IsGrid() && (!best || evidence.Strength > best->second.Strength))
-                    best = std::pair(at, evidence);
-            }
+    auto tryAt = [&](const TCoarse& At) {
+        const TEvidence evidence = BoardEvidence(Sums, At.Left, At.Top, At.Pitch, false);
+        if (evidence.IsGrid() && (!best || evidence.Strength > best->second.Strength))
+            best = std::pair(At, evidence);
+    };
+    // Every second place first, then the neighbours of the best one.
+    for (const double scale : {0.98, 1.0, 1.02})
+        for (const int dx : {-2, 0, 2})
+            for (const int dy : {-2, 0, 2})
+                tryAt({Coarse.Left + dx, Coarse.Top + dy, Coarse.Pitch * scale});
+    if (!best) return best;
+    const TCoarse centre = best->first;
+    for (const double scale : {0.99, 1.0, 1.01})
+        for (const int dx : {-1, 0, 1})
+            for (const int dy : {-1, 0, 1})
+                if (dx || dy || scale != 1.0)
+                    tryAt({centre.Left + dx, centre.Top + dy, centre.Pitch * scale});
     return best;
 }
 
@@ -387,11 +399,21 @@ std::vector<double> BandSums(const QImage& Picture, bool Columns, int Start, int
     const int bandLimit = Columns ? Picture.height() : Picture.width();
     BandFrom = std::max(BandFrom, 0);
     BandTo = std::min(BandTo, bandLimit - 1);
+    if (BandTo < BandFrom) return profile;
+    // The greys of the lines Start - 1 .. Start + Count - 1 over the band, read
+    // from the picture once; lines off the picture are never read.
+    const int first = Start - 1, lines = Count + 1, depth = BandTo - BandFrom + 1;
+    std::vector<int32_t> greys(size_t(lines) * size_t(depth), 0);
+    auto value = [](QRgb Pixel) { return int32_t(qRed(Pixel)) + qGreen(Pixel) + qBlue(Pixel); };
+    for (int across = BandFrom; across <= BandTo; ++across)
+        for (int line = std::max(first, 0); line < std::min(first + lines, limit); ++line) {
+            const QRgb pixel =
+                Columns ? reinterpret_cast<const QRgb*>(Picture.constScanLine(across))[line]
+                        : reinterpret_cast<const QRgb*>(Picture.constScanLine(line))[across];
+            greys[size_t(across - BandFrom) * size_t(lines) + size_t(line - first)] = value(pixel);
+        }
     auto grey = [&](int Along, int Across) {
-        const QRgb pixel =
-            Columns ? reinterpret_cast<const QRgb*>(Picture.constScanLine(Across))[Along]
-                    : reinterpret_cast<const QRgb*>(Picture.constScanLine(Along))[Across];
-        return int32_t(qRed(pixel)) + qGreen(pixel) + qBlue(pixel);
+        return greys[size_t(Across - BandFrom) * size_t(lines) + size_t(Along - first)];
     };
     for (int i = 0; i < Count; ++i) {
         const int at = Start + i;
