@@ -2,6 +2,7 @@
 // sizes on desktop-like pictures of 2560 x 1440 and 3840 x 2160, and a sweep
 // over 200 desktops without a board, which counts the boards it finds (none
 // is right).
+#include "engine/board_text.h"
 #include "graphics/graphics.h"
 #include "recognition/board_finder.h"
 #include "tools/desktop/desktop_art.h"
@@ -13,7 +14,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 
 namespace {
 
@@ -25,12 +25,14 @@ const TzbxGraphics& Graphics() {
     return graphics;
 }
 
+// The data folder's sample board, as the window draws it.
 QImage BoardPicture() {
-    std::mt19937 random(5);
-    const TGemKind kinds[] = {gkRed, gkBlue, gkGreen, gkSkull};
-    const TMultiplier counts[] = {1, 1, 3};
-    TBoardCells cells;
-    for (TCell& cell : cells) cell = TCell{kinds[random() % 4], counts[random() % 3]};
+    TBoardCells cells{};
+    std::string error;
+    if (!ReadBoardFile(ZARBIX_SOURCE_DIR "/data/sample-board.txt", cells, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        std::exit(1);
+    }
     QImage picture(BoardPictureSize, BoardPictureSize, QImage::Format_RGB32);
     QPainter painter(&picture);
     Graphics().DrawBoard(painter, cells);

@@ -692,12 +692,15 @@ std::optional<TBoardArea> FindBoard(const QImage& Picture) {
         refined.push_back(grid);
         // The gaps place the grid within a pixel or two; the cells' own edges
         // then to a fraction of one. Which way a cell steps may be told wrong
-        // where gems have straight outlines: the way whose cells have the
-        // steadier sides wins.
+        // where gems have straight outlines, whose fit then lies a gap and a
+        // margin away: the way that keeps nearer the gaps' place wins.
         const TFine gaps = PlaceByGaps(picture, grid);
+        auto away = [&](const TEdgeFine& Fit) {
+            return std::abs(Fit.Area.X - gaps.Area.X) + std::abs(Fit.Area.Y - gaps.Area.Y);
+        };
         TEdgeFine fit = FitEdges(picture, gaps.Near, evidence.Polarity);
         if (const TEdgeFine other = FitEdges(picture, gaps.Near, -evidence.Polarity);
-            other.Score > fit.Score)
+            away(other) < away(fit))
             fit = other;
         const TEvidence fine = BoardEvidence(sums, fit.Near.Left, fit.Near.Top, fit.Near.Pitch);
         if (fine.IsBoard()) {
