@@ -134,10 +134,9 @@ const double Scales[] = {0.75, 1.0, 1.33, 2.0, 1.17};
 
 // At our size the area is the capture's to the pixel and the shipped masks read
 // it; at any size it is found within a pixel.
-// Disabled: fails as it stands. Seen: a board at 0.75 on an office desktop is
-// not found (many badges over the cells' sides), another at 0.75 is placed
-// 3 pixels off, one at 1.17 has its side 5 pixels long, and one at our size
-// on a grids desktop is not found.
+// Disabled: fails as it stands, 4 of its 15 boards. Seen: not found at 0.75
+// on an office desktop, at our size on a grids desktop, at 1.17 on a mixed
+// one; placed 2.4 pixels off with a side 8 pixels long at 0.75.
 TEST_F(BoardFinder, DISABLED_FindsOurBoardAtEverySize) {
     unsigned seed = 100;
     for (const double scale : Scales)
@@ -162,8 +161,9 @@ TEST_F(BoardFinder, DISABLED_FindsOurBoardAtEverySize) {
 // Masks taught on a board found at one size read boards of the same art found
 // at every other size: our art, and an art of its own.
 // Disabled: fails as it stands. Seen: masks taught from our art found at 1.33
-// misread boards found within half a pixel at 1.0, 1.17 and 1.33; boards of
-// the other art at 0.75, 1.0, 1.17 and 1.33 are not found.
+// misread boards found within a pixel at 1.0, 1.17 and 1.33 (read right at
+// 2.0); boards of the other art are not found at 0.75, 1.0, 1.17 and 1.33
+// (found and read right at 2.0).
 TEST_F(BoardFinder, DISABLED_TaughtAtOneSizeReadsAtAnother) {
     const struct {
         const char* Name;
