@@ -7,6 +7,7 @@
 #include "recognition/board_resample.h"
 #include "recognition/mask_maker.h"
 #include "recognition/recognition_settings.h"
+#include "tests/recognition/teaching_boards.h"
 #include "tools/desktop/desktop_art.h"
 #include "tools/reskin/reskin_art.h"
 
@@ -22,25 +23,6 @@ namespace {
 
 constexpr const char* DataDir = ZARBIX_SOURCE_DIR "/data/";
 constexpr int DesktopWidth = 2560, DesktopHeight = 1440;
-const TGemKind Kinds[] = {gkEmpty, gkRed, gkBlue, gkGreen, gkSkull};
-const TMultiplier Counts[] = {1, 1, 3, 5};
-
-TBoardCells RandomBoard(unsigned Seed) {
-    std::mt19937 random(Seed);
-    TBoardCells cells;
-    for (TCell& cell : cells)
-        cell = TCell{Kinds[random() % std::size(Kinds)], Counts[random() % std::size(Counts)]};
-    return cells;
-}
-
-// Every kind with every badge, and empty cells: a board to teach from.
-TBoardCells TeachingBoard() {
-    TBoardCells cells;
-    for (int i = 0; i < CellCount; ++i)
-        cells[size_t(i)] = TCell{Kinds[i % 5], i % 5 == 0 ? TMultiplier(1) : Counts[(i / 5) % 4]};
-    return cells;
-}
-
 TBoardCells Visible(const TBoardCells& Cells) {
     TBoardCells visible;
     for (int i = 0; i < CellCount; ++i) visible[size_t(i)] = VisibleCell(Cells[size_t(i)]);
