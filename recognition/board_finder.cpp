@@ -31,6 +31,10 @@ constexpr double CellShare = double(CellPictureSize) / CellPitch;
 // recognition cell lies centred on it.
 constexpr double MinSlot = 0.75, MaxSlot = 0.96;
 constexpr double NominalSlot = 0.9;
+// The pitch of the cells' sides is measured to a few tenths of a pixel; one
+// this near ours is taken as ours (a board drawn at 0.5% off our size is one
+// pixel off at its far cell).
+constexpr double OurPitchSlack = 0.3;
 
 // A straight edge along one axis: At is the column of a vertical line (or the
 // row of a horizontal one), From..To the blocks it spans, both inclusive.
@@ -629,7 +633,11 @@ TEdgeFine FitEdges(const QImage& Picture, const TCoarse& Coarse, int Polarity) {
     const auto rightSides = sides(columns, startX, right.First, false);
     const auto topSides = sides(rows, startY, top.First, true);
     const auto bottomSides = sides(rows, startY, bottom.First, false);
-    const double p = slopes;
+    // A pitch measured near ours is ours: the sides' mean places are then
+    // taken back to the first cell at exactly that pitch, and the corner
+    // rounded to whole pixels, as a capture grabs it.
+    const bool ours = std::abs(slopes - CellPitch) < OurPitchSlack;
+    const double p = ours ? CellPitch : slopes;
     auto first = [&](const std::pair<double, double>& Sides) {
         return Sides.first - Sides.second * p;
     };
@@ -637,8 +645,7 @@ TEdgeFine FitEdges(const QImage& Picture, const TCoarse& Coarse, int Polarity) {
     TBoardArea best{(first(leftSides) + first(rightSides) - cell) / 2,
                     (first(topSides) + first(bottomSides) - cell) / 2, p};
     const TCoarse near{(first(leftSides) - 1) / Block, (first(topSides) - 1) / Block, p / Block};
-    if (std::abs(best.Pitch - CellPitch) < 0.05) {
-        best.Pitch = CellPitch;
+    if (ours) {
         best.X = std::round(best.X);
         best.Y = std::round(best.Y);
     }

@@ -31,6 +31,6 @@ struct TBoardArea {
 // The board on Picture, or nothing. Boards from MinBoardScale to MaxBoardScale
 // are found; grids of another count of cells, of cells that are not square or
 // not all alike, and pictures without a grid give nothing. When the pitch
-// measures 54 within a twentieth of a pixel the area is snapped to our scale
+// measures 54 within a few tenths of a pixel the area is snapped to our scale
 // and whole pixels.
 std::optional<TBoardArea> FindBoard(const QImage& Picture);

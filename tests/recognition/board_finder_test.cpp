@@ -202,8 +202,7 @@ TEST_F(BoardFinder, EmptyAndPlainPictures) {
 }
 
 // A bare board picture, nothing around it: the area is the capture's.
-// Disabled: fails as it stands. Seen: found at (6, 5) with a side of 320.
-TEST_F(BoardFinder, DISABLED_BareBoardPicture) {
+TEST_F(BoardFinder, BareBoardPicture) {
     const TBoardCells cells = RandomBoard(3);
     const std::optional<TBoardArea> bare = FindBoard(OurBoard(cells));
     ASSERT_TRUE(bare);
