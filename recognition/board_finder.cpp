@@ -267,22 +267,27 @@ private:
 // How a 6 x 6 grid of cells whose first cell's near sides lie at (Left, Top)
 // with the given pitch (in blocks) shows on the picture: of the 144 cell sides
 // (each cell's left, right, top and bottom) how many are straight edges; of the
-// 72 lines through the cells' middles how many are; and whether the grid goes
-// on past one of its four ends: the most cells of a seventh column or row
+// 72 stretches of line through the cells' middles how many are, and of the
+// six whole lines through them on one axis how many (a finer grid or a table's
+// rows show whole, a gem's straight outline in its own cell only); whether the
+// grid goes on past one of its four ends: the most cells of a seventh column or row
 // found there, a cell counting when all four of its sides show as the grid's
-// cells do (a window's edge beside a board shows one side only).
+// cells do (a window's edge beside a board shows one side only); and the most
+// of the five lines between the grid's rows (or columns) that go on there, a
+// line counting when either cell side along it shows.
 struct TEvidence {
-    int Sides = 0, Middles = 0, Beyond = 0;
+    int Sides = 0, Middles = 0, MiddleLines = 0, Beyond = 0, GoingOn = 0;
     double Strength = 0;
     int Polarity = 1; // the sign of the step into a cell
 
     // Cells of one size at one pitch, 6 x 6 of them.
     bool IsGrid() const {
         constexpr int AllSides = 4 * BoardSize * BoardSize;
-        return Sides >= AllSides - AllSides / 6 && Middles < AllSides / 5;
+        return Sides >= AllSides - AllSides / 6 && Middles < AllSides / 3 &&
+               MiddleLines < BoardSize / 2 + 1;
     }
     // ... that do not go on: for pitches measured to a fraction of a pixel.
-    bool IsBoard() const { return IsGrid() && Beyond <= 2; }
+    bool IsBoard() const { return IsGrid() && Beyond <= 2 && GoingOn <= 2; }
 };
 
 TEvidence BoardEvidence(const TEdgeSums& Sums, double Left, double Top, double Pitch,
@@ -343,18 +348,28 @@ TEvidence BoardEvidence(const TEdgeSums& Sums, double Left, double Top, double P
     };
     for (const bool upright : {true, false}) {
         const double first = upright ? Left : Top, other = upright ? Top : Left;
-        for (int k = 0; k < BoardSize; ++k)
+        int lines = 0;
+        for (int k = 0; k < BoardSize; ++k) {
+            int along = 0;
             for (int r = 0; r < BoardSize; ++r) {
                 const double start = first + k * Pitch;
-                evidence.Middles += contrast(upright, start + 0.4 * Pitch, start + 0.5 * Pitch,
-                                             other + r * Pitch, 0, true) >= Present;
+                along += contrast(upright, start + 0.4 * Pitch, start + 0.5 * Pitch,
+                                  other + r * Pitch, 0, true) >= Present;
             }
+            evidence.Middles += along;
+            lines += along >= BoardSize - 1;
+        }
+        evidence.MiddleLines = std::max(evidence.MiddleLines, lines);
         // The cells of a seventh column (or row) before and after the grid.
         if (!Beyond) continue;
         for (const double start : {first - Pitch, first + BoardSize * Pitch}) {
-            int found = 0;
+            int found = 0, goingOn = 0;
             for (int r = 0; r < BoardSize; ++r) found += isCell(upright, start, other + r * Pitch);
+            for (int r = 1; r < BoardSize; ++r)
+                goingOn += nearSide(!upright, other + r * Pitch, start, polarity) >= Present ||
+                           farSide(!upright, other + (r - 1) * Pitch, start, -polarity) >= Present;
             evidence.Beyond = std::max(evidence.Beyond, found);
+            evidence.GoingOn = std::max(evidence.GoingOn, goingOn);
         }
     }
     return evidence;

@@ -116,9 +116,10 @@ const double Scales[] = {0.75, 1.0, 1.33, 2.0, 1.17};
 
 // At our size the area is the capture's to the pixel and the shipped masks read
 // it; at any size it is found within a pixel.
-// Disabled: fails as it stands, 4 of its 15 boards. Seen: not found at 0.75
-// on an office desktop, at our size on a grids desktop, at 1.17 on a mixed
-// one; placed 2.4 pixels off with a side 8 pixels long at 0.75.
+// Disabled: fails as it stands, 2 of its 15 boards, both at 0.75. Seen: a
+// side 1.8 pixels short (pitch measured 40.28 for 40.5); and a board placed
+// 2.4 pixels off with a side 8 pixels long (the grid at the true pitch shows
+// 119 of its 144 cell sides, one short of a grid).
 TEST_F(BoardFinder, DISABLED_FindsOurBoardAtEverySize) {
     unsigned seed = 100;
     for (const double scale : Scales)
@@ -179,18 +180,21 @@ TEST_F(BoardFinder, DISABLED_TaughtAtOneSizeReadsAtAnother) {
 }
 
 // Desktops of every kind without a board: windows and text, photographs,
-// grids of 5 x 5 and 7 x 7 squares, calendars, tables, single gems.
+// grids of 5 x 5 and 7 x 7 squares, calendars, tables, single gems; and ones
+// that showed a board where there is none (six columns of a grid of seven
+// whose seventh column's cells show only their tops).
 TEST_F(BoardFinder, NoBoardOnDesktopsWithoutOne) {
+    std::vector<std::pair<TDesktopKind, unsigned>> desktops{{dkMixed, 90176}};
     for (int kind = 0; kind < DesktopKindCount; ++kind)
-        for (unsigned seed = 1; seed <= 6; ++seed) {
-            const QImage desktop =
-                DesktopPicture(1920, 1080, TDesktopKind(kind), seed * 7919 + unsigned(kind),
-                               {Graphics->FGemBlue, Graphics->FGemGreen});
-            const std::optional<TBoardArea> found = FindBoard(desktop);
-            EXPECT_FALSE(found) << DesktopKindName(TDesktopKind(kind)) << " desktop " << seed
-                                << ": a board at " << found->X << ", " << found->Y << " side "
-                                << found->Side();
-        }
+        for (unsigned seed = 1; seed <= 6; ++seed)
+            desktops.emplace_back(TDesktopKind(kind), seed * 7919 + unsigned(kind));
+    for (const auto& [kind, seed] : desktops) {
+        const QImage desktop =
+            DesktopPicture(1920, 1080, kind, seed, {Graphics->FGemBlue, Graphics->FGemGreen});
+        const std::optional<TBoardArea> found = FindBoard(desktop);
+        EXPECT_FALSE(found) << DesktopKindName(kind) << " desktop " << seed << ": a board at "
+                            << found->X << ", " << found->Y << " side " << found->Side();
+    }
 }
 
 // Edge cases of the picture itself: empty and uniform pictures hold no board.
