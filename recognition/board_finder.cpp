@@ -715,16 +715,37 @@ std::optional<TBoardArea> FindBoard(const QImage& Picture) {
         // The gaps place the grid within a pixel or two; the cells' own edges
         // then to a fraction of one. Which way a cell steps may be told wrong
         // where gems have straight outlines, whose fit then lies a gap and a
-        // margin away: the way that keeps nearer the gaps' place wins.
-        const TFine gaps = PlaceByGaps(picture, grid);
-        auto away = [&](const TEdgeFine& Fit) {
-            return std::abs(Fit.Area.X - gaps.Area.X) + std::abs(Fit.Area.Y - gaps.Area.Y);
+        // margin away: the way that keeps nearer the gaps' place wins. A
+        // coarse pitch a few percent off leaves both short of the true place,
+        // so a fit that moved the pitch much is placed again from itself; the
+        // edges are fitted once more from the place found, where their
+        // windows lie centred on the sides.
+        int polarity = evidence.Polarity;
+        auto place = [&](const TCoarse& At) {
+            const TFine gaps = PlaceByGaps(picture, At);
+            auto away = [&](const TEdgeFine& Fit) {
+                return std::abs(Fit.Area.X - gaps.Area.X) + std::abs(Fit.Area.Y - gaps.Area.Y);
+            };
+            TEdgeFine fit = FitEdges(picture, gaps.Near, polarity);
+            if (const TEdgeFine other = FitEdges(picture, gaps.Near, -polarity);
+                away(other) < away(fit)) {
+                fit = other;
+                polarity = -polarity;
+            }
+            return fit;
         };
-        TEdgeFine fit = FitEdges(picture, gaps.Near, evidence.Polarity);
-        if (const TEdgeFine other = FitEdges(picture, gaps.Near, -evidence.Polarity);
-            away(other) < away(fit))
-            fit = other;
-        const TEvidence fine = BoardEvidence(sums, fit.Near.Left, fit.Near.Top, fit.Near.Pitch);
+        TEdgeFine fit = place(grid);
+        if (std::abs(fit.Near.Pitch - grid.Pitch) > grid.Pitch / 100) fit = place(fit.Near);
+        fit = FitEdges(picture, fit.Near, polarity);
+        // On blocks a side may fall either side of a block's edge: the
+        // evidence is taken where, within half a block, most sides show.
+        TEvidence fine;
+        for (const double dx : {0.0, -0.25, 0.25, -0.5, 0.5})
+            for (const double dy : {0.0, -0.25, 0.25, -0.5, 0.5})
+                if (const TEvidence e =
+                        BoardEvidence(sums, fit.Near.Left + dx, fit.Near.Top + dy, fit.Near.Pitch);
+                    e.Sides > fine.Sides)
+                    fine = e;
         if (fine.IsBoard()) {
             best = fit.Area;
             break;

@@ -116,11 +116,7 @@ const double Scales[] = {0.75, 1.0, 1.33, 2.0, 1.17};
 
 // At our size the area is the capture's to the pixel and the shipped masks read
 // it; at any size it is found within a pixel.
-// Disabled: fails as it stands, 2 of its 15 boards, both at 0.75. Seen: a
-// side 1.8 pixels short (pitch measured 40.28 for 40.5); and a board placed
-// 2.4 pixels off with a side 8 pixels long (the grid at the true pitch shows
-// 119 of its 144 cell sides, one short of a grid).
-TEST_F(BoardFinder, DISABLED_FindsOurBoardAtEverySize) {
+TEST_F(BoardFinder, FindsOurBoardAtEverySize) {
     unsigned seed = 100;
     for (const double scale : Scales)
         for (const TDesktopKind kind : {dkOffice, dkMixed, dkGrids}) {
