@@ -287,7 +287,9 @@ struct TEvidence {
                MiddleLines < BoardSize / 2 + 1;
     }
     // ... that do not go on: for pitches measured to a fraction of a pixel.
-    bool IsBoard() const { return IsGrid() && Beyond <= 2 && GoingOn <= 2; }
+    // Content beside a board may line up with two or three of its lines, a
+    // grid going on with most of them.
+    bool IsBoard() const { return IsGrid() && Beyond <= 2 && GoingOn <= 3; }
 };
 
 TEvidence BoardEvidence(const TEdgeSums& Sums, double Left, double Top, double Pitch,
