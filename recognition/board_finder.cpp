@@ -259,6 +259,30 @@ public:
         return double(best) / (to - from);
     }
 
+    // The shares of Contrast (not Sharp) for both signs at once.
+    struct TSteps {
+        double Rising = 0, Falling = 0;
+        double Either() const { return std::max(Rising, Falling); }
+    };
+    TSteps Steps(bool Upright, double Low, double High, double From, double To) const {
+        const int lines = Upright ? Width : Height, length = Upright ? Height : Width;
+        const int first = std::max(0, int(std::ceil(Low))), last = std::min(lines - 1, int(High));
+        const int from = std::clamp(int(std::lround(From)), 0, length);
+        const int to = std::clamp(int(std::lround(To)), 0, length);
+        if (first > last || to <= from) return {};
+        int32_t rising = 0, falling = 0;
+        for (int line = first; line <= last; ++line) {
+            const int32_t here = Upright
+                                     ? Down[size_t(to) * size_t(Width) + size_t(line)] -
+                                           Down[size_t(from) * size_t(Width) + size_t(line)]
+                                     : Across[size_t(line) * size_t(Width + 1) + size_t(to)] -
+                                           Across[size_t(line) * size_t(Width + 1) + size_t(from)];
+            rising = std::max(rising, here);
+            falling = std::max(falling, -here);
+        }
+        return {double(rising) / (to - from), double(falling) / (to - from)};
+    }
+
 private:
     int Width, Height;
     std::vector<int32_t> Down, Across;
@@ -316,29 +340,50 @@ TEvidence BoardEvidence(const TEdgeSums& Sums, double Left, double Top, double P
     // the other (a cell is darker or lighter than the gaps around it), which
     // tells cells from the gaps between them; the grid's outer sides meet
     // whatever lies around it and may step either way.
-    for (const int sign : {1, -1}) {
-        int sides = 0;
-        double strength = 0;
-        for (const bool upright : {true, false}) {
-            const double first = upright ? Left : Top, other = upright ? Top : Left;
-            for (int k = 0; k < BoardSize; ++k)
-                for (int r = 0; r < BoardSize; ++r) {
-                    const double start = first + k * Pitch, along = other + r * Pitch;
-                    const double near = nearSide(upright, start, along, k == 0 ? 0 : sign);
-                    const double far =
-                        farSide(upright, start, along, k == BoardSize - 1 ? 0 : -sign);
-                    for (const double c : {near, far}) {
-                        strength += c;
-                        sides += c >= Present;
+    // Both ways at once, each cell side's steps read once; as soon as
+    // neither way can show enough sides any more the grid is given up.
+    constexpr int AllSides = 4 * BoardSize * BoardSize, Missable = AllSides / 6;
+    struct TWay {
+        int Sign, Sides = 0;
+        double Strength = 0;
+    } ways[] = {{1}, {-1}};
+    int looked = 0;
+    for (const bool upright : {true, false}) {
+        const double first = upright ? Left : Top, other = upright ? Top : Left;
+        for (int k = 0; k < BoardSize; ++k)
+            for (int r = 0; r < BoardSize; ++r) {
+                const double start = first + k * Pitch, from = other + r * Pitch + 0.2 * slot;
+                const TEdgeSums::TSteps near =
+                    Sums.Steps(upright, start - slack, start + slack, from, from + 0.6 * slot);
+                const TEdgeSums::TSteps far =
+                    Sums.Steps(upright, start + MinSlot * Pitch - slack, start + MaxSlot * Pitch,
+                               from, from + 0.6 * slot);
+                for (TWay& way : ways) {
+                    const bool rising = way.Sign > 0;
+                    const double into = k == 0   ? near.Either()
+                                        : rising ? near.Rising
+                                                 : near.Falling;
+                    const double out = k == BoardSize - 1 ? far.Either()
+                                       : rising           ? far.Falling
+                                                          : far.Rising;
+                    for (const double c : {into, out}) {
+                        way.Strength += c;
+                        way.Sides += c >= Present;
                     }
                 }
-        }
-        if (strength > evidence.Strength) {
-            evidence.Sides = sides;
-            evidence.Strength = strength;
-            evidence.Polarity = sign;
-        }
+                looked += 2;
+                if (looked - ways[0].Sides > Missable && looked - ways[1].Sides > Missable) {
+                    evidence.Sides = std::max(ways[0].Sides, ways[1].Sides);
+                    return evidence;
+                }
+            }
     }
+    for (const TWay& way : ways)
+        if (way.Strength > evidence.Strength) {
+            evidence.Sides = way.Sides;
+            evidence.Strength = way.Strength;
+            evidence.Polarity = way.Sign;
+        }
     if (evidence.Sides < 4 * BoardSize * BoardSize * 5 / 6) return evidence;
     const int polarity = evidence.Polarity;
     // A cell of a seventh column (or row) past the grid: the grid's lines
@@ -426,12 +471,19 @@ std::vector<double> BandSums(const QImage& Picture, bool Columns, int Start, int
     const int first = Start - 1, lines = Count + 1, depth = BandTo - BandFrom + 1;
     std::vector<int32_t> greys(size_t(lines) * size_t(depth), 0);
     auto value = [](QRgb Pixel) { return int32_t(qRed(Pixel)) + qGreen(Pixel) + qBlue(Pixel); };
-    for (int across = BandFrom; across <= BandTo; ++across)
-        for (int line = std::max(first, 0); line < std::min(first + lines, limit); ++line) {
-            const QRgb pixel =
-                Columns ? reinterpret_cast<const QRgb*>(Picture.constScanLine(across))[line]
-                        : reinterpret_cast<const QRgb*>(Picture.constScanLine(line))[across];
-            greys[size_t(across - BandFrom) * size_t(lines) + size_t(line - first)] = value(pixel);
+    const int lineFrom = std::max(first, 0), lineTo = std::min(first + lines, limit);
+    if (Columns)
+        for (int across = BandFrom; across <= BandTo; ++across) {
+            const QRgb* row = reinterpret_cast<const QRgb*>(Picture.constScanLine(across));
+            int32_t* out = greys.data() + size_t(across - BandFrom) * size_t(lines);
+            for (int line = lineFrom; line < lineTo; ++line) out[line - first] = value(row[line]);
+        }
+    else
+        for (int line = lineFrom; line < lineTo; ++line) {
+            const QRgb* row = reinterpret_cast<const QRgb*>(Picture.constScanLine(line));
+            for (int across = BandFrom; across <= BandTo; ++across)
+                greys[size_t(across - BandFrom) * size_t(lines) + size_t(line - first)] =
+                    value(row[across]);
         }
     auto grey = [&](int Along, int Across) {
         return greys[size_t(Across - BandFrom) * size_t(lines) + size_t(Along - first)];
