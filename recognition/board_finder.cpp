@@ -634,7 +634,8 @@ TSideFit FitSides(const std::vector<double>& Profile, int Start, double Low, dou
 // The grid in picture pixels, fitted to the picture's own edges: pitch within
 // 1.5%, near sides within a few pixels, far sides a slot's width after them;
 // the recognition area's cells lie centred between them. Near is where the
-// first cell's near sides step, in blocks.
+// first cell's near sides step, in blocks. FitEdges gives the fit of cells
+// stepping into them by Way (the sign of the step), then by the other way.
 struct TEdgeFine {
     TBoardArea Area;
     TCoarse Near;
@@ -642,7 +643,7 @@ struct TEdgeFine {
     // all along, where a gem's outline inside it steps along part of it only.
     double Score = -1e300;
 };
-TEdgeFine FitEdges(const QImage& Picture, const TCoarse& Coarse, int Polarity) {
+std::pair<TEdgeFine, TEdgeFine> FitEdges(const QImage& Picture, const TCoarse& Coarse, int Way) {
     const double pitch = Coarse.Pitch * Block;
     const double x = Coarse.Left * Block + 1, y = Coarse.Top * Block + 1;
     const double reach = 2 + 0.02 * pitch;
@@ -654,71 +655,77 @@ TEdgeFine FitEdges(const QImage& Picture, const TCoarse& Coarse, int Polarity) {
         StepProfile(Picture, true, startX, count, int(y) + inset, int(y + pitch * 6) - inset);
     const std::vector<double> rows =
         StepProfile(Picture, false, startY, count, int(x) + inset, int(x + pitch * 6) - inset);
-    // 1. The near and far sides of all cells together, at the given pitch.
-    auto fit = [&](const std::vector<double>& Profile, int Start, double At) {
-        const TSideFit into =
-            FitSides(Profile, Start, At - reach, At + reach, pitch, true, Polarity);
-        const TSideFit out = FitSides(Profile, Start, into.First + MinSlot * pitch,
-                                      into.First + MaxSlot * pitch, pitch, false, -Polarity);
-        return std::pair(into, out);
-    };
-    const auto [left, right] = fit(columns, startX, x);
-    const auto [top, bottom] = fit(rows, startY, y);
-    // 2. Each inner side on its own near its place: the pitch is the mean
-    // slope of the four rows of sides (least squares), the first cell's sides
-    // their mean place less the pitches before them.
-    double slopes = 0;
-    auto sides = [&](const std::vector<double>& Profile, int Start, double First, bool Near) {
-        const int from = Near ? 1 : 0, to = Near ? BoardSize : BoardSize - 1;
-        const int sign = Near ? Polarity : -Polarity;
-        double place[BoardSize] = {};
-        for (int k = from; k < to; ++k) {
-            const double at = First + k * pitch;
-            TSideFit one;
-            for (double d = std::floor(at - reach); d <= at + reach; d += 0.25)
-                if (const double v = sign * ProfileAt(Profile, d - Start); v > one.Score)
-                    one = {d, v};
-            double weight = 0, moment = 0;
-            for (const double e : {-1.0, 0.0, 1.0}) {
-                const double w = std::max(0.0, sign * ProfileAt(Profile, one.First + e - Start));
-                weight += w;
-                moment += w * e;
+    // The profiles serve both ways a cell may step.
+    auto fitWay = [&](int Polarity) -> TEdgeFine {
+        // 1. The near and far sides of all cells together, at the given pitch.
+        auto fit = [&](const std::vector<double>& Profile, int Start, double At) {
+            const TSideFit into =
+                FitSides(Profile, Start, At - reach, At + reach, pitch, true, Polarity);
+            const TSideFit out = FitSides(Profile, Start, into.First + MinSlot * pitch,
+                                          into.First + MaxSlot * pitch, pitch, false, -Polarity);
+            return std::pair(into, out);
+        };
+        const auto [left, right] = fit(columns, startX, x);
+        const auto [top, bottom] = fit(rows, startY, y);
+        // 2. Each inner side on its own near its place: the pitch is the mean
+        // slope of the four rows of sides (least squares), the first cell's sides
+        // their mean place less the pitches before them.
+        double slopes = 0;
+        auto sides = [&](const std::vector<double>& Profile, int Start, double First, bool Near) {
+            const int from = Near ? 1 : 0, to = Near ? BoardSize : BoardSize - 1;
+            const int sign = Near ? Polarity : -Polarity;
+            double place[BoardSize] = {};
+            for (int k = from; k < to; ++k) {
+                const double at = First + k * pitch;
+                TSideFit one;
+                for (double d = std::floor(at - reach); d <= at + reach; d += 0.25)
+                    if (const double v = sign * ProfileAt(Profile, d - Start); v > one.Score)
+                        one = {d, v};
+                double weight = 0, moment = 0;
+                for (const double e : {-1.0, 0.0, 1.0}) {
+                    const double w =
+                        std::max(0.0, sign * ProfileAt(Profile, one.First + e - Start));
+                    weight += w;
+                    moment += w * e;
+                }
+                place[k] = one.First + (weight > 0 ? moment / weight : 0);
             }
-            place[k] = one.First + (weight > 0 ? moment / weight : 0);
+            const double n = to - from, meanK = (from + to - 1) / 2.0;
+            double meanPlace = 0;
+            for (int k = from; k < to; ++k) meanPlace += place[k] / n;
+            double covariance = 0, variance = 0;
+            for (int k = from; k < to; ++k) {
+                covariance += (k - meanK) * (place[k] - meanPlace);
+                variance += (k - meanK) * (k - meanK);
+            }
+            const double slope = covariance / variance;
+            slopes += slope / 4;
+            return std::pair(meanPlace, meanK);
+        };
+        const auto leftSides = sides(columns, startX, left.First, true);
+        const auto rightSides = sides(columns, startX, right.First, false);
+        const auto topSides = sides(rows, startY, top.First, true);
+        const auto bottomSides = sides(rows, startY, bottom.First, false);
+        // A pitch measured near ours is ours: the sides' mean places are then
+        // taken back to the first cell at exactly that pitch, and the corner
+        // rounded to whole pixels, as a capture grabs it.
+        const bool ours = std::abs(slopes - CellPitch) < OurPitchSlack;
+        const double p = ours ? CellPitch : slopes;
+        auto first = [&](const std::pair<double, double>& Sides) {
+            return Sides.first - Sides.second * p;
+        };
+        const double cell = p * CellShare;
+        TBoardArea best{(first(leftSides) + first(rightSides) - cell) / 2,
+                        (first(topSides) + first(bottomSides) - cell) / 2, p};
+        const TCoarse near{(first(leftSides) - 1) / Block, (first(topSides) - 1) / Block,
+                           p / Block};
+        if (ours) {
+            best.X = std::round(best.X);
+            best.Y = std::round(best.Y);
         }
-        const double n = to - from, meanK = (from + to - 1) / 2.0;
-        double meanPlace = 0;
-        for (int k = from; k < to; ++k) meanPlace += place[k] / n;
-        double covariance = 0, variance = 0;
-        for (int k = from; k < to; ++k) {
-            covariance += (k - meanK) * (place[k] - meanPlace);
-            variance += (k - meanK) * (k - meanK);
-        }
-        const double slope = covariance / variance;
-        slopes += slope / 4;
-        return std::pair(meanPlace, meanK);
+        return {best, near, std::min(left.Score, right.Score) + std::min(top.Score, bottom.Score)};
     };
-    const auto leftSides = sides(columns, startX, left.First, true);
-    const auto rightSides = sides(columns, startX, right.First, false);
-    const auto topSides = sides(rows, startY, top.First, true);
-    const auto bottomSides = sides(rows, startY, bottom.First, false);
-    // A pitch measured near ours is ours: the sides' mean places are then
-    // taken back to the first cell at exactly that pitch, and the corner
-    // rounded to whole pixels, as a capture grabs it.
-    const bool ours = std::abs(slopes - CellPitch) < OurPitchSlack;
-    const double p = ours ? CellPitch : slopes;
-    auto first = [&](const std::pair<double, double>& Sides) {
-        return Sides.first - Sides.second * p;
-    };
-    const double cell = p * CellShare;
-    TBoardArea best{(first(leftSides) + first(rightSides) - cell) / 2,
-                    (first(topSides) + first(bottomSides) - cell) / 2, p};
-    const TCoarse near{(first(leftSides) - 1) / Block, (first(topSides) - 1) / Block, p / Block};
-    if (ours) {
-        best.X = std::round(best.X);
-        best.Y = std::round(best.Y);
-    }
-    return {best, near, std::min(left.Score, right.Score) + std::min(top.Score, bottom.Score)};
+    return {fitWay(Way), fitWay(-Way)};
 }
 
 } // namespace
@@ -780,17 +787,16 @@ std::optional<TBoardArea> FindBoard(const QImage& Picture) {
             auto away = [&](const TEdgeFine& Fit) {
                 return std::abs(Fit.Area.X - gaps.Area.X) + std::abs(Fit.Area.Y - gaps.Area.Y);
             };
-            TEdgeFine fit = FitEdges(picture, gaps.Near, polarity);
-            if (const TEdgeFine other = FitEdges(picture, gaps.Near, -polarity);
-                away(other) < away(fit)) {
-                fit = other;
+            auto [fit, other] = FitEdges(picture, gaps.Near, polarity);
+            if (away(other) < away(fit)) {
                 polarity = -polarity;
+                return other;
             }
             return fit;
         };
         TEdgeFine fit = place(grid);
         if (std::abs(fit.Near.Pitch - grid.Pitch) > grid.Pitch / 100) fit = place(fit.Near);
-        fit = FitEdges(picture, fit.Near, polarity);
+        fit = FitEdges(picture, fit.Near, polarity).first;
         // On blocks a side may fall either side of a block's edge: the
         // evidence is taken where, within half a block, most sides show.
         TEvidence fine;
