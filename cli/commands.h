@@ -9,6 +9,7 @@
 
 int RunAnalyze(const TArgs& Args);
 int RunRender(const TArgs& Args);
+int RunLocate(const TArgs& Args);
 int RunRecognize(const TArgs& Args);
 int RunTeach(const TArgs& Args);
 

@@ -15,6 +15,7 @@ struct TCommand {
 const TCommand Commands[] = {
     {"analyze", RunAnalyze, "search the moves of a board and print the ranked tree"},
     {"render", RunRender, "draw a board as the 334 x 334 board picture"},
+    {"locate", RunLocate, "find the board on a picture: its area and size"},
     {"recognize", RunRecognize, "read the board from a 321 x 321 area of a picture"},
     {"teach", RunTeach, "learn the masks and limits from a picture and its true board"},
 };

@@ -2,8 +2,10 @@
 // with the data folder's masks and recog settings, as a capture would.
 #include "cli/commands.h"
 #include "cli/data_folder.h"
+#include "cli/found_board.h"
 #include "cli/picture_file.h"
 #include "engine/board_text.h"
+#include "recognition/board_resample.h"
 #include "recognition/recognition_settings.h"
 
 #include <algorithm>
@@ -14,7 +16,7 @@
 namespace {
 
 const char* const Usage =
-    "Usage: zarbix-cli recognize IMAGE [--at X,Y] [--probe] [--data DIR]\n"
+    "Usage: zarbix-cli recognize IMAGE [--at X,Y | --auto] [--probe] [--data DIR]\n"
     "\n"
     "Recognises the board in the 321 x 321 area of IMAGE (PNG, JPEG or BMP) whose\n"
     "top-left corner is at X,Y (default 0,0) and prints it as six rows of six\n"
@@ -22,27 +24,35 @@ const char* const Usage =
     "the picture count as black.\n"
     "\n"
     "  --at X,Y     corner of the area in the picture\n"
+    "  --auto       find the board anywhere on the picture, at any size from 0.6\n"
+    "               to 2.5 of ours (see locate), and read it brought to our size;\n"
+    "               exit 1 and \"no board\" on standard error when there is none\n"
     "  --probe      only tell whether the area holds a gem or a skull: exit 0\n"
     "               when it does, 1 when it does not; prints nothing\n"
     "  --data DIR   data folder with the masks and config.ini (default: data/\n"
     "               beside the program; installed: the shipped files and the\n"
     "               user's own in $XDG_CONFIG_HOME/zarbix)\n"
     "\n"
-    "Exit codes: 0 ok (probe: found), 1 probe found nothing, 2 bad input.\n";
+    "Exit codes: 0 ok (probe: found), 1 probe found nothing or --auto found no\n"
+    "board, 2 bad input.\n";
 
 struct TRecognizeArgs {
     std::optional<std::string> Image, Data;
     int32_t X = 0, Y = 0;
-    bool Probe = false, Help = false;
+    bool Auto = false, Probe = false, Help = false;
 };
 
 // Parses the arguments; returns an error message, empty on success.
 std::string ParseArgs(const TArgs& Args, TRecognizeArgs& A) {
     std::optional<std::string> at;
-    const std::string error =
-        ParseOptions(Args, {{"--at", &at}, {"--data", &A.Data}, {"--probe", nullptr, &A.Probe}},
-                     "IMAGE", A.Image, A.Help);
+    const std::string error = ParseOptions(Args,
+                                           {{"--at", &at},
+                                            {"--auto", nullptr, &A.Auto},
+                                            {"--data", &A.Data},
+                                            {"--probe", nullptr, &A.Probe}},
+                                           "IMAGE", A.Image, A.Help);
     if (!error.empty()) return error;
+    if (at && A.Auto) return "--at and --auto exclude each other";
     if (at) {
         const std::string pointError = ParsePoint("--at", *at, A.X, A.Y);
         if (!pointError.empty()) return pointError;
@@ -70,12 +80,18 @@ int RunRecognize(const TArgs& Args) {
     const TDataFolder data(a.Data);
     TzbxRecognition recog;
     ConfigureRecognition(recog, data.Options, MasksOf(data.Graphics));
-    // QImage::copy fills the part of the area outside the picture with zeros:
-    // black once read as RGB32. The corner is clamped only to keep int arithmetic
-    // in range; an area that far out is all black either way.
-    const int x = std::clamp<int32_t>(a.X, -RecogAreaSize, picture.width());
-    const int y = std::clamp<int32_t>(a.Y, -RecogAreaSize, picture.height());
-    recog.SetScreenImage(picture.copy(x, y, RecogAreaSize, RecogAreaSize));
+    if (a.Auto) {
+        const std::optional<TBoardArea> board = FindBoardOrSay(picture);
+        if (!board) return ExitFailure;
+        recog.SetScreenImage(ResampleBoardArea(picture, *board));
+    } else {
+        // QImage::copy fills the part of the area outside the picture with zeros:
+        // black once read as RGB32. The corner is clamped only to keep int
+        // arithmetic in range; an area that far out is all black either way.
+        const int x = std::clamp<int32_t>(a.X, -RecogAreaSize, picture.width());
+        const int y = std::clamp<int32_t>(a.Y, -RecogAreaSize, picture.height());
+        recog.SetScreenImage(picture.copy(x, y, RecogAreaSize, RecogAreaSize));
+    }
 
     if (a.Probe) return recog.Recognize(true) ? ExitOk : ExitFailure;
     recog.Recognize(false);

@@ -2,9 +2,11 @@
 // screenshot and the board it really shows, and writes them into the data folder.
 #include "cli/commands.h"
 #include "cli/data_folder.h"
+#include "cli/found_board.h"
 #include "cli/picture_file.h"
 #include "cmdline/arg_parse.h"
 #include "engine/board_text.h"
+#include "recognition/board_resample.h"
 #include "recognition/mask_files.h"
 #include "recognition/mask_maker.h"
 #include "recognition/teach_report.h"
@@ -15,7 +17,7 @@
 namespace {
 
 const char* const Usage =
-    "Usage: zarbix-cli teach IMAGE --at X,Y BOARD [--data DIR] [--dry-run]\n"
+    "Usage: zarbix-cli teach IMAGE (--at X,Y | --auto) BOARD [--data DIR] [--dry-run]\n"
     "\n"
     "Teaches the recogniser a game's own pictures. IMAGE (PNG, JPEG or BMP) is a\n"
     "screenshot; the 321 x 321 area at X,Y is what a capture grabs (the capture\n"
@@ -30,34 +32,42 @@ const char* const Usage =
     "limits in config.ini: all of it or nothing.\n"
     "\n"
     "  --at X,Y     corner of the area in IMAGE; the area must lie inside it\n"
+    "  --auto       find the board anywhere on IMAGE, at any size from 0.6 to 2.5\n"
+    "               of ours (see locate), and teach from it brought to our size\n"
     "  --data DIR   data folder with the masks and config.ini (default: data/\n"
     "               beside the program; installed: written to the user's own\n"
     "               folder $XDG_CONFIG_HOME/zarbix, default ~/.config/zarbix)\n"
     "  --dry-run    print the report only; write nothing\n"
     "\n"
-    "Exit codes: 0 ok, 2 bad input, 1 the data folder could not be written.\n";
+    "Exit codes: 0 ok, 2 bad input, 1 the data folder could not be written or\n"
+    "--auto found no board.\n";
 
 struct TTeachArgs {
     std::optional<std::string> Image, Board, At, Data;
-    bool DryRun = false, Help = false;
+    bool Auto = false, DryRun = false, Help = false;
 };
 
 } // namespace
 
 int RunTeach(const TArgs& Args) {
     TTeachArgs a;
-    std::string error = ParseOptions(
-        Args, {{"--at", &a.At}, {"--data", &a.Data}, {"--dry-run", nullptr, &a.DryRun}},
-        {{"IMAGE", &a.Image}, {"BOARD", &a.Board}}, a.Help);
+    std::string error = ParseOptions(Args,
+                                     {{"--at", &a.At},
+                                      {"--auto", nullptr, &a.Auto},
+                                      {"--data", &a.Data},
+                                      {"--dry-run", nullptr, &a.DryRun}},
+                                     {{"IMAGE", &a.Image}, {"BOARD", &a.Board}}, a.Help);
     int32_t x = 0, y = 0;
     if (error.empty() && !a.Help) {
         if (!a.Image)
             error = "no IMAGE given";
-        else if (!a.At)
-            error = "no --at X,Y given: the corner of the captured area in IMAGE";
+        else if (!a.At && !a.Auto)
+            error = "no --at X,Y given, nor --auto: where the board lies in IMAGE";
+        else if (a.At && a.Auto)
+            error = "--at and --auto exclude each other";
         else if (!a.Board)
             error = "no BOARD given";
-        else
+        else if (a.At)
             error = ParsePoint("--at", *a.At, x, y);
     }
     if (const auto done = StartCommand("teach", error, a.Help, Usage, a.Data)) return *done;
@@ -65,13 +75,19 @@ int RunTeach(const TArgs& Args) {
     // 1. The captured area, which must lie wholly inside the picture, and the board.
     QImage picture;
     if (!ReadPicture(*a.Image, picture, error)) return BadInput("teach", error);
-    if (x < 0 || y < 0 || int64_t(x) + RecogAreaSize > picture.width() ||
-        int64_t(y) + RecogAreaSize > picture.height())
-        return BadInput("teach", "the 321 x 321 area at " + *a.At + " does not fit in \"" +
-                                     *a.Image + "\" (" + std::to_string(picture.width()) + " x " +
-                                     std::to_string(picture.height()) + " pixels)");
     TTeachSample sample;
-    sample.Picture = picture.copy(x, y, RecogAreaSize, RecogAreaSize);
+    if (a.Auto) {
+        const std::optional<TBoardArea> board = FindBoardOrSay(picture);
+        if (!board) return ExitFailure;
+        sample.Picture = ResampleBoardArea(picture, *board);
+    } else {
+        if (x < 0 || y < 0 || int64_t(x) + RecogAreaSize > picture.width() ||
+            int64_t(y) + RecogAreaSize > picture.height())
+            return BadInput("teach", "the 321 x 321 area at " + *a.At + " does not fit in \"" +
+                                         *a.Image + "\" (" + std::to_string(picture.width()) +
+                                         " x " + std::to_string(picture.height()) + " pixels)");
+        sample.Picture = picture.copy(x, y, RecogAreaSize, RecogAreaSize);
+    }
     if (!ReadBoardFile(*a.Board, sample.Board, error)) return BadInput("teach", error);
 
     // 2. The present masks and settings of the data folder.

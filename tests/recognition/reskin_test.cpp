@@ -3,6 +3,7 @@
 // capture-point search still finds the board only where it lies.
 #include "graphics/graphics.h"
 #include "recognition/mask_maker.h"
+#include "tests/recognition/teaching_boards.h"
 #include "tools/reskin/reskin_art.h"
 
 #include <gtest/gtest.h>
@@ -18,25 +19,6 @@ constexpr const char* DataDir = ZARBIX_SOURCE_DIR "/data/";
 constexpr TRect32 GemRect{23, 17, 27, 21}, CountRect{33, 40, 48, 50};
 constexpr int GemLimit = 50, CountLimit = 500; // the defaults
 constexpr int Noise = 3;
-
-const TGemKind Kinds[] = {gkEmpty, gkRed, gkBlue, gkGreen, gkSkull};
-const TMultiplier Counts[] = {1, 1, 3, 5};
-
-TBoardCells RandomBoard(unsigned Seed) {
-    std::mt19937 random(Seed);
-    TBoardCells cells;
-    for (TCell& cell : cells)
-        cell = TCell{Kinds[random() % std::size(Kinds)], Counts[random() % std::size(Counts)]};
-    return cells;
-}
-
-// The taught capture: every kind with every badge, and empty cells.
-TBoardCells TeachingBoard() {
-    TBoardCells cells;
-    for (int i = 0; i < CellCount; ++i)
-        cells[size_t(i)] = TCell{Kinds[i % 5], i % 5 == 0 ? TMultiplier(1) : Counts[(i / 5) % 4]};
-    return cells;
-}
 
 class Reskin : public ::testing::Test {
 protected:

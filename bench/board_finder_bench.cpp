@@ -1,0 +1,91 @@
+// The board finder's costs on whole screens: a board of our art at several
+// sizes on desktop-like pictures of 2560 x 1440 and 3840 x 2160, and a sweep
+// over 200 desktops without a board, which counts the boards it finds (none
+// is right).
+#include "engine/board_text.h"
+#include "graphics/graphics.h"
+#include "recognition/board_finder.h"
+#include "tools/desktop/desktop_art.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QPainter>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+const TzbxGraphics& Graphics() {
+    static const TzbxGraphics graphics(ZARBIX_SOURCE_DIR "/data/", [](const std::string& Error) {
+        std::fprintf(stderr, "%s\n", Error.c_str());
+        std::exit(1);
+    });
+    return graphics;
+}
+
+// The data folder's sample board, as the window draws it.
+QImage BoardPicture() {
+    TBoardCells cells{};
+    std::string error;
+    if (!ReadBoardFile(ZARBIX_SOURCE_DIR "/data/sample-board.txt", cells, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        std::exit(1);
+    }
+    QImage picture(BoardPictureSize, BoardPictureSize, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    Graphics().DrawBoard(painter, cells);
+    return picture;
+}
+
+// Args: screen width, height, board scale in hundredths.
+void BM_FindBoard(benchmark::State& State) {
+    const int width = int(State.range(0)), height = int(State.range(1));
+    const double scale = double(State.range(2)) / 100;
+    const QImage board = ScaledPicture(BoardPicture(), scale);
+    const QPoint at(width / 3, height / 4);
+    QImage screen =
+        DesktopPicture(width, height, dkMixed, 11, {Graphics().FGemRed}, QRect(at, board.size()));
+    QPainter(&screen).drawImage(at, board);
+    std::optional<TBoardArea> found;
+    for (auto _ : State) {
+        found = FindBoard(screen);
+        benchmark::DoNotOptimize(found);
+    }
+    const double expectedX = at.x() + BoardMargin * double(board.width()) / BoardPictureSize;
+    if (!found || std::abs(found->X - expectedX) > 1.5) State.SkipWithError("board not found");
+}
+BENCHMARK(BM_FindBoard)
+    ->ArgsProduct({{2560}, {1440}, {60, 100, 160, 250}})
+    ->ArgsProduct({{3840}, {2160}, {60, 100, 160, 250}})
+    ->Unit(benchmark::kMillisecond);
+
+// 200 desktops of four kinds without a board, 1920 x 1080: the count of boards
+// found is the counter boards_found, which should be 0; each is named on
+// standard error.
+void BM_FalsePositiveSweep(benchmark::State& State) {
+    int found = 0;
+    for (auto _ : State) {
+        found = 0;
+        for (unsigned seed = 0; seed < 200; ++seed) {
+            State.PauseTiming();
+            const QImage desktop =
+                DesktopPicture(1920, 1080, TDesktopKind(seed % DesktopKindCount), 90001 + seed,
+                               {Graphics().FGemBlue, Graphics().FSkull});
+            State.ResumeTiming();
+            if (const std::optional<TBoardArea> board = FindBoard(desktop)) {
+                ++found;
+                std::fprintf(stderr, "board found on %s desktop %u at %.1f, %.1f side %.1f\n",
+                             DesktopKindName(TDesktopKind(seed % DesktopKindCount)), 90001 + seed,
+                             board->X, board->Y, board->Side());
+            }
+        }
+    }
+    State.counters["boards_found"] = found;
+}
+BENCHMARK(BM_FalsePositiveSweep)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

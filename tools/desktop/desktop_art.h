@@ -1,0 +1,26 @@
+// Desktop-like pictures for the board finder's tests and benchmarks: windows
+// with text, photographs, toolbars, tables, calendars, grids of 5 x 5 and
+// 7 x 7 board-like squares and single gem pictures, everything a screen can
+// show beside the game's board that has edges, rows or grids of its own.
+#pragma once
+
+#include <QImage>
+#include <QRect>
+
+#include <vector>
+
+// What a desktop mostly shows; every kind has windows and text too.
+enum TDesktopKind { dkOffice, dkPhotos, dkGrids, dkMixed };
+constexpr int DesktopKindCount = 4;
+const char* DesktopKindName(TDesktopKind Kind);
+
+// A Width x Height desktop of the given kind, the same for the same Seed.
+// Pictures (gems, say) are scattered over it at sizes from 0.6 to 2.5. Grids
+// and pictures stay off Keep, so that a board put there later covers none of
+// them (a grid half covered could show 6 x 6 squares of its own).
+QImage DesktopPicture(int Width, int Height, TDesktopKind Kind, unsigned Seed,
+                      const std::vector<QImage>& Pictures = {}, QRect Keep = {});
+
+// Picture scaled by Scale with smooth filtering, as a game drawn at another
+// size shows it; the size is rounded to whole pixels.
+QImage ScaledPicture(const QImage& Picture, double Scale);
