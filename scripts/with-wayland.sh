@@ -28,6 +28,14 @@ fi
 if [ "$(id -u)" -eq 0 ] && [ -z "${ZARBIX_WAYLAND_INNER:-}" ]; then
     user=zarbix-wayland
     id "$user" >/dev/null 2>&1 || useradd --system --create-home --shell /usr/sbin/nologin "$user"
+    # A build tree the user cannot reach (under a private home, say) cannot be
+    # run from there: say so, and exit with the code ctest reads as skipped.
+    for arg in "$@"; do
+        if [[ "$arg" == /* && -e "$arg" ]] && ! runuser -u "$user" -- test -r "$arg"; then
+            echo "$0: the user $user cannot read $arg; put the build tree where it can" >&2
+            exit 77
+        fi
+    done
     # The command's working folder and output (screenshots) stay the caller's.
     exec runuser -u "$user" -- env ZARBIX_WAYLAND_INNER=1 HOME="$(getent passwd "$user" | cut -d: -f6)" \
         PATH="$PATH" bash "$(readlink -f "$0")" $([ "$portal" = 0 ] && echo --no-portal) "$@"
