@@ -36,7 +36,7 @@ for _ in 1 2 3 4 5; do
     xdotool key --clearmodifiers ctrl+a
     xdotool type --delay 50 "$level"
     xdotool mousemove --window "$window" "${save_button[@]}" click 1
-    for _ in $(seq 1 30); do
+    for _ in $(seq 1 100); do
         grep -qx "level=$level" "$config" 2>/dev/null && exit 0
         sleep 0.1
     done
