@@ -7,6 +7,7 @@
 #include "recognition/board_resample.h"
 #include "recognition/mask_maker.h"
 #include "recognition/recognition_settings.h"
+#include "tests/recognition/shipped_recognition.h"
 #include "tests/recognition/teaching_boards.h"
 #include "tools/desktop/desktop_art.h"
 #include "tools/reskin/reskin_art.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr const char* DataDir = ZARBIX_SOURCE_DIR "/data/";
 constexpr int DesktopWidth = 2560, DesktopHeight = 1440;
 TBoardCells Visible(const TBoardCells& Cells) {
     TBoardCells visible;
@@ -35,29 +35,8 @@ struct TPlaced {
     double X, Y, Side;
 };
 
-class BoardFinder : public ::testing::Test {
+class BoardFinder : public ShippedRecognitionTest {
 protected:
-    static void SetUpTestSuite() { Graphics = new TzbxGraphics(DataDir); }
-    static void TearDownTestSuite() {
-        delete Graphics;
-        Graphics = nullptr;
-    }
-    // The recogniser with the shipped masks and the defaults of the recog section.
-    void SetUp() override {
-        TzbxOptions options(testing::TempDir() + "no-such-config.ini");
-        options.Load();
-        ConfigureRecognition(Recog, options, MasksOf(*Graphics));
-    }
-
-    // Our board picture: the recognition area 5 pixels in.
-    static QImage OurBoard(const TBoardCells& Cells) {
-        QImage picture(BoardPictureSize, BoardPictureSize, QImage::Format_RGB32);
-        picture.fill(Qt::black);
-        QPainter painter(&picture);
-        Graphics->DrawBoard(painter, Cells);
-        return picture;
-    }
-
     // Picture (whose recognition area starts Margin pixels in) scaled by Scale
     // and put at a random place of a desktop of the given kind.
     static TPlaced Place(const QImage& Picture, int Margin, double Scale, TDesktopKind Kind,
@@ -107,9 +86,6 @@ protected:
         Recog.GemLimit = taught.Gem.New;
         Recog.CountLimit = taught.Count.New;
     }
-
-    static inline TzbxGraphics* Graphics = nullptr;
-    TzbxRecognition Recog;
 };
 
 const double Scales[] = {0.75, 1.0, 1.33, 2.0, 1.17};
@@ -121,7 +97,7 @@ TEST_F(BoardFinder, FindsOurBoardAtEverySize) {
     for (const double scale : Scales)
         for (const TDesktopKind kind : {dkOffice, dkMixed, dkGrids}) {
             const TBoardCells cells = RandomBoard(seed);
-            const TPlaced placed = Place(OurBoard(cells), BoardMargin, scale, kind, seed++);
+            const TPlaced placed = Place(BoardPicture(cells), BoardMargin, scale, kind, seed++);
             std::string where;
             const bool found = FindAndRead(placed, where);
             EXPECT_TRUE(found) << "scale " << scale << " on " << DesktopKindName(kind) << ": "
@@ -153,7 +129,7 @@ TEST_F(BoardFinder, DISABLED_TaughtAtOneSizeReadsAtAnother) {
         QImage (*Draw)(const TBoardCells&, unsigned);
         int Margin;
     } arts[] = {
-        {"our art", [](const TBoardCells& C, unsigned) { return OurBoard(C); }, BoardMargin},
+        {"our art", [](const TBoardCells& C, unsigned) { return BoardPicture(C); }, BoardMargin},
         {"re-skinned art",
          [](const TBoardCells& C, unsigned S) { return ReskinnedCapture(C, 3, S); }, 0},
     };
@@ -208,7 +184,7 @@ TEST_F(BoardFinder, EmptyAndPlainPictures) {
 // A bare board picture, nothing around it: the area is the capture's.
 TEST_F(BoardFinder, BareBoardPicture) {
     const TBoardCells cells = RandomBoard(3);
-    const std::optional<TBoardArea> bare = FindBoard(OurBoard(cells));
+    const std::optional<TBoardArea> bare = FindBoard(BoardPicture(cells));
     ASSERT_TRUE(bare);
     EXPECT_EQ(bare->Rect(), QRect(BoardMargin, BoardMargin, RecogAreaSize, RecogAreaSize));
 }

@@ -4,7 +4,7 @@
 // board really lies.
 #include "graphics/graphics.h"
 #include "recognition/recognition.h"
-#include "recognition/recognition_settings.h"
+#include "tests/recognition/shipped_recognition.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr const char* DataDir = ZARBIX_SOURCE_DIR "/data/";
 constexpr TGemKind Kinds[] = {gkEmpty, gkRed, gkBlue, gkGreen, gkSkull};
 constexpr TMultiplier Counts[] = {0, 1, 3, 5};
 
@@ -51,32 +50,8 @@ std::vector<TBoardCells> TestBoards() {
     return boards;
 }
 
-class RecognitionRoundTrip : public ::testing::Test {
+class RecognitionRoundTrip : public ShippedRecognitionTest {
 protected:
-    static void SetUpTestSuite() {
-        Graphics =
-            new TzbxGraphics(DataDir, [](const std::string& Message) { LoadError = Message; });
-    }
-    static void TearDownTestSuite() {
-        delete Graphics;
-        Graphics = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_EQ(LoadError, "");
-        // The defaults of the recog section: a settings file that does not exist.
-        TzbxOptions options(testing::TempDir() + "no-such-config.ini");
-        options.Load();
-        ConfigureRecognition(Recog, options, MasksOf(*Graphics));
-    }
-
-    static QImage BoardPicture(const TBoardCells& Cells) {
-        QImage picture(BoardPictureSize, BoardPictureSize, QImage::Format_RGB32);
-        picture.fill(Qt::black);
-        QPainter painter(&picture);
-        Graphics->DrawBoard(painter, Cells);
-        return picture;
-    }
-
     // Recognises the area at (X, Y) of Screen and compares every cell, naming the
     // cell and its six distances on a mismatch.
     void ExpectRecognized(const QImage& Screen, int X, int Y, const TBoardCells& Cells,
@@ -120,10 +95,6 @@ protected:
             }
         }
     }
-
-    static inline TzbxGraphics* Graphics = nullptr;
-    static inline std::string LoadError;
-    TzbxRecognition Recog;
 };
 
 TEST_F(RecognitionRoundTrip, BoardPictureReadsBack) {

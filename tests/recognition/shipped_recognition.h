@@ -1,0 +1,47 @@
+// A fixture for tests that read board pictures with what the program ships:
+// the data folder's pictures and masks, and the recog section's defaults.
+#pragma once
+
+#include "graphics/graphics.h"
+#include "recognition/recognition.h"
+#include "recognition/recognition_settings.h"
+#include "settings/options.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include <string>
+
+class ShippedRecognitionTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        Graphics = new TzbxGraphics(ZARBIX_SOURCE_DIR "/data/",
+                                    [](const std::string& Message) { LoadError = Message; });
+    }
+    static void TearDownTestSuite() {
+        delete Graphics;
+        Graphics = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_EQ(LoadError, "");
+        // The defaults of the recog section: a settings file that does not exist.
+        TzbxOptions options(testing::TempDir() + "no-such-config.ini");
+        options.Load();
+        ConfigureRecognition(Recog, options, MasksOf(*Graphics));
+    }
+
+    // Our board picture: the recognition area BoardMargin pixels in.
+    static QImage BoardPicture(const TBoardCells& Cells) {
+        QImage picture(BoardPictureSize, BoardPictureSize, QImage::Format_RGB32);
+        picture.fill(Qt::black);
+        QPainter painter(&picture);
+        Graphics->DrawBoard(painter, Cells);
+        return picture;
+    }
+
+    static inline TzbxGraphics* Graphics = nullptr;
+    static inline std::string LoadError;
+    TzbxRecognition Recog;
+};
