@@ -9,6 +9,7 @@
 #include "engine/result_tree.h"
 #include "engine/table.h"
 #include "platform/screen_grab.h"
+#include "recognition/board_finder.h"
 #include "recognition/recognition.h"
 #include "settings/options.h"
 
@@ -17,6 +18,22 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
+
+// What a capture did. With Read false nothing was read and the board stays
+// as it was: the grab failed (GrabError says why) or no board was seen.
+struct TCaptureOutcome {
+    bool Read = false;
+    // Read where the finder saw the board, which is now the capture point.
+    bool Found = false;
+    // Where the board was read, in screen pixels.
+    TBoardArea Area;
+    // The readings still differed when the time for them ran out.
+    bool StillMoving = false;
+    // How many times the board was read.
+    int Readings = 0;
+};
 
 class TCaptureController {
 public:
@@ -29,6 +46,15 @@ public:
     // and LastGrab stays as it was. Any int32 point will do: the part of the
     // area past the largest coordinate reads black.
     bool ReadBoardAt(int32_t X, int32_t Y);
+    // Reads the board at the capture point into the recogniser's
+    // RecognizedCells and LastGrab. Where no gem reads there and Locate is
+    // set, finds the board on the whole screen (but for the screen pixels of
+    // Hidden, this program's own windows), reads it there at its size, and
+    // makes its area the capture point. Then reads the same area again every
+    // RestCheckMs of the settings, waiting through Wait (false stops the
+    // waiting), until two readings agree or RestLimitMs has passed.
+    TCaptureOutcome CaptureBoard(bool Locate, const std::vector<QRect>& Hidden,
+                                 const std::function<bool(int Ms)>& Wait);
     // Makes Cells the board.
     void SetBoard(const TBoardCells& Cells);
     // Clears the tree and searches the board to the set depth in the
@@ -76,7 +102,19 @@ private:
     TzbxOptions& FOptions;
     TzbxRecognition& FRecognition;
     std::unique_ptr<TScreenGrabber> FGrabber;
+    // Reads Area (screen pixels) at its size; false when the grab failed.
+    bool ReadArea(const TBoardArea& Area);
+    // Recognises the recognition area of Area on Picture, whose pixel (0, 0)
+    // is the screen pixel Origin.
+    void ReadFrom(const QImage& Picture, const QPoint& Origin, const TBoardArea& Area);
+    // The board on the whole screen but Hidden, read there; nothing when the
+    // grab failed or no board is seen.
+    std::optional<TBoardArea> LocateBoard(const std::vector<QRect>& Hidden);
+
     QImage FLastGrab;
+    // The area of the last board found at a size other than ours, kept while
+    // its corner is the capture point so that the capture reads it at its size.
+    std::optional<TBoardArea> FFoundArea;
     QString FGrabError;
     TSearchRunner FSearch;
 };

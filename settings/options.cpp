@@ -3,6 +3,7 @@
 #include "engine/move_kinds.h"
 #include "settings/ini_file.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 
@@ -81,6 +82,9 @@ void TzbxOptions::Load() {
     SetCaptureY(ini.ReadInteger(MainSection, "capture_y", 10));
     SetLevel(ini.ReadInteger(MainSection, "level", 4));
     MemoryLimit = ini.ReadInteger(MainSection, "memory_limit", 0);
+    // Up to ten seconds and a minute: a bad value must not freeze a capture.
+    RestCheckMs = std::clamp(ini.ReadInteger(MainSection, "rest_check_ms", 150), 0, 10000);
+    RestLimitMs = std::clamp(ini.ReadInteger(MainSection, "rest_limit_ms", 2000), 0, 60000);
 
     // Recognition thresholds and display limits are stored directly.
     CountLimit = ini.ReadInteger(RecogSection, "count_limit", 500);

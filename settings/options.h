@@ -63,6 +63,11 @@ public:
     // Megabytes of tree at which a search stops filing; 0: a quarter of the
     // machine's memory. Read from the file only, never written.
     int32_t MemoryLimit = 0;
+    // A capture reads the board again RestCheckMs after each reading until
+    // two agree, for at most RestLimitMs; 0 reads once. Read from the file
+    // only, never written.
+    int32_t RestCheckMs = 150;
+    int32_t RestLimitMs = 2000;
     int32_t VlastLimit = 0;
     int32_t HaosLimit = 0;
 

@@ -322,6 +322,9 @@ void TFormMain::resizeEvent(QResizeEvent* Event) {
             a.Control->move(width() - right - a.Design.width(), a.Design.y());
         }
     }
+    // The tree is back at its full height.
+    FCaptureNoteHeight = 0;
+    LayOutCaptureNote();
 }
 
 void TFormMain::FormActivate() {

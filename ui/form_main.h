@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -176,11 +177,12 @@ public:
 
     // Where the confirmation of a found capture point appears (screen pixels).
     QPoint ConfirmationCorner() const;
-    // The line over the board picture that says why the last grab failed;
-    // hidden while grabs work. Made by the first failed grab.
-    QLabel* LabelGrabError = nullptr;
-    // Shows Line there, or hides it when Line is empty.
-    void ShowGrabError(const QString& Line);
+    // The note under the tree on the last capture: why its grab failed, that
+    // no board was seen, where the board was found, or that it was still
+    // moving. Made by the first note; hidden while there is nothing to say.
+    QLabel* LabelCaptureNote = nullptr;
+    // Shows Line there (in red when Error), or hides it when Line is empty.
+    void ShowCaptureNote(const QString& Line, bool Error);
 
 protected:
     void changeEvent(QEvent* Event) override;
@@ -202,11 +204,24 @@ private:
     void Anchor(QWidget* Control, bool Stretch);
     void DrawBoardPicture(const TBoardCells& Cells);
     void DrawCountersStrip(const TBoardCells& Cells);
-    void SearchCapturePoint();
-    void SearchCapturePointUnderOverlay(const TCaptureController::TPointSearchHooks& Hooks);
-    void SearchCapturePointOnPicture(const TCaptureController::TPointSearchHooks& Hooks);
-    void CaptureAt(int32_t X, int32_t Y);
+    // True when no position was confirmed and the user took the area as
+    // placed, which is now the capture point.
+    bool SearchCapturePoint();
+    // The searches under the overlay and on a picture of the screen: the
+    // capture point the user placed when no position was confirmed.
+    std::optional<QPoint>
+    SearchCapturePointUnderOverlay(const TCaptureController::TPointSearchHooks& Hooks);
+    std::optional<QPoint>
+    SearchCapturePointOnPicture(const TCaptureController::TPointSearchHooks& Hooks);
+    // Reads the board at the capture point (found on the screen when none is
+    // there and Locate is set) and makes it the window's board.
+    void Capture(bool Locate);
+    // The screen pixels of this program's windows, where known.
+    std::vector<QRect> OwnScreenAreas() const;
+    void LayOutCaptureNote();
     bool ConfirmBoard();
+    // Question in the confirmation dialog at the tree; a cancel answers No.
+    bool AskAtTree(const QString& Question);
     void CreateTreeControls();
     void CreateCellMenu();
     void CreateTeachItem();
@@ -223,6 +238,10 @@ private:
     bool FPlaced = false;
     // Raised for the whole capture-point search, from the overlay to the end.
     bool FPointSearch = false;
+    // Raised while a capture reads the board until it stands still.
+    bool FReadingBoard = false;
+    // The rows the tree gave up to the capture note.
+    int FCaptureNoteHeight = 0;
     // The confirmation of a found capture point while it is open.
     QMessageBox* FConfirmBox = nullptr;
     // The screen's picture on which the capture point is clicked, while it is open.

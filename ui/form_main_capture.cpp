@@ -10,6 +10,7 @@
 #include "ui/frame_place.h"
 #include "ui/picture_box.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -18,6 +19,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace {
 
@@ -51,45 +54,106 @@ void TFormMain::WMHotKey() {
 
 void TFormMain::ButtonRecogClick() {
     // A trigger while a capture-point search runs (or unwinds) cancels it and
-    // never starts another inside it.
+    // never starts another inside it; one while the board is read again
+    // waits for that reading.
     if (FPointSearch) {
         CancelPointSearch();
         return;
     }
-    if (EditNewCapture->isChecked()) SearchCapturePoint();
+    if (FReadingBoard) return;
+    // An area the user took as placed is read as it is, board or not.
+    bool locate = true;
+    if (EditNewCapture->isChecked()) locate = !SearchCapturePoint();
     // A window closed during the search has nothing left to show.
     if (FClosing) return;
-    CaptureAt(FOptions->CaptureX, FOptions->CaptureY);
+    Capture(locate);
 }
 
-void TFormMain::CaptureAt(int32_t X, int32_t Y) {
-    // A failed grab keeps the board: it is not an empty board.
-    const bool grabbed = FCapture->ReadBoardAt(X, Y);
-    ShowGrabError(FCapture->GrabError());
-    if (grabbed) ShowCapturedBoard(FRecognition->RecognizedCells);
+void TFormMain::Capture(bool Locate) {
+    FReadingBoard = true;
+    // The window repaints while it waits for the board to stand still; input
+    // waits for the reading.
+    const auto wait = [this](int Ms) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!FClosing && waited.elapsed() < Ms)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+        return !FClosing;
+    };
+    const TCaptureOutcome outcome = FCapture->CaptureBoard(Locate, OwnScreenAreas(), wait);
+    FReadingBoard = false;
+    if (FClosing) return;
+    // A failed grab, or no board anywhere, keeps the board: neither is an
+    // empty board.
+    if (!FCapture->GrabError().isEmpty()) {
+        ShowCaptureNote(FCapture->GrabError(), true);
+    } else if (!outcome.Read) {
+        ShowCaptureNote(QString::fromUtf8("Поле не найдено ни в точке захвата, ни на экране; "
+                                          "осталось прежнее поле"),
+                        true);
+    } else {
+        QStringList note;
+        if (outcome.Found)
+            note << QString::fromUtf8("Поле найдено на экране в %1, %2 (масштаб %3); точка "
+                                      "захвата теперь там, «Сохранить» её запомнит")
+                        .arg(FOptions->CaptureX)
+                        .arg(FOptions->CaptureY)
+                        .arg(outcome.Area.Scale(), 0, 'f', 2);
+        if (outcome.StillMoving)
+            note << QString::fromUtf8("Поле ещё двигалось: показано последнее чтение");
+        ShowCaptureNote(note.join(QStringLiteral(". ")), false);
+    }
+    if (outcome.Read) ShowCapturedBoard(FRecognition->RecognizedCells);
 }
 
-void TFormMain::ShowGrabError(const QString& Line) {
+std::vector<QRect> TFormMain::OwnScreenAreas() const {
+    // A Wayland client does not know where its windows are.
+    if (CurrentSession() == TSession::Wayland) return {};
+    std::vector<QRect> areas;
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible()) {
+            const QRect frame = window->frameGeometry();
+            areas.emplace_back(ToScreenPixels(frame.topLeft()),
+                               ToScreenPixels(frame.bottomRight() + QPoint(1, 1)) - QPoint(1, 1));
+        }
+    return areas;
+}
+
+void TFormMain::ShowCaptureNote(const QString& Line, bool Error) {
     if (Line.isEmpty()) {
-        if (LabelGrabError) LabelGrabError->hide();
+        if (LabelCaptureNote) LabelCaptureNote->hide();
+        LayOutCaptureNote();
         return;
     }
-    if (!LabelGrabError) {
-        LabelGrabError = new QLabel(this);
-        LabelGrabError->setAutoFillBackground(true);
-        LabelGrabError->setStyleSheet(
-            QStringLiteral("color: #a00000; background: #fff4f0; border: 1px solid #a00000;"));
+    if (!LabelCaptureNote) {
+        LabelCaptureNote = new QLabel(this);
+        LabelCaptureNote->setAutoFillBackground(true);
+        LabelCaptureNote->setWordWrap(true);
+        LabelCaptureNote->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     }
-    // One line across the bottom of the window, in front of the board and
-    // the tree; the whole of it in the hint when the window is too narrow.
-    const int width = this->width() - 2 * Image->x();
-    const int height = LabelGrabError->fontMetrics().height() + 6;
-    LabelGrabError->setGeometry(Image->x(), this->height() - height - 2, width, height);
-    LabelGrabError->setText(
-        LabelGrabError->fontMetrics().elidedText(Line, Qt::ElideRight, width - 8));
-    LabelGrabError->setToolTip(Line);
-    LabelGrabError->raise();
-    LabelGrabError->show();
+    LabelCaptureNote->setStyleSheet(
+        Error ? QStringLiteral("color: #a00000; background: #fff4f0; border: 1px solid #a00000;")
+              : QStringLiteral("color: #103c70; background: #eef4fc; border: 1px solid #6080b0;"));
+    LabelCaptureNote->setText(Line);
+    LabelCaptureNote->setToolTip(Line);
+    LabelCaptureNote->show();
+    LayOutCaptureNote();
+}
+
+void TFormMain::LayOutCaptureNote() {
+    // Under the tree, from its left edge to the window's right margin; the
+    // tree gives up its bottom to it, so nothing is covered.
+    const int bottom = TreeView->y() + TreeView->height() + FCaptureNoteHeight;
+    FCaptureNoteHeight = 0;
+    if (LabelCaptureNote && !LabelCaptureNote->isHidden()) {
+        const int width = this->width() - TreeView->x() - Image->x();
+        const int lines = LabelCaptureNote->fontMetrics().lineSpacing();
+        FCaptureNoteHeight = std::min(LabelCaptureNote->heightForWidth(width), 3 * lines) + 2;
+        LabelCaptureNote->setGeometry(TreeView->x(), bottom - FCaptureNoteHeight, width,
+                                      FCaptureNoteHeight);
+        LabelCaptureNote->raise();
+    }
+    TreeView->resize(TreeView->width(), std::max(0, bottom - FCaptureNoteHeight - TreeView->y()));
 }
 
 void TFormMain::CancelPointSearch() {
@@ -99,7 +163,7 @@ void TFormMain::CancelPointSearch() {
     if (FConfirmBox) FConfirmBox->done(QMessageBox::No);
 }
 
-void TFormMain::SearchCapturePoint() {
+bool TFormMain::SearchCapturePoint() {
     FPointSearch = true;
     SetCapturing(true);
     // Every position under the overlay, counted on the button, until one is
@@ -115,19 +179,29 @@ void TFormMain::SearchCapturePoint() {
         DrawBoardPicture(Cells);
         return ConfirmBoard();
     };
-    if (CurrentSession() == TSession::Wayland)
-        SearchCapturePointOnPicture(hooks);
-    else
-        SearchCapturePointUnderOverlay(hooks);
-    ShowGrabError(FCapture->GrabError());
+    // Where no position is confirmed, the user may take the area as placed:
+    // a board in an art the masks do not know yet is read there as it is.
+    const std::optional<QPoint> placed = CurrentSession() == TSession::Wayland
+                                             ? SearchCapturePointOnPicture(hooks)
+                                             : SearchCapturePointUnderOverlay(hooks);
+    ShowCaptureNote(FCapture->GrabError(), true);
+    const bool taken = placed && Capturing && FCapture->GrabError().isEmpty() &&
+                       AskAtTree(QString::fromUtf8("Ни одно положение не подтверждено. Взять "
+                                                   "поле там, где оно указано, как есть?"));
+    if (taken) {
+        FOptions->SetCaptureX(placed->x());
+        FOptions->SetCaptureY(placed->y());
+    }
 
     EditNewCapture->setChecked(false);
     ButtonRecog->setText(QString::fromUtf8("Захват !"));
     SetCapturing(false);
     FPointSearch = false;
+    return taken;
 }
 
-void TFormMain::SearchCapturePointUnderOverlay(const TCaptureController::TPointSearchHooks& Hooks) {
+std::optional<QPoint>
+TFormMain::SearchCapturePointUnderOverlay(const TCaptureController::TPointSearchHooks& Hooks) {
     // The user lays the overlay over the game's board (screen pixels).
     QRect overlay = TCaptureController::OverlayArea(FOptions->CaptureX, FOptions->CaptureY,
                                                     OverlayToFirstCell, TFormCapture::ClientSize);
@@ -138,20 +212,22 @@ void TFormMain::SearchCapturePointUnderOverlay(const TCaptureController::TPointS
         overlay = FormCapture->ScreenRect();
     }
     SettleScreen();
-    FCapture->SearchCapturePoint(overlay, Hooks);
+    if (FCapture->SearchCapturePoint(overlay, Hooks)) return std::nullopt;
+    return overlay.topLeft() + QPoint(OverlayToFirstCell, OverlayToFirstCell);
 }
 
-void TFormMain::SearchCapturePointOnPicture(const TCaptureController::TPointSearchHooks& Hooks) {
+std::optional<QPoint>
+TFormMain::SearchCapturePointOnPicture(const TCaptureController::TPointSearchHooks& Hooks) {
     // The user clicks the board's top-left cell on a picture of the screen.
     const QRect desktop = DesktopScreenRect();
     const QImage screen = FCapture->GrabArea(desktop);
-    if (screen.isNull()) return;
+    if (screen.isNull()) return std::nullopt;
     TFormCapturePicture picture(screen, this);
     // A cancel meanwhile closes it.
     FPicturePick = &picture;
     const int answer = picture.exec();
     FPicturePick = nullptr;
-    if (answer != QDialog::Accepted || !Capturing) return;
+    if (answer != QDialog::Accepted || !Capturing) return std::nullopt;
     // The click lies somewhere on the cell: every corner it may belong to.
     const QPoint click = desktop.topLeft() + picture.ClickedPixel;
     const QRect area(
@@ -159,7 +235,9 @@ void TFormMain::SearchCapturePointOnPicture(const TCaptureController::TPointSear
         QSize(RecogAreaSize + CellPictureSize - 1, RecogAreaSize + CellPictureSize - 1));
     const QImage part = CutPicture(screen, desktop.topLeft(),
                                    {area.left(), area.top(), area.right() + 1, area.bottom() + 1});
-    FCapture->SearchCapturePoint(part, area, Hooks);
+    if (FCapture->SearchCapturePoint(part, area, Hooks)) return std::nullopt;
+    // The click is taken to fall on the middle of the cell.
+    return click - QPoint(CellPictureSize / 2, CellPictureSize / 2);
 }
 
 QPoint TFormMain::ConfirmationCorner() const {
@@ -167,8 +245,11 @@ QPoint TFormMain::ConfirmationCorner() const {
 }
 
 bool TFormMain::ConfirmBoard() {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"),
-                    QString::fromUtf8("Совпадает ли распознанное поле с вашим ?"),
+    return AskAtTree(QString::fromUtf8("Совпадает ли распознанное поле с вашим ?"));
+}
+
+bool TFormMain::AskAtTree(const QString& Question) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), Question,
                     QMessageBox::Yes | QMessageBox::No, this);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("&Yes"));
     box.button(QMessageBox::No)->setText(QStringLiteral("&No"));

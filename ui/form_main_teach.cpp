@@ -80,5 +80,5 @@ void TFormMain::TeachRecognition() {
     ConfigureRecognition(*FRecognition, *FOptions, MasksOf(*FGraphics));
 
     // Capture again, so the user sees the result at once.
-    CaptureAt(FOptions->CaptureX, FOptions->CaptureY);
+    Capture(false);
 }

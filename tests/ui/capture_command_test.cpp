@@ -124,7 +124,7 @@ TEST_F(CaptureTest, FailedGrabSaysWhyAndKeepsTheBoard) {
     ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->FTable.Cells == Board; }));
     const size_t results = Form->FTree.ResultCount();
     const QImage picture = Form->Image->Canvas;
-    EXPECT_TRUE(Form->LabelGrabError == nullptr || Form->LabelGrabError->isHidden());
+    EXPECT_TRUE(Form->LabelCaptureNote == nullptr || Form->LabelCaptureNote->isHidden());
 
     auto failing = std::make_unique<TFailingGrabber>();
     TFailingGrabber* grabber = failing.get();
@@ -140,11 +140,11 @@ TEST_F(CaptureTest, FailedGrabSaysWhyAndKeepsTheBoard) {
     SearchWithClick();
     ASSERT_TRUE(X11Test::WaitUntil([&] { return grabber->Calls == 3; }));
     X11Test::Idle(200);
-    ASSERT_NE(Form->LabelGrabError, nullptr);
-    EXPECT_TRUE(Form->LabelGrabError->isVisible());
-    EXPECT_EQ(Form->LabelGrabError->text(),
+    ASSERT_NE(Form->LabelCaptureNote, nullptr);
+    EXPECT_TRUE(Form->LabelCaptureNote->isVisible());
+    EXPECT_EQ(Form->LabelCaptureNote->text(),
               QStringLiteral("Захват не удался: no portal; install xdg-desktop-portal"));
-    EXPECT_EQ(Form->LabelGrabError->toolTip(), Form->LabelGrabError->text());
+    EXPECT_EQ(Form->LabelCaptureNote->toolTip(), Form->LabelCaptureNote->text());
     EXPECT_EQ(Form->FTable.Cells, Board) << "the board was kept";
     EXPECT_EQ(Form->FTree.ResultCount(), results);
     EXPECT_EQ(Form->Image->Canvas, picture);
@@ -156,7 +156,7 @@ TEST_F(CaptureTest, FailedGrabSaysWhyAndKeepsTheBoard) {
     Form->FCapture = std::make_unique<TCaptureController>(
         Form->FTable, Form->FTree, *Form->FOptions, *Form->FRecognition, CreateScreenGrabber());
     ASSERT_TRUE(ClickControl(Form->ButtonRecog));
-    EXPECT_TRUE(X11Test::WaitUntil([this] { return Form->LabelGrabError->isHidden(); }));
+    EXPECT_TRUE(X11Test::WaitUntil([this] { return Form->LabelCaptureNote->isHidden(); }));
 }
 
 TEST_F(CaptureTest, DebugCaptureKeepsThePicturesButTakesTheBoard) {

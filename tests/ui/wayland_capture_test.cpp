@@ -176,7 +176,7 @@ TEST_F(WaylandCapture, CommandLineCaptureTakesTheBoardThroughThePortal) {
     // The search runs in the background and hands its tree over at its end.
     ASSERT_TRUE(WaitUntil([this] { return !Form->SearchRunning(); }, 60000));
     EXPECT_GT(Form->FTree.ResultCount(), 0u);
-    EXPECT_TRUE(Form->LabelGrabError == nullptr || Form->LabelGrabError->isHidden());
+    EXPECT_TRUE(Form->LabelCaptureNote == nullptr || Form->LabelCaptureNote->isHidden());
     SaveScreenshot(QStringLiteral("wayland_capture"));
 }
 
@@ -226,9 +226,9 @@ TEST_F(WaylandCapture, WithoutThePortalTheWindowSaysWhyAndKeepsItsBoard) {
     const QImage shown = Form->Image->Canvas;
     ASSERT_EQ(AskForCapture(), 0);
     ASSERT_TRUE(WaitUntil(
-        [this] { return Form->LabelGrabError && Form->LabelGrabError->isVisible(); }, 20000));
-    const QString line = Form->LabelGrabError->toolTip();
-    EXPECT_EQ(Form->LabelGrabError->text(), line) << "the line does not fit the window";
+        [this] { return Form->LabelCaptureNote && Form->LabelCaptureNote->isVisible(); }, 20000));
+    const QString line = Form->LabelCaptureNote->toolTip();
+    EXPECT_EQ(Form->LabelCaptureNote->text(), line) << "the line does not fit the window";
     std::printf("the window says: %s\n", qPrintable(line));
     EXPECT_TRUE(line.startsWith(QString::fromUtf8("Захват не удался: ")));
     EXPECT_TRUE(line.contains(QStringLiteral("xdg-desktop-portal"))) << qPrintable(line);
