@@ -1,7 +1,6 @@
 // A capture: the board read at the capture point, or found on the screen when
 // none is there, and read again until it stands still.
 #include "capture/capture_controller.h"
-#include "platform/screen_pixels.h"
 #include "recognition/board_resample.h"
 
 #include <QElapsedTimer>
@@ -70,7 +69,7 @@ void TCaptureController::ReadFrom(const QImage& Picture, const QPoint& Origin,
 }
 
 std::optional<TBoardArea> TCaptureController::LocateBoard(const std::vector<QRect>& Hidden) {
-    const QRect desktop = DesktopScreenRect();
+    const QRect desktop = DesktopArea();
     QImage screen = GrabArea(desktop);
     if (screen.isNull()) return std::nullopt;
     // This program's board picture is no board of the game's.

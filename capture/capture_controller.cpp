@@ -1,5 +1,6 @@
 #include "capture/capture_controller.h"
 
+#include "platform/screen_pixels.h"
 #include "settings/memory_limit.h"
 
 #include <QPainter>
@@ -24,7 +25,9 @@ TCaptureController::TCaptureController(TTable& Table, TResultTree& Tree, TzbxOpt
                                        TzbxRecognition& Recognition,
                                        std::unique_ptr<TScreenGrabber> Grabber)
     : FTable(Table), FTree(Tree), FOptions(Options), FRecognition(Recognition),
-      FGrabber(std::move(Grabber)), FSearch(Tree) {}
+      FGrabber(std::move(Grabber)), FSearch(Tree) {
+    DesktopArea = DesktopScreenRect;
+}
 
 QImage TCaptureController::GrabArea(const QRect& Area) {
     const TRect32 rect = GrabRect(Area);

@@ -90,6 +90,10 @@ public:
     // Size x Size square whose pixel (FirstCell, FirstCell) lies on the point,
     // moved only as far as it takes for all its edges to be int32 values.
     static QRect OverlayArea(int32_t X, int32_t Y, int FirstCell, int Size);
+    // Where a board is looked for when the capture point shows none, in
+    // screen pixels: the whole desktop.
+    std::function<QRect()> DesktopArea;
+
     // Why the last grab failed; empty when it worked.
     const QString& GrabError() const { return FGrabError; }
 

@@ -1,0 +1,199 @@
+// A capture over a screen that the test draws frame by frame: the board read
+// at the capture point until it stands still, found elsewhere on the screen
+// at our size or another when the point shows none, and never found where
+// there is none or where only this program's own windows show one.
+#include "capture/capture_controller.h"
+#include "recognition/mask_maker.h"
+#include "tests/recognition/shipped_recognition.h"
+#include "tests/recognition/teaching_boards.h"
+#include "tools/desktop/desktop_art.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int ScreenWidth = 1600, ScreenHeight = 900;
+
+// Serves the asked rectangles of the frame shown now, black off it.
+class TFrameGrabber : public TScreenGrabber {
+public:
+    TFrameGrabber(const std::vector<QImage>& Frames, const size_t& Shown, std::vector<QRect>& Asked)
+        : FFrames(Frames), FShown(Shown), FAsked(Asked) {}
+    TGrabResult Grab(const TRect32& Rect) override {
+        FAsked.emplace_back(QPoint(Rect.Left, Rect.Top), QPoint(Rect.Right - 1, Rect.Bottom - 1));
+        const QImage& frame = FFrames[std::min(FShown, FFrames.size() - 1)];
+        return {CutPicture(frame, QPoint(0, 0), Rect), {}};
+    }
+
+private:
+    const std::vector<QImage>& FFrames;
+    const size_t& FShown;
+    std::vector<QRect>& FAsked;
+};
+
+TBoardCells Visible(const TBoardCells& Cells) {
+    TBoardCells visible;
+    for (int i = 0; i < CellCount; ++i) visible[size_t(i)] = VisibleCell(Cells[size_t(i)]);
+    return visible;
+}
+
+class BoardCapture : public ShippedRecognitionTest {
+protected:
+    void SetUp() override {
+        ShippedRecognitionTest::SetUp();
+        Options.RestCheckMs = 5;
+        Options.RestLimitMs = 60;
+        Controller.DesktopArea = [] { return QRect(0, 0, ScreenWidth, ScreenHeight); };
+        SetCapturePoint({10, 10});
+    }
+
+    // A screen of windows and text with Cells drawn on it at Scale, its
+    // recognition area's corner at Corner.
+    static QImage Screen(const TBoardCells& Cells, QPoint Corner, double Scale = 1.0,
+                         unsigned Seed = 1) {
+        const QImage board = ScaledPicture(BoardPicture(Cells), Scale);
+        const QPoint place = Corner - QPoint(int(BoardMargin * Scale), int(BoardMargin * Scale));
+        QImage screen = DesktopPicture(ScreenWidth, ScreenHeight, dkOffice, Seed, {},
+                                       QRect(place, board.size()));
+        QPainter(&screen).drawImage(place, board);
+        return screen;
+    }
+    static QImage EmptyScreen(unsigned Seed = 1) {
+        return DesktopPicture(ScreenWidth, ScreenHeight, dkOffice, Seed);
+    }
+
+    void SetCapturePoint(QPoint Point) {
+        Options.SetCaptureX(Point.x());
+        Options.SetCaptureY(Point.y());
+    }
+    QPoint CapturePoint() const { return {Options.CaptureX, Options.CaptureY}; }
+
+    // Each wait lets the time pass and shows the next frame.
+    TCaptureOutcome Capture(bool Locate = true, std::vector<QRect> Hidden = {}) {
+        Shown = 0;
+        Asked.clear();
+        return Controller.CaptureBoard(Locate, Hidden, [this](int Ms) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(Ms));
+            ++Shown;
+            return true;
+        });
+    }
+
+    std::vector<QImage> Frames;
+    size_t Shown = 0;
+    std::vector<QRect> Asked;
+    TTable Table;
+    TResultTree Tree;
+    TzbxOptions Options{testing::TempDir() + "no-such-config.ini"};
+    TCaptureController Controller{Table, Tree, Options, Recog,
+                                  std::make_unique<TFrameGrabber>(Frames, Shown, Asked)};
+};
+
+// Frames of a cascade: the capture waits until two readings agree, and gives
+// the last reading with a word when they never do.
+TEST_F(BoardCapture, ReadsUntilTheBoardStandsStill) {
+    const QPoint point(10, 10);
+    const TBoardCells falling = RandomBoard(1), falling2 = RandomBoard(5), settled = RandomBoard(2);
+    const QImage moving = Screen(falling, point), still = Screen(settled, point);
+
+    Frames = {moving, Screen(falling2, point), still};
+    TCaptureOutcome outcome = Capture();
+    EXPECT_TRUE(outcome.Read);
+    EXPECT_FALSE(outcome.Found);
+    EXPECT_FALSE(outcome.StillMoving);
+    EXPECT_EQ(outcome.Readings, 4);
+    EXPECT_EQ(Recog.RecognizedCells, Visible(settled));
+
+    // A board that keeps changing: the limit ends the readings.
+    Frames.clear();
+    for (int i = 0; i < 100; ++i) Frames.push_back(i % 2 ? still : moving);
+    outcome = Capture();
+    EXPECT_TRUE(outcome.Read);
+    EXPECT_TRUE(outcome.StillMoving);
+    EXPECT_GE(outcome.Readings, 2);
+    EXPECT_LT(outcome.Readings, 100);
+    // Reading n shows frame n - 1.
+    EXPECT_EQ(Recog.RecognizedCells, Visible(outcome.Readings % 2 ? falling : settled));
+
+    // No pause between readings: one reading.
+    Options.RestCheckMs = 0;
+    Frames = {moving, still};
+    outcome = Capture();
+    EXPECT_EQ(outcome.Readings, 1);
+    EXPECT_EQ(Recog.RecognizedCells, Visible(falling));
+}
+
+// The capture point shows no board: the board is found on the screen, read
+// there, and its area becomes the capture point; at another size it is read
+// at that size from then on.
+TEST_F(BoardCapture, FindsTheBoardWhereThePointShowsNone) {
+    const TBoardCells cells = RandomBoard(3);
+    const QPoint corner(613, 207);
+    Frames = {Screen(cells, corner)};
+    TCaptureOutcome outcome = Capture();
+    EXPECT_TRUE(outcome.Read);
+    EXPECT_TRUE(outcome.Found);
+    EXPECT_TRUE(outcome.Area.AtOurScale());
+    EXPECT_EQ(CapturePoint(), corner);
+    EXPECT_EQ(Recog.RecognizedCells, Visible(cells));
+    // The next capture reads at the point, with no search of the screen.
+    outcome = Capture();
+    EXPECT_TRUE(outcome.Read);
+    EXPECT_FALSE(outcome.Found);
+    EXPECT_EQ(Asked.front(), QRect(corner, QSize(RecogAreaSize, RecogAreaSize)));
+    EXPECT_EQ(Recog.RecognizedCells, Visible(cells));
+
+    // At 1.5 times our size.
+    SetCapturePoint({10, 10});
+    Frames = {Screen(cells, QPoint(300, 120), 1.5)};
+    outcome = Capture();
+    EXPECT_TRUE(outcome.Found);
+    EXPECT_NEAR(outcome.Area.Scale(), 1.5, 0.01);
+    EXPECT_NEAR(CapturePoint().x(), 300, 1);
+    EXPECT_NEAR(CapturePoint().y(), 120, 1);
+    // The shipped masks know our size only, so the board may read empty and
+    // be looked for again; the point is read at the board's size first.
+    outcome = Capture();
+    EXPECT_NEAR(outcome.Area.Scale(), 1.5, 0.01);
+    ASSERT_FALSE(Asked.empty());
+    EXPECT_NEAR(Asked.front().width(), RecogAreaSize * 1.5 + 2, 2) << "read at our size";
+}
+
+// Nothing is found where no board shows, where only this program's own
+// windows show one, or when the capture reads the point as it is.
+TEST_F(BoardCapture, NoBoardLeavesThePointAndTheReading) {
+    const TBoardCells cells = RandomBoard(4);
+    const QPoint corner(700, 300);
+    const struct {
+        const char* Name;
+        QImage Screen;
+        std::vector<QRect> Hidden;
+    } cases[] = {
+        {"a screen without a board", EmptyScreen(5), {}},
+        {"our own window",
+         Screen(cells, corner),
+         {QRect(corner - QPoint(20, 40), QSize(760, 400))}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Frames = {c.Screen};
+        const TCaptureOutcome outcome = Capture(true, c.Hidden);
+        EXPECT_FALSE(outcome.Read);
+        EXPECT_TRUE(Controller.GrabError().isEmpty());
+        EXPECT_EQ(CapturePoint(), QPoint(10, 10));
+    }
+    // Read as it is: an empty board at the point, the board elsewhere unseen.
+    Frames = {Screen(cells, corner)};
+    const TCaptureOutcome outcome = Capture(false);
+    EXPECT_TRUE(outcome.Read);
+    EXPECT_FALSE(outcome.Found);
+    EXPECT_TRUE(IsBoardEmpty(Recog.RecognizedCells, false));
+    EXPECT_EQ(CapturePoint(), QPoint(10, 10));
+}
+
+} // namespace
