@@ -216,7 +216,7 @@ private:
     // Reads the board at the capture point (found on the screen when none is
     // there and Locate is set) and makes it the window's board.
     void Capture(bool Locate);
-    // The screen pixels of this program's windows, where known.
+    // The screen pixels of the window's frame, where known.
     std::vector<QRect> OwnScreenAreas() const;
     void LayOutCaptureNote();
     bool ConfirmBoard();

@@ -10,7 +10,6 @@
 #include "ui/frame_place.h"
 #include "ui/picture_box.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -107,16 +106,12 @@ void TFormMain::Capture(bool Locate) {
 }
 
 std::vector<QRect> TFormMain::OwnScreenAreas() const {
-    // A Wayland client does not know where its windows are.
-    if (CurrentSession() == TSession::Wayland) return {};
-    std::vector<QRect> areas;
-    for (const QWidget* window : QApplication::topLevelWidgets())
-        if (window->isVisible()) {
-            const QRect frame = window->frameGeometry();
-            areas.emplace_back(ToScreenPixels(frame.topLeft()),
-                               ToScreenPixels(frame.bottomRight() + QPoint(1, 1)) - QPoint(1, 1));
-        }
-    return areas;
+    // A Wayland client does not know where its windows are. The overlay and
+    // the dialogs are closed by the time a capture reads.
+    if (CurrentSession() == TSession::Wayland || !isVisible()) return {};
+    const QRect frame = frameGeometry();
+    return {QRect(ToScreenPixels(frame.topLeft()),
+                  ToScreenPixels(frame.bottomRight() + QPoint(1, 1)) - QPoint(1, 1))};
 }
 
 void TFormMain::ShowCaptureNote(const QString& Line, bool Error) {

@@ -86,6 +86,8 @@ protected:
         EXPECT_EQ(O.GemRect, (TRect32{23, 17, 27, 21}));
         EXPECT_EQ(O.VlastLimit, 1);
         EXPECT_EQ(O.HaosLimit, 10);
+        EXPECT_EQ(O.RestCheckMs, 150);
+        EXPECT_EQ(O.RestLimitMs, 2000);
         EXPECT_FALSE(O.Updating);
     }
 
@@ -140,6 +142,32 @@ TEST_F(TOptionsTest, UnusableFilesLoadDefaults) {
     TzbxOptions options(Path.string());
     options.Load();
     ExpectDefaults(options);
+}
+
+// The board-at-rest timing: read as written, held within bounds, and never
+// written by a save.
+TEST_F(TOptionsTest, RestTimingIsReadAndBoundedButNotSaved) {
+    const struct {
+        const char* Text;
+        int32_t Check, Limit;
+    } cases[] = {
+        {"[main]\nrest_check_ms=40\nrest_limit_ms=500\n", 40, 500},
+        {"[main]\nrest_check_ms=0\nrest_limit_ms=0\n", 0, 0},
+        {"[main]\nrest_check_ms=-5\nrest_limit_ms=99999999\n", 0, 60000},
+        {"[main]\nrest_check_ms=86400000\nrest_limit_ms=x\n", 10000, 2000},
+    };
+    for (const auto& c : cases) {
+        auto options = LoadFrom(c.Text);
+        EXPECT_EQ(options->RestCheckMs, c.Check) << c.Text;
+        EXPECT_EQ(options->RestLimitMs, c.Limit) << c.Text;
+    }
+    auto options = LoadFrom("[main]\nlevel=3\n");
+    options->RestCheckMs = 77;
+    std::string error;
+    ASSERT_TRUE(options->Save(error)) << error;
+    std::ifstream saved(Path);
+    const std::string text((std::istreambuf_iterator<char>(saved)), {});
+    EXPECT_EQ(text.find("rest_"), std::string::npos) << text;
 }
 
 TEST_F(TOptionsTest, SetKeysJoinOnlyOnExactlyOne) {

@@ -18,7 +18,11 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QTreeView>
+
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -74,6 +78,17 @@ protected:
     void TearDown() override {
         Game.reset();
         WindowTest::TearDown();
+    }
+    QImage Picture(const TBoardCells& Cells) const {
+        QImage picture(BoardPictureSize, BoardPictureSize, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&picture);
+        Form->FGraphics->DrawBoard(painter, Cells);
+        return picture;
+    }
+    QString Note() const {
+        return Form->LabelCaptureNote && Form->LabelCaptureNote->isVisible()
+                   ? Form->LabelCaptureNote->text()
+                   : QString();
     }
     void SetCapturePoint(QPoint Point) {
         Form->FOptions->SetCaptureX(Point.x());
@@ -157,6 +172,78 @@ TEST_F(CaptureTest, FailedGrabSaysWhyAndKeepsTheBoard) {
         Form->FTable, Form->FTree, *Form->FOptions, *Form->FRecognition, CreateScreenGrabber());
     ASSERT_TRUE(ClickControl(Form->ButtonRecog));
     EXPECT_TRUE(X11Test::WaitUntil([this] { return Form->LabelCaptureNote->isHidden(); }));
+}
+
+// Away from the capture point the board is found on the screen, and the point
+// moves there; with the game gone only the window's own board shows, which is
+// no board, and the window keeps its board.
+TEST_F(CaptureTest, ABoardAwayFromThePointIsFoundOnTheScreen) {
+    const QPoint empty(900, 150);
+    SetCapturePoint(empty);
+    ASSERT_TRUE(ClickControl(Form->ButtonRecog));
+    ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->FTable.Cells == Board; }))
+        << Note().toStdString();
+    EXPECT_EQ(CapturePoint(), TruePoint);
+    EXPECT_TRUE(
+        Note().startsWith(QString::fromUtf8("Поле найдено на экране в 105, 105 (масштаб 1.00)")))
+        << Note().toStdString();
+    // Under the tree, which gave it room: the board and the tree stay in view.
+    const QRect note = Form->LabelCaptureNote->geometry();
+    EXPECT_FALSE(note.intersects(Form->Image->geometry()));
+    EXPECT_FALSE(note.intersects(Form->TreeView->geometry()));
+    EXPECT_LE(note.bottom(), Form->height());
+    WaitForSearch();
+    X11Test::Idle(200);
+    X11Test::SaveScreenshot(QStringLiteral("capture_found_on_screen"));
+
+    Game->hide();
+    X11Test::Idle(300);
+    const size_t results = Form->FTree.ResultCount();
+    ASSERT_TRUE(ClickControl(Form->ButtonRecog));
+    ASSERT_TRUE(X11Test::WaitUntil(
+        [this] { return Note().startsWith(QString::fromUtf8("Поле не найдено")); }));
+    EXPECT_EQ(Form->FTable.Cells, Board);
+    EXPECT_EQ(Form->FTree.ResultCount(), results);
+    EXPECT_EQ(CapturePoint(), TruePoint);
+    X11Test::SaveScreenshot(QStringLiteral("capture_no_board"));
+}
+
+// A game in the middle of a cascade: the capture reads until two readings a
+// moment apart agree, and a board that never stands still is shown as last
+// read, with a word.
+TEST_F(CaptureTest, CaptureWaitsForTheBoardToStandStill) {
+    SetCapturePoint(TruePoint);
+    std::mt19937 random(7);
+    std::vector<QImage> frames;
+    for (int i = 0; i < 6; ++i) frames.push_back(Picture(RandomBoard(random)));
+    // Each frame shows for less than the pause between two readings.
+    int shown = 0, settleAt = 4;
+    QTimer animation;
+    animation.setInterval(60);
+    QObject::connect(&animation, &QTimer::timeout, [&] {
+        ++shown;
+        Game->SetPicture(shown >= settleAt ? Picture(Board)
+                                           : frames[size_t(shown) % frames.size()]);
+    });
+    Game->SetPicture(frames[0]);
+    animation.start();
+    ASSERT_TRUE(ClickControl(Form->ButtonRecog));
+    ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->FTable.Cells == Board; }));
+    EXPECT_GE(shown, settleAt);
+    EXPECT_TRUE(Note().isEmpty()) << Note().toStdString();
+
+    // Never still: the limit ends the readings.
+    Form->FOptions->RestLimitMs = 600;
+    const TBoardCells before = Form->FTable.Cells;
+    shown = 0;
+    settleAt = 1 << 30;
+    ASSERT_TRUE(ClickControl(Form->ButtonRecog));
+    ASSERT_TRUE(X11Test::WaitUntil(
+        [this] { return Note().contains(QString::fromUtf8("Поле ещё двигалось")); }));
+    animation.stop();
+    EXPECT_NE(Form->FTable.Cells, before);
+    EXPECT_EQ(CapturePoint(), TruePoint);
+    X11Test::SaveScreenshot(QStringLiteral("capture_still_moving"));
 }
 
 TEST_F(CaptureTest, DebugCaptureKeepsThePicturesButTakesTheBoard) {

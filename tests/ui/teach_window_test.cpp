@@ -12,7 +12,9 @@
 #include "ui/picture_box.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
@@ -114,6 +116,34 @@ TEST_F(TeachWindowTest, CorrectedCaptureTeachesTheGamesArt) {
     ASSERT_TRUE(ClickControl(Form->ButtonRecog));
     EXPECT_TRUE(X11Test::WaitUntil([&] { return Form->FTable.Cells == other; }));
     X11Test::SaveScreenshot(QStringLiteral("teach_window"));
+}
+
+// Art the masks do not know: no position of the capture-point search is
+// offered, and the user takes the area under the overlay as placed, which is
+// then read as it is, not looked for elsewhere.
+TEST_F(TeachWindowTest, AnUnconfirmedSearchTakesTheAreaAsPlaced) {
+    const QPoint placed = GamePlace + QPoint(2, 1);
+    Form->FOptions->SetCaptureX(placed.x());
+    Form->FOptions->SetCaptureY(placed.y());
+    QStringList asked;
+    TModalAnswerer answerer([&](QWidget* Modal) {
+        auto* box = qobject_cast<QMessageBox*>(Modal);
+        if (box) asked << box->text();
+        AnswerModal(Modal, !box                                 ? QStringLiteral("Return")
+                           : box->text().startsWith(u"Ни одно") ? QStringLiteral("y")
+                                                                : QStringLiteral("n"));
+    });
+    Form->EditNewCapture->setChecked(true);
+    ASSERT_TRUE(ClickControl(Form->ButtonRecog));
+    ASSERT_TRUE(X11Test::WaitUntil([this] { return !Form->Capturing; }, 60000));
+    ASSERT_TRUE(X11Test::WaitUntil([this] { return !Form->FCapture->LastGrab().isNull(); }));
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_EQ(asked.back(), QString::fromUtf8("Ни одно положение не подтверждено. Взять поле там, "
+                                              "где оно указано, как есть?"));
+    EXPECT_EQ(QPoint(Form->FOptions->CaptureX, Form->FOptions->CaptureY), placed);
+    EXPECT_TRUE(Form->LabelCaptureNote == nullptr || Form->LabelCaptureNote->isHidden());
+    EXPECT_EQ(Form->FTable.Cells, Form->FRecognition->RecognizedCells);
+    EXPECT_FALSE(Form->EditNewCapture->isChecked());
 }
 
 TEST_F(TeachWindowTest, FailuresChangeNothing) {

@@ -42,6 +42,11 @@ public:
         setFixedSize(FPicture.size());
         move(Place);
     }
+    // Shows Picture (of the same size) from now on.
+    void SetPicture(const QImage& Picture) {
+        FPicture = Picture;
+        repaint();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, FPicture); }
