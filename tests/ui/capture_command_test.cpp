@@ -243,6 +243,7 @@ TEST_F(CaptureTest, CaptureWaitsForTheBoardToStandStill) {
     animation.stop();
     EXPECT_NE(Form->FTable.Cells, before);
     EXPECT_EQ(CapturePoint(), TruePoint);
+    X11Test::Idle(200);
     X11Test::SaveScreenshot(QStringLiteral("capture_still_moving"));
 }
 
