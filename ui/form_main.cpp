@@ -406,6 +406,8 @@ void TFormMain::RestartSearch() {
 void TFormMain::DrawBoardPicture(const TBoardCells& Cells) {
     {
         QPainter painter(&Image->Canvas);
+        // The pictures are scaled on a scaled display.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
         FGraphics->DrawBoard(painter, Cells);
     }
     Image->update();
@@ -416,7 +418,8 @@ void TFormMain::DrawCountersStrip(const TBoardCells& Cells) {
         QPainter painter(&ImageCurrent->Canvas);
         painter.setFont(font());
         painter.setBrush(palette().color(QPalette::Window));
-        FGraphics->DrawCounters(painter, ImageCurrent->Canvas.rect(), Cells);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        FGraphics->DrawCounters(painter, ImageCurrent->CanvasRect(), Cells);
     }
     ImageCurrent->update();
 }

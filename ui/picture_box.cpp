@@ -3,23 +3,34 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <cmath>
+
 TPictureBox::TPictureBox(QWidget* Parent) : QWidget(Parent) {}
 
 void TPictureBox::SetPicture(const QImage& Picture) {
     Canvas = Picture;
-    if (AutoSize) resize(Canvas.size());
+    if (AutoSize) resize(CanvasRect().size());
     update();
 }
 
 void TPictureBox::ClearCanvas(int Width, int Height) {
-    Canvas = QImage(Width, Height, QImage::Format_ARGB32_Premultiplied);
+    const qreal ratio = devicePixelRatioF();
+    Canvas = QImage(int(std::ceil(Width * ratio)), int(std::ceil(Height * ratio)),
+                    QImage::Format_ARGB32_Premultiplied);
+    Canvas.setDevicePixelRatio(ratio);
     Canvas.fill(palette().color(QPalette::Window));
     update();
+}
+
+QRect TPictureBox::CanvasRect() const {
+    return QRect(QPoint(0, 0), Canvas.deviceIndependentSize().toSize());
 }
 
 void TPictureBox::paintEvent(QPaintEvent*) {
     if (Canvas.isNull()) return;
     QPainter painter(this);
+    // A picture of the control's units on a scaled display.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(0, 0, Canvas);
 }
 

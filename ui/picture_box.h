@@ -1,6 +1,8 @@
 // A picture control with a drawable canvas: paints its canvas at its top-left
 // corner and reports mouse presses. With AutoSize the control takes the canvas's
-// size whenever a new canvas is set.
+// size whenever a new canvas is set. A canvas made by ClearCanvas holds the
+// screen's pixels (its device pixel ratio is the control's), so that what is
+// drawn on it in the control's units shows sharp on a scaled display.
 #pragma once
 
 #include <QImage>
@@ -19,8 +21,11 @@ public:
 
     // Replaces the canvas (a copy of Picture) and, with AutoSize, resizes.
     void SetPicture(const QImage& Picture);
-    // A blank canvas of the given size in the window colour, for drawing on.
+    // A blank canvas of the given size (the control's units) in the window
+    // colour, for drawing on.
     void ClearCanvas(int Width, int Height);
+    // The canvas's rectangle in the control's units.
+    QRect CanvasRect() const;
 
 protected:
     void paintEvent(QPaintEvent* Event) override;

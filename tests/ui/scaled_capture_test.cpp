@@ -9,12 +9,14 @@
 #include "tests/engine/test_boards.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/form_capture.h"
+#include "ui/picture_box.h"
 
 #include <QCheckBox>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QWindow>
+#include <QtMath>
 
 namespace {
 
@@ -103,6 +105,19 @@ TEST_F(ScaledCapture, SearchFindsTheBoardInScreenPixels) {
     EXPECT_EQ(answerer.Count, 2) << "the overlay and one confirmation";
     EXPECT_EQ(QPoint(Form->FOptions->CaptureX, Form->FOptions->CaptureY), TruePoint);
     EXPECT_EQ(Form->FTable.Cells, board);
+
+    // The board picture is drawn at the screen's pixels and shown one to one.
+    const QImage canvas = Form->Image->Canvas.convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(canvas.size(),
+              QSize(qCeil(BoardPictureSize * ratio), qCeil(BoardPictureSize * ratio)));
+    // At 2 the window is wider than its monitor and starts left of it.
+    const QPoint origin = ToScreenPixels(Form->Image->mapToGlobal(QPointF(0, 0)));
+    const QRect onScreen = QRect(origin, canvas.size()) & X11Test::RootImage().rect();
+    ASSERT_GE(onScreen.width(), 200);
+    EXPECT_TRUE(X11Test::WaitUntil([&] {
+        return X11Test::RootImage().copy(onScreen) == canvas.copy(onScreen.translated(-origin));
+    })) << "the board picture is not on the screen pixel for pixel";
+    X11Test::SaveScreenshot(QStringLiteral("window_scaled_%1").arg(ratio * 10));
 }
 
 } // namespace
