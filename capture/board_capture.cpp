@@ -6,8 +6,7 @@
 #include <QElapsedTimer>
 #include <QPainter>
 
-TCaptureOutcome TCaptureController::CaptureBoard(bool Locate, const std::vector<QRect>& Hidden,
-                                                 const std::function<bool(int Ms)>& Wait) {
+TCaptureOutcome TCaptureController::CaptureBoard(bool Locate, const TCaptureHooks& Hooks) {
     TCaptureOutcome outcome;
     const QPoint point(FOptions.CaptureX, FOptions.CaptureY);
     // A board found at another size stays at it while the point is its corner.
@@ -16,7 +15,7 @@ TCaptureOutcome TCaptureController::CaptureBoard(bool Locate, const std::vector<
     if (!ReadArea(outcome.Area)) return outcome;
     outcome.Readings = 1;
     if (Locate && IsBoardEmpty(FRecognition.RecognizedCells, false)) {
-        const std::optional<TBoardArea> found = LocateBoard(Hidden);
+        const std::optional<TBoardArea> found = LocateBoard(Hooks);
         if (!found) return outcome;
         outcome.Found = true;
         outcome.Area = *found;
@@ -34,7 +33,7 @@ TCaptureOutcome TCaptureController::CaptureBoard(bool Locate, const std::vector<
     QElapsedTimer since;
     since.start();
     TBoardCells last = FRecognition.RecognizedCells;
-    while (FOptions.RestCheckMs > 0 && Wait && Wait(FOptions.RestCheckMs)) {
+    while (FOptions.RestCheckMs > 0 && Hooks.Wait && Hooks.Wait(FOptions.RestCheckMs)) {
         // A grab that fails now leaves the last reading standing.
         if (!ReadArea(outcome.Area)) break;
         ++outcome.Readings;
@@ -68,14 +67,16 @@ void TCaptureController::ReadFrom(const QImage& Picture, const QPoint& Origin,
     FRecognition.Recognize(false);
 }
 
-std::optional<TBoardArea> TCaptureController::LocateBoard(const std::vector<QRect>& Hidden) {
+std::optional<TBoardArea> TCaptureController::LocateBoard(const TCaptureHooks& Hooks) {
     const QRect desktop = DesktopArea();
-    QImage screen = GrabArea(desktop);
-    if (screen.isNull()) return std::nullopt;
     // This program's board picture is no board of the game's.
+    if (Hooks.ConcealOwnBoard) Hooks.ConcealOwnBoard(true);
+    QImage screen = GrabArea(desktop);
+    if (Hooks.ConcealOwnBoard) Hooks.ConcealOwnBoard(false);
+    if (screen.isNull()) return std::nullopt;
     {
         QPainter painter(&screen);
-        for (const QRect& window : Hidden)
+        for (const QRect& window : Hooks.Hidden)
             painter.fillRect(window.translated(-desktop.topLeft()), Qt::black);
     }
     std::optional<TBoardArea> found = FindBoard(screen);

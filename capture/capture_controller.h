@@ -46,15 +46,25 @@ public:
     // and LastGrab stays as it was. Any int32 point will do: the part of the
     // area past the largest coordinate reads black.
     bool ReadBoardAt(int32_t X, int32_t Y);
+    // What a capture asks of its caller; every part is optional.
+    struct TCaptureHooks {
+        // Lets Ms milliseconds pass between two readings; false stops them.
+        std::function<bool(int Ms)> Wait;
+        // Screen pixels the search for the board leaves out: this program's
+        // own windows, where it knows them.
+        std::vector<QRect> Hidden;
+        // Called with true before the screen is grabbed for that search and
+        // with false after it, for a program that cannot say where its
+        // windows are to take its own board picture off the screen meanwhile.
+        std::function<void(bool Conceal)> ConcealOwnBoard;
+    };
     // Reads the board at the capture point into the recogniser's
     // RecognizedCells and LastGrab. Where no gem reads there and Locate is
-    // set, finds the board on the whole screen (but for the screen pixels of
-    // Hidden, this program's own windows), reads it there at its size, and
-    // makes its area the capture point. Then reads the same area again every
-    // RestCheckMs of the settings, waiting through Wait (false stops the
-    // waiting), until two readings agree or RestLimitMs has passed.
-    TCaptureOutcome CaptureBoard(bool Locate, const std::vector<QRect>& Hidden,
-                                 const std::function<bool(int Ms)>& Wait);
+    // set, finds the board on the whole screen, reads it there at its size,
+    // and makes its area the capture point. Then reads the same area again
+    // every RestCheckMs of the settings until two readings agree or
+    // RestLimitMs has passed.
+    TCaptureOutcome CaptureBoard(bool Locate, const TCaptureHooks& Hooks);
     // Makes Cells the board.
     void SetBoard(const TBoardCells& Cells);
     // Clears the tree and searches the board to the set depth in the
@@ -111,9 +121,9 @@ private:
     // Recognises the recognition area of Area on Picture, whose pixel (0, 0)
     // is the screen pixel Origin.
     void ReadFrom(const QImage& Picture, const QPoint& Origin, const TBoardArea& Area);
-    // The board on the whole screen but Hidden, read there; nothing when the
-    // grab failed or no board is seen.
-    std::optional<TBoardArea> LocateBoard(const std::vector<QRect>& Hidden);
+    // The board on the whole screen but this program's own, read there;
+    // nothing when the grab failed or no board is seen.
+    std::optional<TBoardArea> LocateBoard(const TCaptureHooks& Hooks);
 
     QImage FLastGrab;
     // The area of the last board found at a size other than ours, kept while

@@ -216,8 +216,11 @@ private:
     // Reads the board at the capture point (found on the screen when none is
     // there and Locate is set) and makes it the window's board.
     void Capture(bool Locate);
-    // The screen pixels of the window's frame, where known.
-    std::vector<QRect> OwnScreenAreas() const;
+    // The screen pixels of the window's frame (X11 only: a Wayland client
+    // does not know where its windows are).
+    QRect ScreenFrame() const;
+    // Takes the board picture off the screen (true) or puts it back.
+    void ConcealBoardPicture(bool Conceal);
     void LayOutCaptureNote();
     bool ConfirmBoard();
     // Question in the confirmation dialog at the tree; a cancel answers No.

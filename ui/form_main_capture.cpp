@@ -32,12 +32,15 @@ constexpr int OverlayToFirstCell = TFormCapture::PictureOffset + BoardMargin;
 // redrawn them, and a grab meanwhile would read the empty field picture.
 constexpr int RepaintMs = 250;
 
-// Lets the windows under the closed overlay repaint; a click or the hot key
-// meanwhile cancels the search as during it.
-void SettleScreen() {
+// How long a compositor gets to show the window without its board picture.
+constexpr int ConcealMs = 100;
+
+// Lets Ms pass while the windows repaint; Flags choose what else gets through.
+void SettleScreen(int Ms = RepaintMs,
+                  QEventLoop::ProcessEventsFlags Flags = QEventLoop::AllEvents) {
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < RepaintMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (waited.elapsed() < Ms) QCoreApplication::processEvents(Flags, 10);
 }
 
 } // namespace
@@ -70,16 +73,20 @@ void TFormMain::ButtonRecogClick() {
 
 void TFormMain::Capture(bool Locate) {
     FReadingBoard = true;
+    TCaptureController::TCaptureHooks hooks;
     // The window repaints while it waits for the board to stand still; input
     // waits for the reading.
-    const auto wait = [this](int Ms) {
-        QElapsedTimer waited;
-        waited.start();
-        while (!FClosing && waited.elapsed() < Ms)
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    hooks.Wait = [this](int Ms) {
+        SettleScreen(Ms, QEventLoop::ExcludeUserInputEvents);
         return !FClosing;
     };
-    const TCaptureOutcome outcome = FCapture->CaptureBoard(Locate, OwnScreenAreas(), wait);
+    // The window's own board is no board of the game's: left out where the
+    // window knows its place, taken off the screen where it does not.
+    if (CurrentSession() == TSession::Wayland)
+        hooks.ConcealOwnBoard = [this](bool Conceal) { ConcealBoardPicture(Conceal); };
+    else if (isVisible())
+        hooks.Hidden.push_back(ScreenFrame());
+    const TCaptureOutcome outcome = FCapture->CaptureBoard(Locate, hooks);
     FReadingBoard = false;
     if (FClosing) return;
     // A failed grab, or no board anywhere, keeps the board: neither is an
@@ -105,13 +112,18 @@ void TFormMain::Capture(bool Locate) {
     if (outcome.Read) ShowCapturedBoard(FRecognition->RecognizedCells);
 }
 
-std::vector<QRect> TFormMain::OwnScreenAreas() const {
-    // A Wayland client does not know where its windows are. The overlay and
-    // the dialogs are closed by the time a capture reads.
-    if (CurrentSession() == TSession::Wayland || !isVisible()) return {};
+QRect TFormMain::ScreenFrame() const {
     const QRect frame = frameGeometry();
-    return {QRect(ToScreenPixels(frame.topLeft()),
-                  ToScreenPixels(frame.bottomRight() + QPoint(1, 1)) - QPoint(1, 1))};
+    return {ToScreenPixels(frame.topLeft()),
+            ToScreenPixels(frame.bottomRight() + QPoint(1, 1)) - QPoint(1, 1)};
+}
+
+void TFormMain::ConcealBoardPicture(bool Conceal) {
+    if (!isVisible()) return;
+    Image->setVisible(!Conceal);
+    repaint();
+    // The compositor shows the new frame before the screen is read.
+    if (Conceal) SettleScreen(ConcealMs, QEventLoop::ExcludeUserInputEvents);
 }
 
 void TFormMain::ShowCaptureNote(const QString& Line, bool Error) {

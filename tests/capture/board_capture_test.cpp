@@ -77,11 +77,14 @@ protected:
     TCaptureOutcome Capture(bool Locate = true, std::vector<QRect> Hidden = {}) {
         Shown = 0;
         Asked.clear();
-        return Controller.CaptureBoard(Locate, Hidden, [this](int Ms) {
+        TCaptureController::TCaptureHooks hooks;
+        hooks.Hidden = std::move(Hidden);
+        hooks.Wait = [this](int Ms) {
             std::this_thread::sleep_for(std::chrono::milliseconds(Ms));
             ++Shown;
             return true;
-        });
+        };
+        return Controller.CaptureBoard(Locate, hooks);
     }
 
     std::vector<QImage> Frames;

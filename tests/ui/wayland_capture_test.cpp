@@ -220,6 +220,26 @@ TEST_F(WaylandCapture, NewCapturePointIsClickedOnThePicture) {
     EXPECT_EQ(Form->FTable.Cells, Board);
 }
 
+// A capture point with no board: the board is looked for on the screen, and
+// the game's is found, not the window's own picture of the same board (a
+// Wayland window does not know where it is, so it takes its picture off the
+// screen for that grab).
+TEST_F(WaylandCapture, ABoardAwayFromThePointIsTheGamesNotTheWindows) {
+    if (NoPortal()) GTEST_SKIP() << "needs the screenshot portal";
+    Form->ShowCapturedBoard(Board);
+    Form->FOptions->SetCaptureX(900);
+    Form->FOptions->SetCaptureY(60);
+    ASSERT_EQ(AskForCapture(), 0);
+    ASSERT_TRUE(WaitUntil(
+        [this] { return Form->LabelCaptureNote && Form->LabelCaptureNote->isVisible(); }, 20000));
+    EXPECT_TRUE(Form->LabelCaptureNote->text().startsWith(QString::fromUtf8("Поле найдено")))
+        << qPrintable(Form->LabelCaptureNote->text());
+    EXPECT_EQ(QPoint(Form->FOptions->CaptureX, Form->FOptions->CaptureY), TruePoint);
+    EXPECT_EQ(Form->FTable.Cells, Board);
+    EXPECT_TRUE(Form->Image->isVisible());
+    SaveScreenshot(QStringLiteral("wayland_found_on_screen"));
+}
+
 TEST_F(WaylandCapture, WithoutThePortalTheWindowSaysWhyAndKeepsItsBoard) {
     if (!NoPortal()) GTEST_SKIP() << "run with scripts/with-wayland.sh --no-portal";
     Form->ShowCapturedBoard(Board);
