@@ -28,6 +28,7 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QTreeView>
+#include <QWindow>
 
 #include <climits>
 
@@ -447,6 +448,19 @@ void TFormMain::showEvent(QShowEvent* Event) {
     if (FPlaced) return;
     FPlaced = true;
     PlaceFrame(*this, [this] { return BottomRightCorner(); });
+    if (QWindow* window = windowHandle())
+        QObject::connect(window, &QWindow::screenChanged, this, [this] { FitCanvasesToScreen(); });
+    FitCanvasesToScreen();
+}
+
+void TFormMain::FitCanvasesToScreen() {
+    const bool board = Image->FitCanvasToScreen();
+    const bool strip = ImageCurrent->FitCanvasToScreen();
+    // The board drawn afresh at the new scale, unless a replay or the debug
+    // numbers are on the picture.
+    if (FDebug || Timer->isActive() || !HoldsPosition()) return;
+    if (board) DrawBoardPicture(FTable.Cells);
+    if (strip) DrawCountersStrip(FTable.Cells);
 }
 
 void TFormMain::closeEvent(QCloseEvent* Event) {

@@ -203,6 +203,8 @@ private:
     void SetTabOrder();
     void Anchor(QWidget* Control, bool Stretch);
     void DrawBoardPicture(const TBoardCells& Cells);
+    // Remakes the board picture and the counters strip at the screen's scale.
+    void FitCanvasesToScreen();
     void DrawCountersStrip(const TBoardCells& Cells);
     // True when no position was confirmed and the user took the area as
     // placed, which is now the capture point.

@@ -11,8 +11,7 @@ constexpr int PollMs = 20;
 constexpr int PollLimit = 150; // a window manager that never frames: three seconds shown
 } // namespace
 
-void PlaceFrame(QWidget& Window, const std::function<QPoint()>& Corner,
-                const QWidget* FramedLike) {
+void PlaceFrame(QWidget& Window, const std::function<QPoint()>& Corner, const QWidget* FramedLike) {
     const QPoint inset =
         FramedLike ? FramedLike->geometry().topLeft() - FramedLike->frameGeometry().topLeft()
                    : QPoint();

@@ -22,6 +22,18 @@ void TPictureBox::ClearCanvas(int Width, int Height) {
     update();
 }
 
+bool TPictureBox::FitCanvasToScreen() {
+    if (Canvas.isNull() || qFuzzyCompare(Canvas.devicePixelRatio(), devicePixelRatioF()))
+        return false;
+    const QImage shown = Canvas;
+    const QRect rect = CanvasRect();
+    ClearCanvas(rect.width(), rect.height());
+    QPainter painter(&Canvas);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(rect), shown);
+    return true;
+}
+
 QRect TPictureBox::CanvasRect() const {
     return QRect(QPoint(0, 0), Canvas.deviceIndependentSize().toSize());
 }

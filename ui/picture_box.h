@@ -26,6 +26,10 @@ public:
     void ClearCanvas(int Width, int Height);
     // The canvas's rectangle in the control's units.
     QRect CanvasRect() const;
+    // Remakes a canvas made for another device pixel ratio (the window went
+    // to a screen of another scale) at the control's, showing what it showed.
+    // False when it already fitted.
+    bool FitCanvasToScreen();
 
 protected:
     void paintEvent(QPaintEvent* Event) override;

@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QWindow>
 #include <QtMath>
 
@@ -118,6 +119,36 @@ TEST_F(ScaledCapture, SearchFindsTheBoardInScreenPixels) {
         return X11Test::RootImage().copy(onScreen) == canvas.copy(onScreen.translated(-origin));
     })) << "the board picture is not on the screen pixel for pixel";
     X11Test::SaveScreenshot(QStringLiteral("window_scaled_%1").arg(ratio * 10));
+}
+
+// Screens of two scales (QT_SCREEN_SCALE_FACTORS): the board picture is
+// remade at the scale of the screen the window goes to.
+TEST_F(ScaledCapture, BoardPictureFollowsTheWindowToAScreenOfAnotherScale) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.size() < 2 || screens[0]->devicePixelRatio() == screens[1]->devicePixelRatio()) {
+        ASSERT_FALSE(qEnvironmentVariableIsSet("QT_SCREEN_SCALE_FACTORS"))
+            << "the screens' scales were set but both screens have one";
+        GTEST_SKIP() << "run with two screens of different scales";
+    }
+    Form->ShowCapturedBoard(SampleBoard());
+    for (QScreen* screen : screens) {
+        SCOPED_TRACE(screen->name().toStdString());
+        const qreal ratio = screen->devicePixelRatio();
+        Form->move(screen->geometry().topLeft() + QPoint(20, 20));
+        ASSERT_TRUE(X11Test::WaitUntil([&] { return Form->screen() == screen; }));
+        ASSERT_TRUE(
+            X11Test::WaitUntil([&] { return Form->Image->Canvas.devicePixelRatio() == ratio; }));
+        EXPECT_EQ(Form->Image->Canvas.size(),
+                  QSize(qCeil(BoardPictureSize * ratio), qCeil(BoardPictureSize * ratio)));
+        // Drawn afresh: the same as the board drawn at that scale.
+        QImage expected(Form->Image->Canvas.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.setDevicePixelRatio(ratio);
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        Form->FGraphics->DrawBoard(painter, SampleBoard());
+        painter.end();
+        EXPECT_EQ(Form->Image->Canvas, expected);
+    }
 }
 
 } // namespace
