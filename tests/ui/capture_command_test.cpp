@@ -313,7 +313,10 @@ TEST_F(CaptureTest, AnsweringNoTriesEveryPosition) {
     SearchWithClick();
     EXPECT_GE(asked, 1);
     EXPECT_EQ(watch.Highest, 324);
-    EXPECT_EQ(CapturePoint(), stored);
+    // The search kept the point; no gem reads there, so the capture then
+    // found the board on the screen.
+    EXPECT_EQ(CapturePoint(), TruePoint);
+    EXPECT_TRUE(Note().startsWith(QString::fromUtf8("Поле найдено"))) << Note().toStdString();
     EXPECT_EQ(Form->ButtonRecog->text(), QStringLiteral("Захват !"));
 }
 
@@ -337,7 +340,8 @@ TEST_F(CaptureTest, SecondClickCancelsTheSearch) {
     EXPECT_TRUE(clicked);
     EXPECT_GE(watch.Highest, 20);
     EXPECT_LT(watch.Highest, 324);
-    EXPECT_EQ(CapturePoint(), stored);
+    EXPECT_EQ(CapturePoint(), TruePoint);
+    EXPECT_TRUE(Note().startsWith(QString::fromUtf8("Поле найдено"))) << Note().toStdString();
     EXPECT_FALSE(Form->EditNewCapture->isChecked());
     EXPECT_EQ(Form->ButtonRecog->text(), QStringLiteral("Захват !"));
 }
@@ -370,7 +374,8 @@ TEST_F(CaptureTest, TriggersDuringTheSearchCancelItAndNeverNestAnother) {
         EXPECT_EQ(overlays, 1);
         EXPECT_EQ(confirmations, atConfirmation ? 1 : 0);
         EXPECT_LT(watch.Highest, 324);
-        EXPECT_EQ(CapturePoint(), stored);
+        // The capture after the cancelled search found the board on the screen.
+        EXPECT_EQ(CapturePoint(), TruePoint);
         EXPECT_FALSE(Form->Capturing);
         EXPECT_FALSE(Form->EditNewCapture->isChecked());
         EXPECT_EQ(Form->ButtonRecog->text(), QStringLiteral("Захват !"));
