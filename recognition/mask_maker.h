@@ -33,11 +33,18 @@ struct TTeachInput {
     int32_t GemLimit = 0;
     int32_t CountLimit = 0;
     TMaskSet OldMasks;
+    // The samples were resampled from a found board, and the masks are to read
+    // boards found at any size: right cells must match also when the picture
+    // lies half a pixel off or is a little blurred, as another size's
+    // resampling leaves it. Such masks need not refuse the capture-point
+    // search's grabs a few pixels off, which a blur-proof mask cannot.
+    bool AnySize = false;
 };
 
 // How a mask separates on the samples, in RegionDistance units. A gem or skull
 // mask must claim the cells of its kind and nothing else: no other kind, no
-// empty cell, no grab off by an offset of the capture-point search. A badge
+// empty cell, no grab off by an offset of the capture-point search (unless
+// taught for any size). A badge
 // mask must claim the cells with its badge and neither plain cells nor the
 // other badge.
 struct TMaskMeasure {
