@@ -193,9 +193,13 @@ std::vector<TCoarse> CoarseBoards(const TLines& Lines) {
                 if (top->From > x0 || top->To < x1) continue;
                 // The line is the board's top edge, or the first gap's when
                 // what lies above the board is as dark (or light) as its
-                // ground and leaves no edge there.
+                // ground and leaves no edge there (where there is one, that
+                // line is tried as the top in its turn).
+                const double slack = Slack(pitch) + 0.5;
                 for (const double first : {double(top->At), top->At - pitch})
-                    if (GridLines(horizontal, first, pitch, x0, x1) &&
+                    if ((first == top->At ||
+                         !HasLine(horizontal, first - slack, first + slack, x0, x1)) &&
+                        GridLines(horizontal, first, pitch, x0, x1) &&
                         GridLines(vertical, left.At, pitch, first + inset, first + side - inset))
                         found.push_back({double(left.At), first, pitch});
             }
