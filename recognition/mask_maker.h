@@ -36,17 +36,17 @@ struct TTeachInput {
     // The samples were resampled from a found board, and the masks are to read
     // boards found at any size: right cells must match also when the picture
     // lies half a pixel off or is a little blurred, as another size's
-    // resampling leaves it. Such masks need not refuse the capture-point
-    // search's grabs a few pixels off, which a blur-proof mask cannot.
+    // resampling leaves it. Such masks are not held to refuse the grabs of the
+    // capture-point search off the true place: no few pixels that stay alike
+    // half a pixel off and blurred tell a grab one pixel off.
     bool AnySize = false;
 };
 
 // How a mask separates on the samples, in RegionDistance units. A gem or skull
 // mask must claim the cells of its kind and nothing else: no other kind, no
 // empty cell, no grab off by an offset of the capture-point search (unless
-// taught for any size). A badge
-// mask must claim the cells with its badge and neither plain cells nor the
-// other badge.
+// taught for any size). A badge mask must claim the cells with its badge and
+// neither plain cells nor the other badge.
 struct TMaskMeasure {
     int32_t WorstRight = -1;          // the farthest right cell; -1 when there is none
     int32_t NearestWrong = INT32_MAX; // the nearest wrong answer
