@@ -37,8 +37,10 @@ struct TTeachInput {
     // boards found at any size: right cells must match also when the picture
     // lies half a pixel off or is a little blurred, as another size's
     // resampling leaves it. Such masks are not held to refuse the grabs of the
-    // capture-point search off the true place: no few pixels that stay alike
-    // half a pixel off and blurred tell a grab one pixel off.
+    // capture-point search off the true place (no few pixels that stay alike
+    // half a pixel off and blurred tell a grab one pixel off), so they read a
+    // board the finder placed but cannot tell by themselves whether a grab
+    // shows a board: a probe with them claims much of a desktop.
     bool AnySize = false;
 };
 
