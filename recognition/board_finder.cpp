@@ -191,9 +191,17 @@ std::vector<TCoarse> CoarseBoards(const TLines& Lines) {
             for (; top != horizontal.end() && top->At <= to - side * 0.75; ++top) {
                 const double x0 = left.At + inset, x1 = right.At - inset;
                 if (top->From > x0 || top->To < x1) continue;
-                if (GridLines(horizontal, top->At, pitch, x0, x1) &&
-                    GridLines(vertical, left.At, pitch, top->At + inset, top->At + side - inset))
-                    found.push_back({double(left.At), double(top->At), pitch});
+                // The line is the board's top edge, or the first gap's when
+                // what lies above the board is as dark (or light) as its
+                // ground and leaves no edge there (where there is one, that
+                // line is tried as the top in its turn).
+                const double slack = Slack(pitch) + 0.5;
+                for (const double first : {double(top->At), top->At - pitch})
+                    if ((first == top->At ||
+                         !HasLine(horizontal, first - slack, first + slack, x0, x1)) &&
+                        GridLines(horizontal, first, pitch, x0, x1) &&
+                        GridLines(vertical, left.At, pitch, first + inset, first + side - inset))
+                        found.push_back({double(left.At), first, pitch});
             }
         }
     }
@@ -690,16 +698,31 @@ std::pair<TEdgeFine, TEdgeFine> FitEdges(const QImage& Picture, const TCoarse& C
                 }
                 place[k] = one.First + (weight > 0 ? moment / weight : 0);
             }
-            const double n = to - from, meanK = (from + to - 1) / 2.0;
-            double meanPlace = 0;
-            for (int k = from; k < to; ++k) meanPlace += place[k] / n;
+            // A side outdone by another edge near it (a badge's edge a few
+            // pixels before a cell's side) lies off the line through the
+            // others: places more than a pixel or so from the median of their
+            // offsets are left out. The median itself always stays.
+            double offsets[BoardSize] = {};
+            for (int k = from; k < to; ++k) offsets[k - from] = place[k] - k * pitch;
+            std::nth_element(offsets, offsets + (to - from) / 2, offsets + (to - from));
+            const double median = offsets[(to - from) / 2], keep = 1 + 0.01 * pitch;
+            double n = 0, meanK = 0, meanPlace = 0;
+            for (int k = from; k < to; ++k)
+                if (std::abs(place[k] - k * pitch - median) <= keep) {
+                    ++n;
+                    meanK += k;
+                    meanPlace += place[k];
+                }
+            meanK /= n;
+            meanPlace /= n;
             double covariance = 0, variance = 0;
-            for (int k = from; k < to; ++k) {
-                covariance += (k - meanK) * (place[k] - meanPlace);
-                variance += (k - meanK) * (k - meanK);
-            }
-            const double slope = covariance / variance;
-            slopes += slope / 4;
+            for (int k = from; k < to; ++k)
+                if (std::abs(place[k] - k * pitch - median) <= keep) {
+                    covariance += (k - meanK) * (place[k] - meanPlace);
+                    variance += (k - meanK) * (k - meanK);
+                }
+            // One side alone gives no slope: the pitch stands.
+            slopes += (variance > 0 ? covariance / variance : pitch) / 4;
             return std::pair(meanPlace, meanK);
         };
         const auto leftSides = sides(columns, startX, left.First, true);

@@ -3,6 +3,8 @@
 #include "graphics/graphics.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -74,6 +76,59 @@ std::vector<TSquare> Squares(const std::vector<TTeachSample>& Samples, const QRe
                             squares.push_back({&sample.Picture, x + dx, y + dy, TCell{}, true});
             }
     return squares;
+}
+
+// Picture as the resampling of a board found at another size may show it:
+// moved by Dx, Dy pixels (each picture pixel then reads the picture Dx, Dy
+// further on, interpolated), and smoothed by a [1 2 1] / 4 kernel on both axes
+// when Blur. Pixels off the edge repeat the edge.
+QImage Variant(const QImage& Picture, double Dx, double Dy, bool Blur) {
+    // The weights of the pixels at offsets -Reach..Reach along one axis.
+    constexpr int Reach = 2, Taps = 2 * Reach + 1;
+    auto kernel = [Blur](double Shift) {
+        std::array<double, Taps> moved{}, out{};
+        const double whole = std::floor(Shift), part = Shift - whole;
+        moved[size_t(Reach + int(whole))] += 1 - part;
+        moved[size_t(Reach + int(whole) + 1)] += part;
+        if (!Blur) return moved;
+        for (int o = 0; o < Taps; ++o)
+            for (int b = -1; b <= 1; ++b)
+                if (o + b >= 0 && o + b < Taps)
+                    out[size_t(o + b)] += moved[size_t(o)] * (b == 0 ? 0.5 : 0.25);
+        return out;
+    };
+    const auto across = kernel(Dx), down = kernel(Dy);
+    const int width = Picture.width(), height = Picture.height();
+    std::vector<double> rows(size_t(width) * size_t(height) * 3);
+    for (int y = 0; y < height; ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(Picture.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            double* out = rows.data() + (size_t(y) * size_t(width) + size_t(x)) * 3;
+            for (int o = 0; o < Taps; ++o) {
+                const QRgb p = line[std::clamp(x + o - Reach, 0, width - 1)];
+                out[0] += across[size_t(o)] * qRed(p);
+                out[1] += across[size_t(o)] * qGreen(p);
+                out[2] += across[size_t(o)] * qBlue(p);
+            }
+        }
+    }
+    QImage result(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            double sum[3] = {};
+            for (int o = 0; o < Taps; ++o) {
+                const double* in =
+                    rows.data() +
+                    (size_t(std::clamp(y + o - Reach, 0, height - 1)) * size_t(width) + size_t(x)) *
+                        3;
+                for (int c = 0; c < 3; ++c) sum[c] += down[size_t(o)] * in[c];
+            }
+            auto channel = [](double V) { return std::clamp(int(std::lround(V)), 0, 255); };
+            line[x] = qRgb(channel(sum[0]), channel(sum[1]), channel(sum[2]));
+        }
+    }
+    return result;
 }
 
 uint8_t Median(std::vector<uint8_t>& Values) {
@@ -265,7 +320,23 @@ bool TeachMasks(const std::vector<TTeachSample>& Samples, const TTeachInput& Inp
                               countRegion = RegionPixels(Input.CountRect);
     QRect gemBounds;
     for (const QPoint p : gemRegion) gemBounds |= QRect(p, QSize(1, 1));
-    const std::vector<TSquare> squares = Squares(samples, gemBounds);
+    // For any size, every cell also as the picture shows it half a pixel off
+    // and blurred, all right where the sample is. The offsets of the
+    // capture-point search are then left out: no few pixels of a gem that stay
+    // alike half a pixel off and blurred still tell a grab one pixel off, and a
+    // board found at another size is placed by the finder, not by the search.
+    std::vector<TSquare> squares = Squares(samples, Input.AnySize ? QRect() : gemBounds);
+    std::vector<TTeachSample> variants;
+    if (Input.AnySize)
+        for (const TTeachSample& sample : samples)
+            for (const bool blur : {false, true})
+                for (const double dx : {-0.5, 0.0, 0.5})
+                    for (const double dy : {-0.5, 0.0, 0.5})
+                        if (blur || dx != 0 || dy != 0)
+                            variants.push_back(
+                                {Variant(sample.Picture, dx, dy, blur), sample.Board});
+    const std::vector<TSquare> more = Squares(variants, QRect());
+    squares.insert(squares.end(), more.begin(), more.end());
     TMaskSet old = Input.OldMasks;
     for (QImage& mask : old)
         if (!mask.isNull()) mask = mask.convertToFormat(QImage::Format_RGB32);

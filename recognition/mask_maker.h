@@ -33,13 +33,22 @@ struct TTeachInput {
     int32_t GemLimit = 0;
     int32_t CountLimit = 0;
     TMaskSet OldMasks;
+    // The samples were resampled from a found board, and the masks are to read
+    // boards found at any size: right cells must match also when the picture
+    // lies half a pixel off or is a little blurred, as another size's
+    // resampling leaves it. Such masks are not held to refuse the grabs of the
+    // capture-point search off the true place (no few pixels that stay alike
+    // half a pixel off and blurred tell a grab one pixel off), so they read a
+    // board the finder placed but cannot tell by themselves whether a grab
+    // shows a board: a probe with them claims much of a desktop.
+    bool AnySize = false;
 };
 
 // How a mask separates on the samples, in RegionDistance units. A gem or skull
 // mask must claim the cells of its kind and nothing else: no other kind, no
-// empty cell, no grab off by an offset of the capture-point search. A badge
-// mask must claim the cells with its badge and neither plain cells nor the
-// other badge.
+// empty cell, no grab off by an offset of the capture-point search (unless
+// taught for any size). A badge mask must claim the cells with its badge and
+// neither plain cells nor the other badge.
 struct TMaskMeasure {
     int32_t WorstRight = -1;          // the farthest right cell; -1 when there is none
     int32_t NearestWrong = INT32_MAX; // the nearest wrong answer

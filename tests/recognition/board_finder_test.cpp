@@ -72,15 +72,16 @@ protected:
         return true;
     }
 
-    // Teaches the recogniser from the board found on Desktop, which shows Cells.
+    // Teaches the recogniser, for any size, from the board found on Desktop,
+    // which shows Cells.
     void Teach(const QImage& Desktop, const TBoardArea& Area, const TBoardCells& Cells) {
         const std::vector<TTeachSample> samples{{ResampleBoardArea(Desktop, Area), Cells}};
         TTeachResult taught;
         std::string error;
         ASSERT_TRUE(TeachMasks(
             samples,
-            {Recog.GemRect, Recog.CountRect, Recog.GemLimit, Recog.CountLimit, Recog.Masks}, taught,
-            error))
+            {Recog.GemRect, Recog.CountRect, Recog.GemLimit, Recog.CountLimit, Recog.Masks, true},
+            taught, error))
             << error;
         Recog.Masks = taught.Masks;
         Recog.GemLimit = taught.Gem.New;
@@ -114,16 +115,9 @@ TEST_F(BoardFinder, FindsOurBoardAtEverySize) {
 }
 
 // Masks taught on a board found at one size read boards of the same art found
-// at every other size: our art, and an art of its own.
-// Disabled: fails as it stands. Every board but one is found within a pixel
-// (at our size to the pixel), and the masks misread them. Seen: masks taught
-// from our art found at 1.33 misread 7, 8, 9 and 20 cells of boards found at
-// 0.75, 1.0, 1.33 and 1.17 (read right at 2.0); taught from the other art they
-// misread 23 cells at 1.0 and read 1.33, 2.0 and 1.17 right, and its board at
-// 0.75 is not found. Taught gem masks count 3 to 5 pixels chosen to tell a
-// cell from its grab one pixel off, which a resampled board's fraction of a
-// pixel and its blur already upset.
-TEST_F(BoardFinder, DISABLED_TaughtAtOneSizeReadsAtAnother) {
+// at every other size, cell for cell: our art, and an art of its own whose
+// board has no frame around it.
+TEST_F(BoardFinder, TaughtAtOneSizeReadsAtAnother) {
     const struct {
         const char* Name;
         QImage (*Draw)(const TBoardCells&, unsigned);
