@@ -17,7 +17,8 @@
 namespace {
 
 const char* const Usage =
-    "Usage: zarbix-cli teach IMAGE (--at X,Y | --auto) BOARD [--data DIR] [--dry-run]\n"
+    "Usage: zarbix-cli teach IMAGE (--at X,Y | --auto) BOARD [--any-size] [--data DIR]\n"
+    "                        [--dry-run]\n"
     "\n"
     "Teaches the recogniser a game's own pictures. IMAGE (PNG, JPEG or BMP) is a\n"
     "screenshot; the 321 x 321 area at X,Y is what a capture grabs (the capture\n"
@@ -34,6 +35,12 @@ const char* const Usage =
     "  --at X,Y     corner of the area in IMAGE; the area must lie inside it\n"
     "  --auto       find the board anywhere on IMAGE, at any size from 0.6 to 2.5\n"
     "               of ours (see locate), and teach from it brought to our size\n"
+    "  --any-size   masks that read the same art at every size the board is found\n"
+    "               at (recognize --auto, and the window's captures of a board it\n"
+    "               found), whatever size they were taught at. Such masks cannot\n"
+    "               tell by themselves whether a grab shows a board: the\n"
+    "               capture-point search then offers wrong places too, and a capture\n"
+    "               at a point beside the board reads it instead of looking for it\n"
     "  --data DIR   data folder with the masks and config.ini (default: data/\n"
     "               beside the program; installed: written to the user's own\n"
     "               folder $XDG_CONFIG_HOME/zarbix, default ~/.config/zarbix)\n"
@@ -44,7 +51,7 @@ const char* const Usage =
 
 struct TTeachArgs {
     std::optional<std::string> Image, Board, At, Data;
-    bool Auto = false, DryRun = false, Help = false;
+    bool Auto = false, AnySize = false, DryRun = false, Help = false;
 };
 
 } // namespace
@@ -52,7 +59,8 @@ struct TTeachArgs {
 int RunTeach(const TArgs& Args) {
     TTeachArgs a;
     std::string error = ParseOptions(Args,
-                                     {{"--at", &a.At},
+                                     {{"--any-size", nullptr, &a.AnySize},
+                                      {"--at", &a.At},
                                       {"--auto", nullptr, &a.Auto},
                                       {"--data", &a.Data},
                                       {"--dry-run", nullptr, &a.DryRun}},
@@ -97,10 +105,10 @@ int RunTeach(const TArgs& Args) {
     // 3. Learn, report, write.
     // The report shows the margins even when no limit fits, to show which masks fail.
     TTeachResult taught;
-    const bool learnt = TeachMasks({sample},
-                                   {options.GemRect, options.CountRect, options.GemLimit,
-                                    options.CountLimit, MasksOf(data.Graphics)},
-                                   taught, error);
+    TTeachInput input{options.GemRect, options.CountRect, options.GemLimit, options.CountLimit,
+                      MasksOf(data.Graphics)};
+    input.AnySize = a.AnySize;
+    const bool learnt = TeachMasks({sample}, input, taught, error);
     if (taught.Measured) std::fputs(TeachReport(taught).c_str(), stdout);
     std::fflush(stdout);
     if (!learnt) return BadInput("teach", error + "; nothing written");

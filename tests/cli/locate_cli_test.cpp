@@ -10,6 +10,7 @@
 
 #include <QPainter>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -26,17 +27,20 @@ protected:
         std::ifstream sample(DataDir + "sample-board.txt");
         std::string error;
         ASSERT_TRUE(ParseBoardText(sample, Board, error)) << error;
-        const TzbxGraphics graphics(DataDir);
-        QImage board(BoardPictureSize, BoardPictureSize, QImage::Format_RGB32);
-        QPainter painter(&board);
-        graphics.DrawBoard(painter, Board);
-        painter.end();
+        const QImage board = BoardPicture();
         QImage desktop = DesktopPicture(2560, 1440, dkMixed, 7, {},
                                         QRect(BoardX, BoardY, board.width(), board.height()));
         QPainter(&desktop).drawImage(BoardX, BoardY, board);
         ASSERT_TRUE(desktop.save(QString::fromStdString(WithBoard)));
         ASSERT_TRUE(DesktopPicture(1920, 1080, dkGrids, 3).save(QString::fromStdString(NoBoard)));
         std::ofstream(BoardText) << FormatBoardText(Board);
+    }
+    static QImage BoardPicture() {
+        const TzbxGraphics graphics(DataDir);
+        QImage board(BoardPictureSize, BoardPictureSize, QImage::Format_RGB32);
+        QPainter painter(&board);
+        graphics.DrawBoard(painter, Board);
+        return board;
     }
     static inline TBoardCells Board{};
     static inline const std::string WithBoard = Temp + "with_board.png";
@@ -63,6 +67,33 @@ TEST_F(LocateCli, TeachAutoTeachesFromTheFoundBoard) {
         RunCli({"teach", WithBoard, "--auto", BoardText, "--data", DataDir, "--dry-run"});
     EXPECT_EQ(run.Code, 0) << run.Err;
     EXPECT_NE(run.Out.find("dry run: nothing written"), std::string::npos) << run.Out;
+}
+
+// Masks taught for any size from a board found at 1.33 read boards of the
+// same art found at other sizes, where the shipped masks know only ours.
+TEST_F(LocateCli, TeachAnySizeReadsTheArtAtOtherSizes) {
+    const std::string data = Temp + "data";
+    std::filesystem::remove_all(data);
+    std::filesystem::copy(DataDir, data, std::filesystem::copy_options::recursive);
+    const auto scaled = [](double Scale, unsigned Seed) {
+        const QImage board = ScaledPicture(BoardPicture(), Scale);
+        const QRect place(400 + int(Seed) * 37, 300, board.width(), board.height());
+        QImage desktop = DesktopPicture(1920, 1080, dkOffice, Seed, {}, place);
+        QPainter(&desktop).drawImage(place.topLeft(), board);
+        const std::string path = Temp + "scaled_" + std::to_string(Seed) + ".png";
+        EXPECT_TRUE(desktop.save(QString::fromStdString(path)));
+        return path;
+    };
+    const TCliRun taught =
+        RunCli({"teach", scaled(1.33, 2), "--auto", BoardText, "--any-size", "--data", data});
+    ASSERT_EQ(taught.Code, 0) << taught.Err << taught.Out;
+    unsigned seed = 3;
+    for (const double scale : {0.75, 1.0, 1.17, 2.0}) {
+        const TCliRun run = RunCli({"recognize", scaled(scale, seed++), "--auto", "--data", data});
+        EXPECT_EQ(run.Code, 0) << scale << ": " << run.Err;
+        EXPECT_EQ(run.Out, FormatBoardText(Board)) << "at " << scale;
+    }
+    std::filesystem::remove_all(data);
 }
 
 // No board: "no board" on standard error and exit code 1 from each command;
