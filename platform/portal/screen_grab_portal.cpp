@@ -29,6 +29,8 @@ constexpr int ResponseTimeoutMs = 20000;
 const char* const PortalPackages = "установите xdg-desktop-portal-gnome, -kde или -wlr с -gtk";
 
 std::atomic<qint64> PortalMs{-1};
+std::atomic<qint64> AllPortalMs{0};
+std::atomic<int> Grabs{0};
 
 TGrabResult NoPortal(const QString& What) {
     return GrabFailure(What + QStringLiteral("; ") + QString::fromUtf8(PortalPackages));
@@ -145,12 +147,22 @@ TGrabResult TPortalScreenGrabber::Grab(const TRect32& Rect) {
     Clock.start();
     TGrabResult Screen = RequestScreenshot();
     PortalMs = Clock.elapsed();
+    AllPortalMs += PortalMs;
+    ++Grabs;
     if (!Screen.Ok()) return Screen;
     return {CutPicture(Screen.Picture, QPoint(0, 0), Rect), {}};
 }
 
 qint64 TPortalScreenGrabber::LastPortalMs() {
     return PortalMs;
+}
+
+qint64 TPortalScreenGrabber::TotalPortalMs() {
+    return AllPortalMs;
+}
+
+int TPortalScreenGrabber::PortalGrabs() {
+    return Grabs;
 }
 
 #include "screen_grab_portal.moc"

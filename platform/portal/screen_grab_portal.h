@@ -16,4 +16,7 @@ public:
     // How long the portal took for the last grab (request to picture read),
     // in milliseconds; -1 before the first.
     static qint64 LastPortalMs();
+    // How long the portal took over all grabs so far, and how many they were.
+    static qint64 TotalPortalMs();
+    static int PortalGrabs();
 };

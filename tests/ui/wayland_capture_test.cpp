@@ -167,12 +167,15 @@ TEST_F(WaylandCapture, CommandLineCaptureTakesTheBoardThroughThePortal) {
 
     QElapsedTimer clock;
     clock.start();
+    const qint64 portalBefore = TPortalScreenGrabber::TotalPortalMs();
+    const int grabsBefore = TPortalScreenGrabber::PortalGrabs();
     ASSERT_EQ(AskForCapture(), 0);
     ASSERT_TRUE(WaitUntil([this] { return Form->FTable.Cells == Board; }, 20000));
-    std::printf(
-        "capture from `zarbix --capture` to the board: %lld ms, the portal's share %lld ms\n",
-        static_cast<long long>(clock.elapsed()),
-        static_cast<long long>(TPortalScreenGrabber::LastPortalMs()));
+    std::printf("capture from `zarbix --capture` to the board: %lld ms, the portal's share %lld "
+                "ms in %d grabs (the board read until two readings agree)\n",
+                static_cast<long long>(clock.elapsed()),
+                static_cast<long long>(TPortalScreenGrabber::TotalPortalMs() - portalBefore),
+                TPortalScreenGrabber::PortalGrabs() - grabsBefore);
     // The search runs in the background and hands its tree over at its end.
     ASSERT_TRUE(WaitUntil([this] { return !Form->SearchRunning(); }, 60000));
     EXPECT_GT(Form->FTree.ResultCount(), 0u);
