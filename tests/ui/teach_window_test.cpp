@@ -2,12 +2,15 @@
 // do not know is captured, the misread board is corrected, the cell menu's
 // teach item is confirmed, and the next capture reads the game right.
 #include "capture/capture_controller.h"
+#include "engine/board_text.h"
 #include "graphics/graphics.h"
+#include "platform/platform.h"
 #include "recognition/mask_maker.h"
 #include "recognition/recognition.h"
 #include "settings/options.h"
 #include "tests/engine/test_boards.h"
 #include "tests/ui/window_fixture.h"
+#include "tools/desktop/desktop_art.h"
 #include "tools/reskin/reskin_art.h"
 #include "ui/picture_box.h"
 
@@ -144,6 +147,60 @@ TEST_F(TeachWindowTest, AnUnconfirmedSearchTakesTheAreaAsPlaced) {
     EXPECT_TRUE(Form->LabelCaptureNote == nullptr || Form->LabelCaptureNote->isHidden());
     EXPECT_EQ(Form->FTable.Cells, Form->FRecognition->RecognizedCells);
     EXPECT_FALSE(Form->EditNewCapture->isChecked());
+}
+
+// A game drawn at another size, in our art: the capture finds it and reads it
+// brought to our size; the user corrects what the masks misread and teaches,
+// and the next boards of that game read right.
+TEST_F(TeachWindowTest, AGameAtAnotherSizeIsFoundCorrectedAndTaught) {
+    const auto show = [&](const TBoardCells& Cells) {
+        QImage picture(BoardPictureSize, BoardPictureSize, QImage::Format_RGB32);
+        QPainter painter(&picture);
+        Form->FGraphics->DrawBoard(painter, Cells);
+        painter.end();
+        Game = std::make_unique<TGameWindow>(ScaledPicture(picture, 1.33), GamePlace);
+        Game->show();
+        X11Test::Idle(300);
+    };
+    show(Board);
+    Form->FOptions->SetCaptureX(900);
+    Form->FOptions->SetCaptureY(150);
+    ASSERT_TRUE(ClickControl(Form->ButtonRecog));
+    ASSERT_TRUE(X11Test::WaitUntil(
+        [this] { return Form->LabelCaptureNote && Form->LabelCaptureNote->isVisible(); }));
+    EXPECT_TRUE(Form->LabelCaptureNote->text().contains(QStringLiteral("(масштаб 1.33)")))
+        << Form->LabelCaptureNote->text().toStdString();
+    const QPoint corner(Form->FOptions->CaptureX, Form->FOptions->CaptureY);
+    EXPECT_NEAR(corner.x(), GamePlace.x() + BoardMargin * 1.33, 1.0);
+    EXPECT_NEAR(corner.y(), GamePlace.y() + BoardMargin * 1.33, 1.0);
+
+    Form->FTable.Cells = Board;
+    TModalAnswerer answerer([&](QWidget* Modal) { AnswerModal(Modal, QStringLiteral("y")); });
+    ChooseFromCellMenu(3, 3, Form->ButtonTeach);
+    ASSERT_TRUE(X11Test::WaitUntil(
+        [&] { return answerer.Count == 1 && !QApplication::activeModalWidget(); }, 30000));
+    EXPECT_TRUE(X11Test::WaitUntil([this] { return Form->FTable.Cells == Board; }));
+
+    TBoardCells other = Board;
+    std::reverse(other.begin(), other.end());
+    show(other);
+    ASSERT_TRUE(ClickControl(Form->ButtonRecog));
+    EXPECT_TRUE(X11Test::WaitUntil([&] { return Form->FTable.Cells == other; }))
+        << FormatBoardText(Form->FTable.Cells);
+    X11Test::Idle(200);
+    X11Test::SaveScreenshot(QStringLiteral("teach_window_scaled_game"));
+
+    // After a restart only the saved corner is known: the capture finds the
+    // board's size again.
+    Form->FCapture = std::make_unique<TCaptureController>(
+        Form->FTable, Form->FTree, *Form->FOptions, *Form->FRecognition, CreateScreenGrabber());
+    Form->FTable.Cells = Board;
+    ASSERT_TRUE(ClickControl(Form->ButtonRecog));
+    EXPECT_TRUE(X11Test::WaitUntil([&] { return Form->FTable.Cells == other; }))
+        << FormatBoardText(Form->FTable.Cells);
+    // Found again within a pixel: the fit depends a little on the gems shown.
+    EXPECT_NEAR(Form->FOptions->CaptureX, corner.x(), 1);
+    EXPECT_NEAR(Form->FOptions->CaptureY, corner.y(), 1);
 }
 
 TEST_F(TeachWindowTest, FailuresChangeNothing) {
