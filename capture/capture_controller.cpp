@@ -47,16 +47,10 @@ bool TCaptureController::ReadBoardAt(int32_t X, int32_t Y) {
     const QRect area(QPoint(X, Y),
                      QPoint(int32_t(std::min<int64_t>(int64_t(X) + RecogAreaSize - 1, INT32_MAX)),
                             int32_t(std::min<int64_t>(int64_t(Y) + RecogAreaSize - 1, INT32_MAX))));
-    QImage picture = GrabArea(area);
+    const QImage picture = GrabArea(area);
     if (picture.isNull()) return false;
-    if (picture.size() != QSize(RecogAreaSize, RecogAreaSize)) {
-        QImage whole = BlackPicture({0, 0, RecogAreaSize, RecogAreaSize});
-        QPainter(&whole).drawImage(0, 0, picture);
-        picture = whole;
-    }
-    FLastGrab = picture;
-    FRecognition.SetScreenImage(FLastGrab);
-    FRecognition.Recognize(false);
+    // Pixels past the largest coordinate, off the picture, read black.
+    ReadFrom(picture, area.topLeft(), TBoardArea{double(X), double(Y)});
     return true;
 }
 

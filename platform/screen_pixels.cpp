@@ -26,12 +26,16 @@ TMonitorScale ScaleAtLogical(const QPointF& Logical) {
     return {Screen->geometry().topLeft(), Screen->devicePixelRatio()};
 }
 
+// A monitor's screen pixels: from its corner, its logical size times its scale.
+QRect PixelsOf(const QScreen& Screen) {
+    const QRect Logical = Screen.geometry();
+    return {Logical.topLeft(), Logical.size() * Screen.devicePixelRatio()};
+}
+
 TMonitorScale ScaleAtScreenPixel(const QPoint& Pixel) {
-    for (QScreen* Screen : QGuiApplication::screens()) {
-        const QRect Logical = Screen->geometry();
-        const QRect Pixels(Logical.topLeft(), Logical.size() * Screen->devicePixelRatio());
-        if (Pixels.contains(Pixel)) return {Logical.topLeft(), Screen->devicePixelRatio()};
-    }
+    for (QScreen* Screen : QGuiApplication::screens())
+        if (PixelsOf(*Screen).contains(Pixel))
+            return {Screen->geometry().topLeft(), Screen->devicePixelRatio()};
     QScreen* Primary = QGuiApplication::primaryScreen();
     if (!Primary) return {};
     return {Primary->geometry().topLeft(), Primary->devicePixelRatio()};
@@ -50,12 +54,16 @@ QPointF FromScreenPixels(const QPoint& Screen) {
     return Scale.Corner + (QPointF(Screen) - Scale.Corner) / Scale.Ratio;
 }
 
+QRect ToScreenPixels(const QRect& Logical) {
+    const QPoint Corner = ToScreenPixels(QPointF(Logical.topLeft()));
+    const QPoint End =
+        ToScreenPixels(QPointF(Logical.topLeft()) + QPointF(Logical.width(), Logical.height()));
+    return {Corner, QSize(End.x() - Corner.x(), End.y() - Corner.y())};
+}
+
 QRect DesktopScreenRect() {
     QRect desktop;
-    for (QScreen* Screen : QGuiApplication::screens()) {
-        const QRect Logical = Screen->geometry();
-        desktop |= QRect(Logical.topLeft(), Logical.size() * Screen->devicePixelRatio());
-    }
+    for (QScreen* Screen : QGuiApplication::screens()) desktop |= PixelsOf(*Screen);
     return desktop;
 }
 
@@ -64,11 +72,7 @@ QRect ScreenGeometry(QWindow& Window) {
         const QRect Rect = X11::WindowScreenGeometry(Window.winId());
         if (Rect.isValid()) return Rect;
     }
-    const QRect Logical = Window.geometry();
-    const QPoint Corner = ToScreenPixels(Logical.topLeft());
-    const QPoint End =
-        ToScreenPixels(QPointF(Logical.topLeft()) + QPointF(Logical.width(), Logical.height()));
-    return {Corner, QSize(End.x() - Corner.x(), End.y() - Corner.y())};
+    return ToScreenPixels(Window.geometry());
 }
 
 void SetScreenGeometry(QWindow& Window, const QRect& Rect) {

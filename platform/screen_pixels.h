@@ -16,6 +16,8 @@ class QWindow;
 // The screen pixel under a global point in logical pixels, and back.
 QPoint ToScreenPixels(const QPointF& Logical);
 QPointF FromScreenPixels(const QPoint& Screen);
+// The screen pixels a rectangle in logical pixels covers.
+QRect ToScreenPixels(const QRect& Logical);
 
 // The whole desktop (every monitor) in screen pixels.
 QRect DesktopScreenRect();

@@ -312,6 +312,10 @@ void TFormMain::Anchor(QWidget* Control, bool Stretch) {
 
 void TFormMain::resizeEvent(QResizeEvent* Event) {
     QWidget::resizeEvent(Event);
+    LayOutControls();
+}
+
+void TFormMain::LayOutControls() {
     for (const TAnchor& a : FAnchors) {
         const int right = DesignWidth - (a.Design.x() + a.Design.width());
         if (a.Stretch) {
@@ -323,8 +327,6 @@ void TFormMain::resizeEvent(QResizeEvent* Event) {
             a.Control->move(width() - right - a.Design.width(), a.Design.y());
         }
     }
-    // The tree is back at its full height.
-    FCaptureNoteHeight = 0;
     LayOutCaptureNote();
 }
 

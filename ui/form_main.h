@@ -218,11 +218,11 @@ private:
     // Reads the board at the capture point (found on the screen when none is
     // there and Locate is set) and makes it the window's board.
     void Capture(bool Locate);
-    // The screen pixels of the window's frame (X11 only: a Wayland client
-    // does not know where its windows are).
-    QRect ScreenFrame() const;
     // Takes the board picture off the screen (true) or puts it back.
     void ConcealBoardPicture(bool Conceal);
+    // Places every control for the window's size (the anchored ones as
+    // designed, then the capture note under the tree).
+    void LayOutControls();
     void LayOutCaptureNote();
     bool ConfirmBoard();
     // Question in the confirmation dialog at the tree; a cancel answers No.
@@ -245,8 +245,6 @@ private:
     bool FPointSearch = false;
     // Raised while a capture reads the board until it stands still.
     bool FReadingBoard = false;
-    // The rows the tree gave up to the capture note.
-    int FCaptureNoteHeight = 0;
     // The confirmation of a found capture point while it is open.
     QMessageBox* FConfirmBox = nullptr;
     // The screen's picture on which the capture point is clicked, while it is open.

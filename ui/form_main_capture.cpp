@@ -85,7 +85,7 @@ void TFormMain::Capture(bool Locate) {
     if (CurrentSession() == TSession::Wayland)
         hooks.ConcealOwnBoard = [this](bool Conceal) { ConcealBoardPicture(Conceal); };
     else if (isVisible())
-        hooks.Hidden.push_back(ScreenFrame());
+        hooks.Hidden.push_back(ToScreenPixels(frameGeometry()));
     const TCaptureOutcome outcome = FCapture->CaptureBoard(Locate, hooks);
     FReadingBoard = false;
     if (FClosing) return;
@@ -112,12 +112,6 @@ void TFormMain::Capture(bool Locate) {
     if (outcome.Read) ShowCapturedBoard(FRecognition->RecognizedCells);
 }
 
-QRect TFormMain::ScreenFrame() const {
-    const QRect frame = frameGeometry();
-    return {ToScreenPixels(frame.topLeft()),
-            ToScreenPixels(frame.bottomRight() + QPoint(1, 1)) - QPoint(1, 1)};
-}
-
 void TFormMain::ConcealBoardPicture(bool Conceal) {
     if (!isVisible()) return;
     Image->setVisible(!Conceal);
@@ -129,7 +123,7 @@ void TFormMain::ConcealBoardPicture(bool Conceal) {
 void TFormMain::ShowCaptureNote(const QString& Line, bool Error) {
     if (Line.isEmpty()) {
         if (LabelCaptureNote) LabelCaptureNote->hide();
-        LayOutCaptureNote();
+        LayOutControls();
         return;
     }
     if (!LabelCaptureNote) {
@@ -144,23 +138,21 @@ void TFormMain::ShowCaptureNote(const QString& Line, bool Error) {
     LabelCaptureNote->setText(Line);
     LabelCaptureNote->setToolTip(Line);
     LabelCaptureNote->show();
-    LayOutCaptureNote();
+    LayOutControls();
 }
 
 void TFormMain::LayOutCaptureNote() {
+    if (!LabelCaptureNote || LabelCaptureNote->isHidden()) return;
     // Under the tree, from its left edge to the window's right margin; the
-    // tree gives up its bottom to it, so nothing is covered.
-    const int bottom = TreeView->y() + TreeView->height() + FCaptureNoteHeight;
-    FCaptureNoteHeight = 0;
-    if (LabelCaptureNote && !LabelCaptureNote->isHidden()) {
-        const int width = this->width() - TreeView->x() - Image->x();
-        const int lines = LabelCaptureNote->fontMetrics().lineSpacing();
-        FCaptureNoteHeight = std::min(LabelCaptureNote->heightForWidth(width), 3 * lines) + 2;
-        LabelCaptureNote->setGeometry(TreeView->x(), bottom - FCaptureNoteHeight, width,
-                                      FCaptureNoteHeight);
-        LabelCaptureNote->raise();
-    }
-    TreeView->resize(TreeView->width(), std::max(0, bottom - FCaptureNoteHeight - TreeView->y()));
+    // tree, at its full height here, gives up its bottom to it, so nothing is
+    // covered.
+    const int bottom = TreeView->y() + TreeView->height();
+    const int width = this->width() - TreeView->x() - Image->x();
+    const int lines = LabelCaptureNote->fontMetrics().lineSpacing();
+    const int height = std::min(LabelCaptureNote->heightForWidth(width), 3 * lines) + 2;
+    LabelCaptureNote->setGeometry(TreeView->x(), bottom - height, width, height);
+    LabelCaptureNote->raise();
+    TreeView->resize(TreeView->width(), std::max(0, bottom - height - TreeView->y()));
 }
 
 void TFormMain::CancelPointSearch() {
