@@ -105,6 +105,10 @@ void TFormMain::Capture(bool Locate) {
                         .arg(FOptions->CaptureX)
                         .arg(FOptions->CaptureY)
                         .arg(outcome.Area.Scale(), 0, 'f', 2);
+        // A board seen but not one gem read: masks of another art or size.
+        if (outcome.Found && IsBoardEmpty(FRecognition->RecognizedCells, false))
+            note << QString::fromUtf8("Клетки не распознаны: исправьте их правой кнопкой мыши "
+                                      "и обучите распознавание по этому полю");
         if (outcome.StillMoving)
             note << QString::fromUtf8("Поле ещё двигалось: показано последнее чтение");
         ShowCaptureNote(note.join(QStringLiteral(". ")), false);
@@ -149,7 +153,7 @@ void TFormMain::LayOutCaptureNote() {
     const int bottom = TreeView->y() + TreeView->height();
     const int width = this->width() - TreeView->x() - Image->x();
     const int lines = LabelCaptureNote->fontMetrics().lineSpacing();
-    const int height = std::min(LabelCaptureNote->heightForWidth(width), 3 * lines) + 2;
+    const int height = std::min(LabelCaptureNote->heightForWidth(width), 4 * lines) + 2;
     LabelCaptureNote->setGeometry(TreeView->x(), bottom - height, width, height);
     LabelCaptureNote->raise();
     TreeView->resize(TreeView->width(), std::max(0, bottom - height - TreeView->y()));

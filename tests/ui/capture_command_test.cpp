@@ -187,6 +187,7 @@ TEST_F(CaptureTest, ABoardAwayFromThePointIsFoundOnTheScreen) {
     EXPECT_TRUE(
         Note().startsWith(QString::fromUtf8("Поле найдено на экране в 105, 105 (масштаб 1.00)")))
         << Note().toStdString();
+    EXPECT_FALSE(Note().contains(QString::fromUtf8("не распознаны"))) << "the board read right";
     // Under the tree, which gave it room: the board and the tree stay in view.
     const QRect note = Form->LabelCaptureNote->geometry();
     EXPECT_FALSE(note.intersects(Form->Image->geometry()));

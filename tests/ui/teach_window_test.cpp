@@ -170,6 +170,11 @@ TEST_F(TeachWindowTest, AGameAtAnotherSizeIsFoundCorrectedAndTaught) {
         [this] { return Form->LabelCaptureNote && Form->LabelCaptureNote->isVisible(); }));
     EXPECT_TRUE(Form->LabelCaptureNote->text().contains(QStringLiteral("(масштаб 1.33)")))
         << Form->LabelCaptureNote->text().toStdString();
+    // The shipped masks know our size only: nothing reads, and the note says
+    // what to do.
+    EXPECT_TRUE(IsBoardEmpty(Form->FTable.Cells, false));
+    EXPECT_TRUE(Form->LabelCaptureNote->text().contains(QStringLiteral("обучите распознавание")))
+        << Form->LabelCaptureNote->text().toStdString();
     const QPoint corner(Form->FOptions->CaptureX, Form->FOptions->CaptureY);
     EXPECT_NEAR(corner.x(), GamePlace.x() + BoardMargin * 1.33, 1.0);
     EXPECT_NEAR(corner.y(), GamePlace.y() + BoardMargin * 1.33, 1.0);
