@@ -46,8 +46,9 @@ class BoardCapture : public ShippedRecognitionTest {
 protected:
     void SetUp() override {
         ShippedRecognitionTest::SetUp();
+        // Short pauses; a limit no slow build reaches before the board settles.
         Options.RestCheckMs = 5;
-        Options.RestLimitMs = 60;
+        Options.RestLimitMs = 60000;
         Controller.DesktopArea = [] { return QRect(0, 0, ScreenWidth, ScreenHeight); };
         SetCapturePoint({10, 10});
     }
@@ -113,6 +114,7 @@ TEST_F(BoardCapture, ReadsUntilTheBoardStandsStill) {
     EXPECT_EQ(Recog.RecognizedCells, Visible(settled));
 
     // A board that keeps changing: the limit ends the readings.
+    Options.RestLimitMs = 60;
     Frames.clear();
     for (int i = 0; i < 100; ++i) Frames.push_back(i % 2 ? still : moving);
     outcome = Capture();
