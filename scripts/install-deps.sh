@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    g++ cmake ninja-build pkg-config
+    g++ cmake ninja-build pkg-config ccache
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev libgl-dev libx11-dev libxcb1-dev libxcb-randr0-dev libxcb-keysyms1-dev libxcb-shape0-dev
     xvfb xauth fonts-dejavu-core fonts-dejavu-extra openbox xdotool x11-utils x11-xserver-utils
