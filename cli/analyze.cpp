@@ -9,6 +9,7 @@
 #include "settings/ini_file.h"
 #include "settings/memory_limit.h"
 #include "settings/options.h"
+#include "settings/search_config.h"
 
 #include <sys/resource.h>
 
@@ -273,11 +274,19 @@ int RunAnalyze(const TArgs& Args) {
     TzbxOptions options =
         a.Config ? TzbxOptions(*a.Config) : TzbxOptions(DataPaths(a.Data.value_or("")));
     options.Load();
-    TSearchConfig config;
-    config.Combos = a.Kinds ? *a.Kinds : options.Combos;
-    config.RedMajority = a.Blood;
-    config.Points = a.Points ? *a.Points : options.Points();
-    const int32_t depth = a.Depth ? *a.Depth : options.Level;
+    // The command line's choices stand in for the file's.
+    if (a.Kinds) options.SetCombos(*a.Kinds);
+    if (a.Blood) options.SetDisplay(TShowItems(options.Display | ShowItemBit(siBlood)));
+    if (a.Points) {
+        options.SetRedPoints(a.Points->Red);
+        options.SetBluePoints(a.Points->Blue);
+        options.SetGreenPoints(a.Points->Green);
+        options.SetSkullPoints(a.Points->Skull);
+        options.SetTurnPoints(a.Points->Turn);
+    }
+    if (a.Depth) options.SetLevel(*a.Depth);
+    const TSearchConfig config = MakeSearchConfig(options);
+    const int32_t depth = options.Level;
 
     TResultTree tree;
     TSearchControl control;

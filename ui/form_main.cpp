@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "recognition/recognition_settings.h"
 #include "settings/options.h"
+#include "settings/search_config.h"
 #include "ui/button_group.h"
 #include "ui/button_images.h"
 #include "ui/frame_place.h"
@@ -142,13 +143,7 @@ TFormMain::TFormMain(const std::string& DataDir) : FPaths(DataPaths(DataDir)) {
     };
 
     // The tree searches with the settings as they are when it starts.
-    FTree.GetConfig = [this] {
-        TSearchConfig config;
-        config.Combos = FOptions->Combos;
-        config.RedMajority = HasShowItem(FOptions->Display, siBlood);
-        config.Points = FOptions->Points();
-        return config;
-    };
+    FTree.GetConfig = [this] { return MakeSearchConfig(*FOptions); };
 
     // The caption; the place is taken once the frame is known (showEvent).
     UpdateCaption();
