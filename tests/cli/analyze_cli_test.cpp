@@ -1,5 +1,5 @@
 // zarbix-cli analyze end to end: board text in, ranked tree or errors out.
-#include "cli_runner.h"
+#include "tests/support/program_runner.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <filesystem>
 
 namespace {
 
@@ -23,17 +22,14 @@ QJsonObject Json(const TCliRun& Run) {
     return doc.object();
 }
 
+// The board text's own faults are tested where it is read (board_text_test);
+// here, that one of them and every bad option reach the user.
 TEST(AnalyzeCli, BadInputFailsWithCodeTwoAndNothingOnStdout) {
     struct Case {
         std::vector<std::string> Args;
         std::string Input, Message;
     } cases[] = {
         {{"-"}, "r r r r r r\nr r x r r r\n", "line 2: bad cell \"x\""},
-        {{"-"}, "r r r r r r\n\nr r r r r2 r\n", "line 3: bad cell \"r2\""},
-        {{"-"}, "r r r r r\n", "line 1: 5 cells"},
-        {{"-"}, "r r r r r r r\n", "line 1: more than 6 cells, unexpected \"r\""},
-        {{"-"}, "r r r r r r\nr r r r r r\n", "only 2 rows"},
-        {{"-"}, LineOfFour + "r r r r r r\n", "line 9: more than 6 rows"},
         {{"/no/such/board.txt"}, "", "/no/such/board.txt: cannot open"},
         {{"--depth", "two", "-"}, LineOfFour, "bad --depth \"two\""},
         {{"--kinds", "exchange,swap", "-"}, LineOfFour, "bad --kinds entry \"swap\""},
@@ -117,11 +113,10 @@ TEST(AnalyzeCli, DeeperSearchFillsChildrenAndSpellsHaveNoSecondCell) {
 }
 
 TEST(AnalyzeCli, DefaultsComeFromTheSettingsFile) {
-    const std::filesystem::path dir = testing::TempDir() + "analyze_cli_data";
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir / "config.ini") << "[main]\nlevel=1\n[points]\nblue=1\nturn=5\n"
-                                         "[spell]\ncalc_exchange=1\ncalc_detonation=0\n";
-    const TCliRun run = RunCli({"analyze", "--data", dir.string(), "-"}, LineOfFour);
+    const TTempFolder dir("zarbix_analyze");
+    WriteText(dir / "config.ini", "[main]\nlevel=1\n[points]\nblue=1\nturn=5\n"
+                                  "[spell]\ncalc_exchange=1\ncalc_detonation=0\n");
+    const TCliRun run = RunCli({"analyze", "--data", dir.Path().string(), "-"}, LineOfFour);
     ASSERT_EQ(run.Code, 0) << run.Err;
     const QJsonObject root = Json(run);
     EXPECT_EQ(root["depth"].toInt(), 1);

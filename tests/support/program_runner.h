@@ -2,34 +2,28 @@
 // (no shell), standard input from a string, output and exit code captured.
 #pragma once
 
-#include <gtest/gtest.h>
+#include "tests/support/temp_folder.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+// How a run ended: the exit code (-1 when the program did not exit by itself)
+// and what it wrote on standard output and standard error.
 struct TCliRun {
     int Code = -1;
     std::string Out, Err;
 };
 
-inline std::string ReadWholeFile(const std::string& Path) {
-    std::ifstream in(Path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
+// Runs Program of the build's bin/ folder with Args, Input on standard input.
 inline TCliRun RunProgram(const std::string& Program, const std::vector<std::string>& Args,
                           const std::string& Input = {}) {
-    const std::string base = testing::TempDir() + "zarbix_cli_" + std::to_string(getpid());
-    const std::string in = base + ".in", out = base + ".out", err = base + ".err";
-    std::ofstream(in, std::ios::binary) << Input;
+    const TTempFolder folder("zarbix_run");
+    const std::string in = folder / "in", out = folder / "out", err = folder / "err";
+    WriteText(in, Input);
     std::vector<std::string> argv{std::string(ZARBIX_BIN_DIR "/") + Program};
     argv.insert(argv.end(), Args.begin(), Args.end());
     std::vector<char*> cargv;
@@ -51,8 +45,8 @@ inline TCliRun RunProgram(const std::string& Program, const std::vector<std::str
     int status = 0;
     if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
         run.Code = WEXITSTATUS(status);
-    run.Out = ReadWholeFile(out);
-    run.Err = ReadWholeFile(err);
+    run.Out = ReadText(out);
+    run.Err = ReadText(err);
     return run;
 }
 
