@@ -17,7 +17,7 @@ TCliRun Render(const QStringList& Args, const QByteArray& Input = {}) {
     return RunCli(args, Input.toStdString());
 }
 
-class RenderCliTest : public ::testing::Test {
+class RenderCli : public ::testing::Test {
 protected:
     QString File(const char* Name) const { return QString::fromStdString(Temp / Name); }
     QString Write(const char* Name, const QByteArray& Bytes) {
@@ -34,7 +34,7 @@ const QByteArray Board = "r  b3 g  s5 .  r\n"
                          "r  b  s3 g  r3 b\n"
                          "g  s  r  b  g  r\n";
 
-TEST_F(RenderCliTest, WritesTheBoardPictureAsDrawBoardDrawsIt) {
+TEST_F(RenderCli, WritesTheBoardPictureAsDrawBoardDrawsIt) {
     const TzbxGraphics graphics(SourceData.toStdString());
     TBoardCells cells{};
     const char* rows[6] = {"rbgs.r", "grbgs.", "bgrbgs", "srgrbg", "rbsgrb", "gsrbgr"};
@@ -77,7 +77,7 @@ TEST_F(RenderCliTest, WritesTheBoardPictureAsDrawBoardDrawsIt) {
     }
 }
 
-TEST_F(RenderCliTest, BadInputFailsWithAMessage) {
+TEST_F(RenderCli, BadInputFailsWithAMessage) {
     const QString board = Write("board.txt", Board);
     const QString bad = Write("bad.txt", "r b g s r b\nq b g s r b\n");
     const struct {
@@ -104,7 +104,7 @@ TEST_F(RenderCliTest, BadInputFailsWithAMessage) {
 
 // A data folder that fails part-way is reported, and the board is still drawn
 // with what loaded.
-TEST_F(RenderCliTest, PictureLoadErrorIsReportedAndDrawingGoesOn) {
+TEST_F(RenderCli, PictureLoadErrorIsReportedAndDrawingGoesOn) {
     const QString data = File("data");
     ASSERT_TRUE(QDir().mkpath(data));
     for (const char* name : {"field.jpg", "gem_red.png", "gem_blue.png"})

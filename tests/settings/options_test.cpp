@@ -43,7 +43,7 @@ const std::string DefaultSavedKeys = "[points]\nred=10\nblue=10\ngreen=10\nskull
                                      "calc_aattack=0\n"
                                      "[main]\ncapture_x=10\ncapture_y=10\nlevel=4\n";
 
-class TOptionsTest : public ::testing::Test {
+class Options : public ::testing::Test {
 protected:
     // Loads settings from a file holding Text.
     std::unique_ptr<TzbxOptions> LoadFrom(std::string_view Text) {
@@ -82,7 +82,7 @@ protected:
 
 } // namespace
 
-TEST_F(TOptionsTest, CreationReadsNothing) {
+TEST_F(Options, CreationReadsNothing) {
     WriteText(Path, "[points]\nred=77\n");
     TzbxOptions options(Path.string());
     EXPECT_EQ(options.RedPoints, 0);
@@ -93,7 +93,7 @@ TEST_F(TOptionsTest, CreationReadsNothing) {
     EXPECT_EQ(options.IniPath(), Path.string());
 }
 
-TEST_F(TOptionsTest, NoFileLoadsDefaultsAndShowsThemInTheWindow) {
+TEST_F(Options, NoFileLoadsDefaultsAndShowsThemInTheWindow) {
     TzbxOptions options(Path.string());
     TFakeWindow window;
     window.Bind(options);
@@ -111,7 +111,7 @@ TEST_F(TOptionsTest, NoFileLoadsDefaultsAndShowsThemInTheWindow) {
     EXPECT_FALSE(fs::exists(Path)); // loading creates nothing
 }
 
-TEST_F(TOptionsTest, UnusableFilesLoadDefaults) {
+TEST_F(Options, UnusableFilesLoadDefaults) {
     const std::string huge = "[points]\nred=3\n" + std::string(2 * 1024 * 1024, '#');
     const char binary[] = "\x7f"
                           "ELF\x02\x01\x01\x00\x00[points]\x00red=3\xff\xfe\n\x00\x00";
@@ -131,7 +131,7 @@ TEST_F(TOptionsTest, UnusableFilesLoadDefaults) {
 
 // The board-at-rest timing: read as written, held within bounds, and never
 // written by a save.
-TEST_F(TOptionsTest, RestTimingIsReadAndBoundedButNotSaved) {
+TEST_F(Options, RestTimingIsReadAndBoundedButNotSaved) {
     const struct {
         const char* Text;
         int32_t Check, Limit;
@@ -155,7 +155,7 @@ TEST_F(TOptionsTest, RestTimingIsReadAndBoundedButNotSaved) {
     EXPECT_EQ(text.find("rest_"), std::string::npos) << text;
 }
 
-TEST_F(TOptionsTest, SetKeysJoinOnlyOnExactlyOne) {
+TEST_F(Options, SetKeysJoinOnlyOnExactlyOne) {
     struct TCase {
         const char* Line; // "" for a missing key
         bool In;
@@ -180,7 +180,7 @@ TEST_F(TOptionsTest, SetKeysJoinOnlyOnExactlyOne) {
               MoveKindBit(mkDetonation) | MoveKindBit(mkShift) | MoveKindBit(mkAAttack));
 }
 
-TEST_F(TOptionsTest, ReadsEveryKeyWithoutRegardToCase) {
+TEST_F(Options, ReadsEveryKeyWithoutRegardToCase) {
     auto options = LoadFrom("[Points]\r\nRED = abc\r\nBlue=-5\r\ngreen=2147483647\r\n"
                             "skull=-2147483648\r\nturn=7\r\n"
                             "[MAIN]\r\nCapture_X=100\r\ncapture_y=200\r\nlevel=2\r\n"
@@ -206,7 +206,7 @@ TEST_F(TOptionsTest, ReadsEveryKeyWithoutRegardToCase) {
     EXPECT_EQ(options->HaosLimit, 12);
 }
 
-TEST_F(TOptionsTest, SaveThenLoadRoundTrips) {
+TEST_F(Options, SaveThenLoadRoundTrips) {
     TzbxOptions saved(Path.string());
     saved.Load();
     saved.SetRedPoints(INT32_MIN);
@@ -241,7 +241,7 @@ TEST_F(TOptionsTest, SaveThenLoadRoundTrips) {
     EXPECT_EQ(loaded.Combos, saved.Combos);
 }
 
-TEST_F(TOptionsTest, SaveLeavesALastLineEndedByALoneCrReadingTheSame) {
+TEST_F(Options, SaveLeavesALastLineEndedByALoneCrReadingTheSame) {
     // The save gives the unowned last line its missing LF; the value must not change.
     auto options = LoadFrom("[recog]\ngem_limit=7\r");
     EXPECT_EQ(options->GemLimit, 7);
@@ -253,7 +253,7 @@ TEST_F(TOptionsTest, SaveLeavesALastLineEndedByALoneCrReadingTheSame) {
     EXPECT_EQ(loaded.GemLimit, 7);
 }
 
-TEST_F(TOptionsTest, SaveKeepsEveryOtherLine) {
+TEST_F(Options, SaveKeepsEveryOtherLine) {
     // Hand-tuned recognition values, comments and unknown keys, CRLF endings.
     const std::string before = "; tuned by hand\r\n"
                                "[Recog]\r\n"
@@ -276,7 +276,7 @@ TEST_F(TOptionsTest, SaveKeepsEveryOtherLine) {
     EXPECT_EQ(ReadText(Path), before + added);
 }
 
-TEST_F(TOptionsTest, SaveReplacesExistingKeysInPlace) {
+TEST_F(Options, SaveReplacesExistingKeysInPlace) {
     const std::string before = "\xEF\xBB\xBF[Points]\nRED = 1\n; note\nskull=abc\n"
                                "[spell]\nshow_form=7\ncalc_shift=1\n";
     auto options = LoadFrom(before);
@@ -292,7 +292,7 @@ TEST_F(TOptionsTest, SaveReplacesExistingKeysInPlace) {
                               "[main]\ncapture_x=10\ncapture_y=10\nlevel=4\n");
 }
 
-TEST_F(TOptionsTest, RitualAndBloodAreNeverKept) {
+TEST_F(Options, RitualAndBloodAreNeverKept) {
     TzbxOptions options(Path.string());
     options.Load();
     options.SetCombos(TMoveKinds(options.Combos | MoveKindBit(mkRitual)));
@@ -308,7 +308,7 @@ TEST_F(TOptionsTest, RitualAndBloodAreNeverKept) {
     EXPECT_EQ(options.Display, ShowItemBit(siGems) | ShowItemBit(siSkulls));
 }
 
-TEST_F(TOptionsTest, FailedSaveKeepsTheOldFileAndNamesIt) {
+TEST_F(Options, FailedSaveKeepsTheOldFileAndNamesIt) {
     const std::string old = "[points]\nred=1\n; " + std::string(2000, 'x') + "\n";
     auto options = LoadFrom(old);
     options->SetRedPoints(2);
@@ -330,7 +330,7 @@ TEST_F(TOptionsTest, FailedSaveKeepsTheOldFileAndNamesIt) {
     EXPECT_EQ(std::distance(fs::directory_iterator(Folder), fs::directory_iterator()), 1);
 }
 
-TEST_F(TOptionsTest, SaveRefusesWhatItCannotKeep) {
+TEST_F(Options, SaveRefusesWhatItCannotKeep) {
     // A file too large to read would be lost by a save: it is left alone.
     const std::string huge = "[points]\nred=3\n" + std::string(2 * 1024 * 1024, '#');
     auto options = LoadFrom(huge);
@@ -353,7 +353,7 @@ TEST_F(TOptionsTest, SaveRefusesWhatItCannotKeep) {
     EXPECT_EQ(ReadText(Folder / "plain"), "kept");
 }
 
-TEST_F(TOptionsTest, RepositoryConfigHoldsTheDefaults) {
+TEST_F(Options, RepositoryConfigHoldsTheDefaults) {
     const fs::path repo = fs::path(ZARBIX_SOURCE_DIR) / "data" / "config.ini";
     const std::string text = ReadText(repo);
     ASSERT_FALSE(text.empty());
@@ -496,7 +496,7 @@ TEST(OptionsScore, WeighsTalliesWithThePoints) {
 // An installed program reads the shipped config.ini until the first save,
 // which makes the user's folder and starts from the shipped text; from then on
 // the user's file is read and written, and the shipped one never changes.
-TEST_F(TOptionsTest, InstalledProgramSavesIntoTheUserFolder) {
+TEST_F(Options, InstalledProgramSavesIntoTheUserFolder) {
     const fs::path shipped = Folder / "share";
     const fs::path user = Folder / "home" / ".config" / "zarbix";
     fs::create_directories(shipped);
