@@ -54,8 +54,10 @@ const char* const UsageText =
     "  --stats              print search statistics instead of the tree\n"
     "  --threads N          threads to search on (default: all cores)\n"
     "  --memory-limit MB    megabytes of tree at which the search stops filing\n"
-    "                       (default: a quarter of the machine's memory); a cut\n"
-    "                       tree is complete above the depth reported on stderr\n"
+    "                       (default: a quarter of the machine's memory, less\n"
+    "                       under an address-space or control-group limit); a\n"
+    "                       cut tree is complete above the depth reported on\n"
+    "                       stderr; running out of memory cuts it the same way\n"
     "\n"
     "Cells: . r b g s (empty, red, blue, green, skull), optionally followed by\n"
     "the multiplier 0, 1, 3 or 5. Exit codes: 0 ok, 2 bad input, 1 other failure.\n";
@@ -156,6 +158,18 @@ void AppendPos(std::string& Out, TCellPos Pos) {
         Out += "[" + std::to_string(PosColumn(Pos)) + ", " + std::to_string(PosRow(Pos)) + "]";
 }
 
+// A report is written out in pieces of about this size while it is made, so
+// that a large tree is never held in memory a second time as text.
+constexpr size_t SpillBytes = size_t(64) << 10;
+
+// Writes Out once it has grown past SpillBytes. A failed write shows in
+// stdout's error flag, which WriteAll reads at the end.
+void Spill(std::string& Out) {
+    if (Out.size() < SpillBytes) return;
+    std::fwrite(Out.data(), 1, Out.size(), stdout);
+    Out.clear();
+}
+
 void AppendJsonChildren(std::string& Out, const TResultTree& Tree, TNodeRef Parent);
 
 void AppendJsonNode(std::string& Out, const TResultTree& Tree, TNodeRef Node) {
@@ -183,6 +197,7 @@ void AppendJsonNode(std::string& Out, const TResultTree& Tree, TNodeRef Node) {
     Out += ", \"children\": ";
     AppendJsonChildren(Out, Tree, Node);
     Out += "}";
+    Spill(Out);
 }
 
 void AppendJsonChildren(std::string& Out, const TResultTree& Tree, TNodeRef Parent) {
@@ -233,6 +248,7 @@ void AppendText(std::string& Out, const TResultTree& Tree, TNodeRef Parent, int 
         if (Tree.ChildCount(node) == 1 && !Tree.Record(Tree.Child(node, 0)))
             Out += "  [unexplored]";
         Out += "\n";
+        Spill(Out);
         AppendText(Out, Tree, node, Indent + 1);
     }
 }
@@ -250,7 +266,7 @@ void CountLevels(const TResultTree& Tree, TNodeRef Parent, size_t Level,
 
 bool WriteAll(const std::string& Text) {
     return std::fwrite(Text.data(), 1, Text.size(), stdout) == Text.size() &&
-           std::fflush(stdout) == 0;
+           std::fflush(stdout) == 0 && !std::ferror(stdout);
 }
 
 } // namespace
@@ -309,7 +325,7 @@ int RunAnalyze(const TArgs& Args) {
         out += "}\n";
     } else {
         AppendText(out, tree, TResultTree::NoNode, 0);
-        if (out.empty()) out = "no productive move\n";
+        if (tree.ChildCount(TResultTree::NoNode) == 0) out = "no productive move\n";
     }
     if (outcome.End == TSearchEnd::Cut)
         std::fprintf(stderr,
