@@ -214,4 +214,38 @@ TEST(AnalyzeCli, MemoryLimitCutsTheTreeAndSaysAtWhatDepth) {
     }
 }
 
+TEST(AnalyzeCli, ADeepSearchUnderAnAddressSpaceLimitIsCutNotAborted) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves far more address space than the limit";
+#else
+    // Some 20 MB above what the program maps on start, far less than the
+    // depth-9 tree needs. By default the tree stops at a limit drawn from the
+    // address space left; with a larger limit asked for, memory runs out
+    // within the search instead.
+    constexpr size_t AddressSpace = size_t(100) << 20;
+    const std::string board = ZARBIX_SOURCE_DIR "/bench/boards/full-a.txt";
+    const std::vector<std::string> args{
+        "analyze",   "--depth", "9", "--kinds", "exchange,detonation,shift,aattack,ritual",
+        "--threads", "2"};
+    const std::string cutWord = "the memory limit cut the tree at depth ";
+
+    std::vector<std::string> tree = args;
+    tree.push_back(board);
+    const TCliRun run = RunCli(tree, {}, AddressSpace);
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    EXPECT_NE(run.Err.find(cutWord), std::string::npos) << run.Err;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(run.Out), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    EXPECT_EQ(doc.object()["results"].toArray().size(), 44);
+
+    std::vector<std::string> stats = args;
+    stats.insert(stats.end(), {"--stats", "--memory-limit", "100000", board});
+    const TCliRun exhausted = RunCli(stats, {}, AddressSpace);
+    ASSERT_EQ(exhausted.Code, 0) << exhausted.Err;
+    EXPECT_NE(exhausted.Err.find(cutWord), std::string::npos) << exhausted.Err;
+    EXPECT_GE(Json(exhausted)["cutDepth"].toInt(), 2);
+#endif
+}
+
 } // namespace

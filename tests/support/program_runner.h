@@ -1,10 +1,12 @@
 // Runs the built programs for end-to-end tests: arguments passed as they are
-// (no shell), standard input from a string, output and exit code captured.
+// (no shell), standard input from a string, output and exit code captured;
+// optionally under an address-space limit, as `ulimit -v` sets it.
 #pragma once
 
 #include "tests/support/temp_folder.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,9 +20,10 @@ struct TCliRun {
     std::string Out, Err;
 };
 
-// Runs Program of the build's bin/ folder with Args, Input on standard input.
+// Runs Program of the build's bin/ folder with Args, Input on standard input;
+// AddressSpaceLimit in bytes, 0 for none.
 inline TCliRun RunProgram(const std::string& Program, const std::vector<std::string>& Args,
-                          const std::string& Input = {}) {
+                          const std::string& Input = {}, size_t AddressSpaceLimit = 0) {
     const TTempFolder folder("zarbix_run");
     const std::string in = folder / "in", out = folder / "out", err = folder / "err";
     WriteText(in, Input);
@@ -39,6 +42,8 @@ inline TCliRun RunProgram(const std::string& Program, const std::vector<std::str
         dup2(fin, 0);
         dup2(fout, 1);
         dup2(ferr, 2);
+        const rlimit limit{AddressSpaceLimit, AddressSpaceLimit};
+        if (AddressSpaceLimit != 0 && setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);
         execv(cargv[0], cargv.data());
         _exit(127);
     }
@@ -50,6 +55,7 @@ inline TCliRun RunProgram(const std::string& Program, const std::vector<std::str
     return run;
 }
 
-inline TCliRun RunCli(const std::vector<std::string>& Args, const std::string& Input = {}) {
-    return RunProgram("zarbix-cli", Args, Input);
+inline TCliRun RunCli(const std::vector<std::string>& Args, const std::string& Input = {},
+                      size_t AddressSpaceLimit = 0) {
+    return RunProgram("zarbix-cli", Args, Input, AddressSpaceLimit);
 }
