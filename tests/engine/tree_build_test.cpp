@@ -311,6 +311,8 @@ TEST(TreeBuild, AFailedAllocationCutsTheTreeAndLeavesEveryNodeWhole) {
             TBlockSeam seam(CountBlock);
             ASSERT_EQ(whole.BuildTree(cells, Level, config, control).End, TSearchEnd::Complete);
         }
+        // On two threads the count may differ from run to run by the blocks
+        // the threads claim ahead, so a run may end before the failing one.
         const int blocks = BlocksTaken.load();
         ASSERT_GT(blocks, 8) << "too small a tree to fail at many places";
         // Failing the first block, the second, and so on; then none.
@@ -328,7 +330,11 @@ TEST(TreeBuild, AFailedAllocationCutsTheTreeAndLeavesEveryNodeWhole) {
             ExpectWholeOrPlaceholder(tree, whole, TResultTree::NoNode, TResultTree::NoNode, 0,
                                      placeholders);
             EXPECT_EQ(control.Filed.load(), tree.ResultCount());
-            if (fail > blocks) {
+            const bool failed = BlocksLeft.load() < 0;
+            if (threads == 1) {
+                EXPECT_EQ(failed, fail <= blocks);
+            }
+            if (!failed) {
                 EXPECT_EQ(outcome.End, TSearchEnd::Complete);
                 EXPECT_TRUE(SameTree(tree, whole));
                 continue;
