@@ -2,8 +2,8 @@
 // byte for byte outside the line written; a write changes the value of its
 // own key only, and the written text, read again, gives every value the text
 // in memory gives.
-#include "fuzz/fuzz_check.h"
 #include "settings/ini_file.h"
+#include "fuzz/fuzz_check.h"
 
 #include <array>
 #include <optional>

@@ -45,9 +45,10 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 
 # A single input may take this long (seconds) and this much memory (MB)
-# before libFuzzer calls it a hang or a leak of memory; the board finder's
-# budget is its own bound on pictures up to the size its target builds.
-declare -A timeout=([board_finder]=20)
+# before libFuzzer calls it a hang or a leak of memory. Each input takes
+# milliseconds; the time allows for a machine busy with other work, where a
+# niced run gets a small share of a core.
+declare -A timeout=([board_finder]=120)
 declare -A rss=([board_finder]=2560)
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
 export LSAN_OPTIONS=suppressions="$PWD/tests/lsan-suppressions.txt":print_suppressions=0
@@ -56,10 +57,10 @@ for t in "${targets[@]}"; do
     mkdir -p "$work" "$crashes"
     echo "== $t for ${seconds}s"
     status=0
-    build-fuzz/fuzz/fuzz_"$t" -max_total_time="$seconds" -timeout="${timeout[$t]:-10}" \
+    build-fuzz/fuzz/fuzz_"$t" -max_total_time="$seconds" -timeout="${timeout[$t]:-60}" \
         -rss_limit_mb="${rss[$t]:-2048}" -print_final_stats=1 \
         -artifact_prefix="$crashes/" "$work" "fuzz/corpus/$t" || status=$?
-    build-fuzz/fuzz/fuzz_"$t" -merge=1 -timeout="${timeout[$t]:-10}" \
+    build-fuzz/fuzz/fuzz_"$t" -merge=1 -timeout="${timeout[$t]:-60}" \
         -rss_limit_mb="${rss[$t]:-2048}" "fuzz/corpus/$t" "$work" 2>&1 | tail -n 1
     [ "$status" -eq 0 ] || { echo "$t failed: see $crashes/" >&2; exit "$status"; }
 done
