@@ -128,7 +128,7 @@ TGrabResult RequestScreenshot() {
         return GrabFailure(QString::fromUtf8("портал снимков экрана отказал в снимке; разрешите "
                                              "Zarbix делать снимки экрана в настройках "
                                              "рабочего стола"));
-    const QString File = QUrl(Response.Results.value("uri").toString()).toLocalFile();
+    const QString File = ScreenshotFile(Response.Results);
     QImage Screen(File);
     // The file was made for this request alone.
     if (!File.isEmpty()) QFile::remove(File);
@@ -140,6 +140,10 @@ TGrabResult RequestScreenshot() {
 }
 
 } // namespace
+
+QString ScreenshotFile(const QVariantMap& Results) {
+    return QUrl(Results.value(QStringLiteral("uri")).toString()).toLocalFile();
+}
 
 TGrabResult TPortalScreenGrabber::Grab(const TRect32& Rect) {
     if (Rect.Right <= Rect.Left || Rect.Bottom <= Rect.Top) return {};

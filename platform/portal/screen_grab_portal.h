@@ -8,6 +8,12 @@
 #include "platform/screen_grab.h"
 
 #include <QElapsedTimer>
+#include <QString>
+#include <QVariantMap>
+
+// The picture file named by the results of a granted Screenshot response:
+// the local path of its "uri" (a file:// URI); empty when they name none.
+QString ScreenshotFile(const QVariantMap& Results);
 
 class TPortalScreenGrabber : public TScreenGrabber {
 public:
