@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QObject>
@@ -142,7 +143,10 @@ TGrabResult RequestScreenshot() {
 } // namespace
 
 QString ScreenshotFile(const QVariantMap& Results) {
-    return QUrl(Results.value(QStringLiteral("uri")).toString()).toLocalFile();
+    const QString File = QUrl(Results.value(QStringLiteral("uri")).toString()).toLocalFile();
+    // "file:name" names a file of the current folder, which is not the
+    // portal's and must not be removed.
+    return QDir::isAbsolutePath(File) ? File : QString();
 }
 
 TGrabResult TPortalScreenGrabber::Grab(const TRect32& Rect) {

@@ -12,7 +12,9 @@
 #include <QVariantMap>
 
 // The picture file named by the results of a granted Screenshot response:
-// the local path of its "uri" (a file:// URI); empty when they name none.
+// the local path of its "uri" (a file:// URI). Empty when they name none or
+// a path that is not absolute: the file is read and then removed, so it must
+// not depend on the current folder.
 QString ScreenshotFile(const QVariantMap& Results);
 
 class TPortalScreenGrabber : public TScreenGrabber {
