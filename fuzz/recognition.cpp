@@ -12,6 +12,10 @@
 
 namespace {
 
+// The recogniser reads the 321 x 321 area at the picture's corner; a larger
+// picture only adds work to its conversion.
+constexpr int MaxSide = 512;
+
 // A cell of the six the recogniser can tell; an empty one counts 1.
 bool Readable(const TCell& Cell) {
     if (Cell.Kind > gkSkull) return false;
@@ -53,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     recog.CountRect = Region(in, {33, 40, 48, 50});
     recog.MaskBackground = uint32_t(Setting(in, 0));
     const int32_t cornerX = in.I32(), cornerY = in.I32();
-    const QImage picture = ReadPicture(in, 1024, 1 << 20);
+    const QImage picture = ReadPicture(in, MaxSide, MaxSide * MaxSide);
 
     recog.SetScreenImage(picture);
     FUZZ_CHECK(!recog.Recognize(false));
