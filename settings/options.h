@@ -5,6 +5,7 @@
 #include "engine/score.h"
 #include "settings/paths.h"
 #include "settings/rect.h"
+#include "settings/show_items.h"
 
 #include <cstdint>
 #include <functional>
@@ -12,16 +13,6 @@
 #include <string>
 
 class TIniFile;
-
-// The counters a result row can show; bit i of TShowItems stands for code i.
-enum TShowItem : uint8_t { siGems = 0, siSkulls = 1, siForm = 2, siEmpty = 3, siBlood = 4 };
-using TShowItems = uint8_t;
-constexpr TShowItems ShowItemBit(TShowItem Item) {
-    return TShowItems(1u << Item);
-}
-constexpr bool HasShowItem(TShowItems Set, TShowItem Item) {
-    return (Set & ShowItemBit(Item)) != 0;
-}
 
 // The six spin edits of the main window that mirror a setting.
 enum class TSpinEdit : uint8_t { Red, Blue, Green, Skull, Turn, Level };

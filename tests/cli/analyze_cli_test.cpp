@@ -128,6 +128,28 @@ TEST(AnalyzeCli, DefaultsComeFromTheSettingsFile) {
     EXPECT_EQ(root["results"].toArray()[0].toObject()["score"].toInt(), 8 + 5);
 }
 
+TEST(AnalyzeCli, BloodTurnsTheRedMajorityOptionOn) {
+    // A detonation that leaves red in the majority collects nothing itself:
+    // only the option files it, and scores it the extra turn's points.
+    const std::string board = "r r . . . .\nr r . . . .\n. . . . . .\n. . . . . .\n. . . . . .\n"
+                              "b b g b . .\n";
+    const std::vector<std::string> args{"analyze",  "--depth",        "1", "--kinds", "detonation",
+                                        "--points", "10,10,10,20,200"};
+    const TCliRun plain = RunCli(args, board);
+    ASSERT_EQ(plain.Code, 0) << plain.Err;
+    const QJsonArray plainResults = Json(plain)["results"].toArray();
+    ASSERT_EQ(plainResults.size(), 1);
+    EXPECT_EQ(plainResults[0].toObject()["score"].toInt(), 60);
+
+    std::vector<std::string> bloodArgs = args;
+    bloodArgs.push_back("--blood");
+    const TCliRun blood = RunCli(bloodArgs, board);
+    ASSERT_EQ(blood.Code, 0) << blood.Err;
+    const QJsonObject best = Json(blood)["results"].toArray()[0].toObject();
+    EXPECT_EQ(best["pos1"].toArray(), (QJsonArray{2, 6}));
+    EXPECT_EQ(best["score"].toInt(), 3 * 10 + 200);
+}
+
 TEST(AnalyzeCli, StatsTextHelpAndVersion) {
     const TCliRun stats = RunCli({"analyze", "--stats", "--depth", "3"}, LineOfFour);
     ASSERT_EQ(stats.Code, 0) << stats.Err;
