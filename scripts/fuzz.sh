@@ -45,10 +45,11 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 
 # A single input may take this long (seconds) and this much memory (MB)
-# before libFuzzer calls it a hang or a leak of memory. Each input takes
+# before libFuzzer calls it a hang or a leak of memory. Most inputs take
 # milliseconds; the time allows for a machine busy with other work, where a
-# niced run gets a small share of a core.
-declare -A timeout=([board_finder]=120)
+# niced run gets a small share of a core. Teaching from regions that cover
+# the whole cell takes a second in a Release build, a minute here.
+declare -A timeout=([board_finder]=120 [mask_maker]=300)
 declare -A rss=([board_finder]=2560)
 export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
 export LSAN_OPTIONS=suppressions="$PWD/tests/lsan-suppressions.txt":print_suppressions=0
