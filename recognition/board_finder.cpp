@@ -789,10 +789,11 @@ std::optional<TBoardArea> FindBoard(const QImage& Picture) {
     std::optional<TBoardArea> best;
     std::vector<TCoarse> refined;
     for (const auto& [grid, evidence] : grids) {
-        if (std::any_of(refined.begin(), refined.end(), [&](const TCoarse& d) {
-                return std::abs(d.Left - grid.Left) < d.Pitch / 4 &&
-                       std::abs(d.Top - grid.Top) < d.Pitch / 4 &&
-                       std::abs(d.Pitch - grid.Pitch) < d.Pitch / 50;
+        // Captured by name: clang before 16 cannot capture a structured binding.
+        if (std::any_of(refined.begin(), refined.end(), [&g = grid](const TCoarse& d) {
+                return std::abs(d.Left - g.Left) < d.Pitch / 4 &&
+                       std::abs(d.Top - g.Top) < d.Pitch / 4 &&
+                       std::abs(d.Pitch - g.Pitch) < d.Pitch / 50;
             }))
             continue;
         refined.push_back(grid);
