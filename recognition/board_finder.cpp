@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -35,6 +37,24 @@ constexpr double NominalSlot = 0.9;
 // this near ours is taken as ours (a board drawn at 0.5% off our size is one
 // pixel off at its far cell).
 constexpr double OurPitchSlack = 0.3;
+// The most work one search does, whatever the picture holds; a picture that
+// needs more gives no board. Desktops of windows, text, photographs, tables and
+// grids at 3840 x 2160 take up to about 50000 pairs, 150 places and 20 grids;
+// each bound leaves a few times that, and at most about 50 ms of work.
+constexpr int64_t MaxPairs = 300000;      // about 0.15 us each
+constexpr int64_t MaxSidesRead = 4000000; // about 20 ns each
+constexpr int64_t MaxGrids = 40;          // about 1 ms each
+
+// The middle of a cell, in pitches after its near side: clear of the near
+// side and of the far side (MinSlot) with their slack at every pitch.
+constexpr double MiddleFrom = 0.3, MiddleTo = 0.6;
+// The share of a grid's inner line, along the whole board, that steps one
+// way: a cell side steps along most of the cell, less its rounded corners,
+// and not across the gaps between the cells.
+constexpr double InnerLineSign = 0.25;
+// The share of a straight edge through a cell's middle, along the whole
+// board, from which a grid's cells count as crossed.
+constexpr double MiddleLineSign = 0.5;
 
 // A straight edge along one axis: At is the column of a vertical line (or the
 // row of a horizontal one), From..To the blocks it spans, both inclusive.
@@ -125,87 +145,16 @@ TLines EdgeLines(const TEdgeMaps& Maps) {
         }
         for (int x = 0; x < width; ++x) columns[size_t(x)].Close(x, lines.Vertical);
     }
-    std::sort(lines.Horizontal.begin(), lines.Horizontal.end(),
-              [](const TLine& A, const TLine& B) { return A.At < B.At; });
-    std::sort(lines.Vertical.begin(), lines.Vertical.end(),
-              [](const TLine& A, const TLine& B) { return A.At < B.At; });
-    return lines;
-}
-
-// Whether Lines holds a line at Low..High (fractional blocks) that spans From..To.
-bool HasLine(const std::vector<TLine>& Lines, double Low, double High, double From, double To) {
-    auto it = std::lower_bound(Lines.begin(), Lines.end(), Low,
-                               [](const TLine& L, double V) { return L.At < V; });
-    for (; it != Lines.end() && it->At <= High; ++it)
-        if (it->From <= From && it->To >= To) return true;
-    return false;
-}
-
-// A board on the blocks: the left edge of its first column of cells at Left,
-// the top edge of its first row at Top, the pitch in blocks.
-struct TCoarse {
-    double Left, Top, Pitch;
-};
-
-// Tolerance, in blocks, of an edge's place at a pitch of Pitch blocks.
-double Slack(double Pitch) {
-    return 1 + 0.03 * Pitch;
-}
-
-// Whether Lines holds the seven edges of a 6 x 6 grid starting at First with
-// the given pitch, each spanning From..To. Between two cells the edge may lie
-// anywhere in the gap.
-bool GridLines(const std::vector<TLine>& Lines, double First, double Pitch, double From,
-               double To) {
-    const double slack = Slack(Pitch) + 0.5, gap = Pitch * (1 - CellShare);
-    for (int k = 1; k < BoardSize; ++k)
-        if (!HasLine(Lines, First + k * Pitch - gap - slack, First + k * Pitch + slack, From, To))
-            return false;
-    const double last = First + SidePitches * Pitch;
-    return HasLine(Lines, last - slack, last + slack, From, To);
-}
-
-// Places where a board may lie: pairs of long vertical lines a board's side
-// apart give the pitch, a horizontal line across them the top, and the grid's
-// inner lines must be there. Busy pictures give many; BoardEvidence decides.
-std::vector<TCoarse> CoarseBoards(const TLines& Lines) {
-    const double minSide = MinBoardScale * RecogAreaSize / Block;
-    const double maxSide = MaxBoardScale * RecogAreaSize / Block;
-    const std::vector<TLine>& vertical = Lines.Vertical;
-    const std::vector<TLine>& horizontal = Lines.Horizontal;
-    std::vector<TCoarse> found;
-    for (size_t a = 0; a < vertical.size(); ++a) {
-        const TLine& left = vertical[a];
-        if (left.To - left.From + 1 < minSide * 0.8) continue;
-        for (size_t b = a + 1; b < vertical.size() && vertical[b].At <= left.At + maxSide; ++b) {
-            const TLine& right = vertical[b];
-            const double side = right.At - left.At;
-            if (side < minSide) continue;
-            const int from = std::max(left.From, right.From), to = std::min(left.To, right.To);
-            if (to - from < 0.8 * side) continue;
-            const double pitch = side / SidePitches, inset = pitch / 4;
-            // The inner vertical lines first: they rule out most pairs.
-            if (!GridLines(vertical, left.At, pitch, from + inset, to - inset)) continue;
-            auto top = std::lower_bound(horizontal.begin(), horizontal.end(), from - side / 4,
-                                        [](const TLine& L, double V) { return L.At < V; });
-            for (; top != horizontal.end() && top->At <= to - side * 0.75; ++top) {
-                const double x0 = left.At + inset, x1 = right.At - inset;
-                if (top->From > x0 || top->To < x1) continue;
-                // The line is the board's top edge, or the first gap's when
-                // what lies above the board is as dark (or light) as its
-                // ground and leaves no edge there (where there is one, that
-                // line is tried as the top in its turn).
-                const double slack = Slack(pitch) + 0.5;
-                for (const double first : {double(top->At), top->At - pitch})
-                    if ((first == top->At ||
-                         !HasLine(horizontal, first - slack, first + slack, x0, x1)) &&
-                        GridLines(horizontal, first, pitch, x0, x1) &&
-                        GridLines(vertical, left.At, pitch, first + inset, first + side - inset))
-                        found.push_back({double(left.At), first, pitch});
-            }
-        }
+    // A line found alike with both gaps is kept once.
+    for (std::vector<TLine>* axis : {&lines.Horizontal, &lines.Vertical}) {
+        auto key = [](const TLine& L) { return std::tuple(L.At, L.From, L.To); };
+        std::sort(axis->begin(), axis->end(),
+                  [&](const TLine& A, const TLine& B) { return key(A) < key(B); });
+        axis->erase(std::unique(axis->begin(), axis->end(),
+                                [&](const TLine& A, const TLine& B) { return key(A) == key(B); }),
+                    axis->end());
     }
-    return found;
+    return lines;
 }
 
 // Running counts of the edge blocks along each column (vertical edges) and
@@ -296,6 +245,165 @@ private:
     std::vector<int32_t> Down, Across;
 };
 
+// Where the lines at each place start: Starts[c] is the index of the first
+// of Lines (sorted by At) at c or after it.
+std::vector<uint32_t> LineStarts(const std::vector<TLine>& Lines) {
+    const int end = Lines.empty() ? 0 : Lines.back().At + 1;
+    std::vector<uint32_t> starts(size_t(end) + 1);
+    size_t i = 0;
+    for (int at = 0; at <= end; ++at) {
+        while (i < Lines.size() && Lines[i].At < at) ++i;
+        starts[size_t(at)] = uint32_t(i);
+    }
+    return starts;
+}
+
+// A board on the blocks: the left edge of its first column of cells at Left,
+// the top edge of its first row at Top, the pitch in blocks.
+struct TCoarse {
+    double Left, Top, Pitch;
+};
+
+// Tolerance, in blocks, of an edge's place at a pitch of Pitch blocks.
+double Slack(double Pitch) {
+    return 1 + 0.03 * Pitch;
+}
+
+// The edges along one axis: its straight lines, where they start, and the
+// running counts of its edge blocks that tell a line's sign.
+struct TAxisEdges {
+    const std::vector<TLine>& Lines;
+    const std::vector<uint32_t>& Starts;
+    const TEdgeSums& Sums;
+    bool Upright; // vertical lines, lying at columns
+
+    // Whether a line at Low..High (fractional blocks) spans From..To.
+    bool HasLine(double Low, double High, double From, double To) const {
+        const auto first = std::max(0.0, std::ceil(Low));
+        if (first >= double(Starts.size())) return false;
+        for (size_t i = Starts[size_t(first)]; i < Lines.size() && Lines[i].At <= High; ++i)
+            if (Lines[i].From <= From && Lines[i].To >= To) return true;
+        return false;
+    }
+};
+
+// Whether Axis holds the seven edges of a 6 x 6 grid starting at First with
+// the given pitch, each spanning From..To. Between two cells the edge may lie
+// anywhere in the gap. The five inner edges are the sides of cells, which
+// step one way all along (every cell is darker, or lighter, than the gaps);
+// the lines of an image editor's checks change their sign at every square.
+// The outer edges meet whatever lies around the board.
+bool GridLines(const TAxisEdges& Axis, double First, double Pitch, double From, double To) {
+    const double slack = Slack(Pitch) + 0.5, gap = Pitch * (1 - CellShare);
+    for (int k = 1; k < BoardSize; ++k) {
+        const double low = First + k * Pitch - gap - slack, high = First + k * Pitch + slack;
+        if (!Axis.HasLine(low, high, From, To) ||
+            Axis.Sums.Steps(Axis.Upright, low, high, From, To).Either() < InnerLineSign)
+            return false;
+    }
+    const double last = First + SidePitches * Pitch;
+    return Axis.HasLine(last - slack, last + slack, From, To);
+}
+
+// Whether most of the six cells of a grid starting at First with the given
+// pitch are crossed through their middles by straight edges along From..To:
+// stripes, or a finer grid. Gems make no such edge across the whole board.
+bool CrossedMiddles(const TAxisEdges& Axis, double First, double Pitch, double From, double To) {
+    constexpr int Most = BoardSize / 2 + 1;
+    int crossed = 0;
+    for (int k = 0; k < BoardSize && crossed < Most && k - crossed <= BoardSize - Most; ++k)
+        crossed +=
+            Axis.Sums.Contrast(Axis.Upright, First + (k + MiddleFrom) * Pitch,
+                               First + (k + MiddleTo) * Pitch, From, To, 0, true) >= MiddleLineSign;
+    return crossed >= Most;
+}
+
+// Places where a board may lie: pairs of long vertical lines a board's side
+// apart give the pitch, a horizontal line across them the top, and the grid's
+// inner lines must be there, its cells' middles clear. Busy pictures give
+// many; BoardEvidence decides. Visit(place) is called for each place in turn;
+// the search stops, and gives false, as soon as Visit gives false.
+template <typename TVisit>
+bool CoarseBoards(const TLines& Lines, const TEdgeSums& Sums, TFinderWork& Work, TVisit Visit) {
+    const double minSide = MinBoardScale * RecogAreaSize / Block;
+    const double maxSide = MaxBoardScale * RecogAreaSize / Block;
+    const std::vector<TLine>& vertical = Lines.Vertical;
+    const std::vector<TLine>& horizontal = Lines.Horizontal;
+    const std::vector<uint32_t> verticalStarts = LineStarts(vertical);
+    const std::vector<uint32_t> horizontalStarts = LineStarts(horizontal);
+    const TAxisEdges across{vertical, verticalStarts, Sums, true};
+    const TAxisEdges down{horizontal, horizontalStarts, Sums, false};
+    for (const TLine& left : vertical) {
+        if (left.To - left.From + 1 < minSide * 0.8) continue;
+        auto right = std::lower_bound(vertical.begin(), vertical.end(), left.At + minSide,
+                                      [](const TLine& L, double V) { return L.At < V; });
+        for (; right != vertical.end() && right->At <= left.At + maxSide; ++right) {
+            if (++Work.Pairs > MaxPairs) return false;
+            const double side = right->At - left.At;
+            const int from = std::max(left.From, right->From), to = std::min(left.To, right->To);
+            if (to - from < 0.8 * side) continue;
+            const double pitch = side / SidePitches, inset = pitch / 4;
+            // The inner vertical lines first: they rule out most pairs.
+            if (!GridLines(across, left.At, pitch, from + inset, to - inset) ||
+                CrossedMiddles(across, left.At, pitch, from + inset, to - inset))
+                continue;
+            auto top = std::lower_bound(horizontal.begin(), horizontal.end(), from - side / 4,
+                                        [](const TLine& L, double V) { return L.At < V; });
+            for (; top != horizontal.end() && top->At <= to - side * 0.75; ++top) {
+                const double x0 = left.At + inset, x1 = right->At - inset;
+                if (top->From > x0 || top->To < x1) continue;
+                // The line is the board's top edge, or the first gap's when
+                // what lies above the board is as dark (or light) as its
+                // ground and leaves no edge there (where there is one, that
+                // line is tried as the top in its turn).
+                const double slack = Slack(pitch) + 0.5;
+                for (const double first : {double(top->At), top->At - pitch}) {
+                    const double y0 = first + inset, y1 = first + side - inset;
+                    if ((first == top->At || !down.HasLine(first - slack, first + slack, x0, x1)) &&
+                        GridLines(down, first, pitch, x0, x1) &&
+                        !CrossedMiddles(down, first, pitch, x0, x1) &&
+                        GridLines(across, left.At, pitch, y0, y1) &&
+                        !CrossedMiddles(across, left.At, pitch, y0, y1)) {
+                        ++Work.Places;
+                        if (!Visit(TCoarse{double(left.At), first, pitch})) return false;
+                    }
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// The coarse places already tried. Neighbouring lines of one edge give the
+// same place several times over: a place within a block of a tried one on
+// both axes, at a pitch within 1% of its, is the same place. Places are kept
+// in buckets of whole blocks, so that a look-up reads the 3 x 3 buckets
+// around a place and costs the same however many were tried.
+class TTriedPlaces {
+public:
+    // Whether At is a new place; if so it counts as tried from now on.
+    bool Add(const TCoarse& At) {
+        const auto x = int32_t(std::floor(At.Left)), y = int32_t(std::floor(At.Top));
+        for (int32_t bx = x - 1; bx <= x + 1; ++bx)
+            for (int32_t by = y - 1; by <= y + 1; ++by) {
+                const auto bucket = Buckets.find(Key(bx, by));
+                if (bucket == Buckets.end()) continue;
+                for (const TCoarse& d : bucket->second)
+                    if (std::abs(d.Left - At.Left) <= 1 && std::abs(d.Top - At.Top) <= 1 &&
+                        std::abs(d.Pitch - At.Pitch) < d.Pitch / 100)
+                        return false;
+            }
+        Buckets[Key(x, y)].push_back(At);
+        return true;
+    }
+
+private:
+    static uint64_t Key(int32_t X, int32_t Y) {
+        return (uint64_t(uint32_t(X)) << 32) | uint64_t(uint32_t(Y));
+    }
+    std::unordered_map<uint64_t, std::vector<TCoarse>> Buckets;
+};
+
 // How a 6 x 6 grid of cells whose first cell's near sides lie at (Left, Top)
 // with the given pitch (in blocks) shows on the picture: of the 144 cell sides
 // (each cell's left, right, top and bottom) how many are straight edges; of the
@@ -311,6 +419,7 @@ struct TEvidence {
     int Sides = 0, Middles = 0, MiddleLines = 0, Beyond = 0, GoingOn = 0;
     double Strength = 0;
     int Polarity = 1; // the sign of the step into a cell
+    int Read = 0;     // cell sides and stretches of line read to tell all this
 
     // Cells of one size at one pitch, 6 x 6 of them.
     bool IsGrid() const {
@@ -382,6 +491,7 @@ TEvidence BoardEvidence(const TEdgeSums& Sums, double Left, double Top, double P
                 looked += 2;
                 if (looked - ways[0].Sides > Missable && looked - ways[1].Sides > Missable) {
                     evidence.Sides = std::max(ways[0].Sides, ways[1].Sides);
+                    evidence.Read = looked;
                     return evidence;
                 }
             }
@@ -392,7 +502,10 @@ TEvidence BoardEvidence(const TEdgeSums& Sums, double Left, double Top, double P
             evidence.Strength = way.Strength;
             evidence.Polarity = way.Sign;
         }
+    evidence.Read = looked;
     if (evidence.Sides < 4 * BoardSize * BoardSize * 5 / 6) return evidence;
+    // The middles of the cells, and the cells and lines past the ends.
+    evidence.Read += AllSides / 2 + (Beyond ? 8 * (2 * BoardSize - 1) : 0);
     const int polarity = evidence.Polarity;
     // A cell of a seventh column (or row) past the grid: the grid's lines
     // across go on along it, both its sides stepping as the grid's cells do.
@@ -431,11 +544,13 @@ TEvidence BoardEvidence(const TEdgeSums& Sums, double Left, double Top, double P
 }
 
 // The best grid near a coarse place: corners within two blocks, pitch within 2%.
+// Read counts the cell sides read.
 std::optional<std::pair<TCoarse, TEvidence>> ConfirmBoard(const TEdgeSums& Sums,
-                                                          const TCoarse& Coarse) {
+                                                          const TCoarse& Coarse, int64_t& Read) {
     std::optional<std::pair<TCoarse, TEvidence>> best;
     auto tryAt = [&](const TCoarse& At) {
         const TEvidence evidence = BoardEvidence(Sums, At.Left, At.Top, At.Pitch, false);
+        Read += evidence.Read;
         if (evidence.IsGrid() && (!best || evidence.Strength > best->second.Strength))
             best = std::pair(At, evidence);
     };
@@ -758,7 +873,10 @@ QRect TBoardArea::Rect() const {
     return QRect(int(std::lround(X)), int(std::lround(Y)), side, side);
 }
 
-std::optional<TBoardArea> FindBoard(const QImage& Picture) {
+std::optional<TBoardArea> FindBoard(const QImage& Picture, TFinderWork* Work) {
+    TFinderWork unused;
+    TFinderWork& work = Work ? *Work : unused;
+    work = {};
     const QImage picture =
         Picture.format() == QImage::Format_RGB32 || Picture.format() == QImage::Format_ARGB32
             ? Picture
@@ -768,19 +886,18 @@ std::optional<TBoardArea> FindBoard(const QImage& Picture) {
     const std::vector<int32_t> grey = BlockGrey(picture, width, height);
     const TEdgeMaps maps = EdgeMaps(grey, width, height);
     const TEdgeSums sums(grey, width, height);
-    const std::vector<TCoarse> coarse = CoarseBoards(EdgeLines(maps));
-    // Neighbouring lines of one edge give the same place several times over;
-    // each place is looked at once.
-    std::vector<TCoarse> tried;
+    // Each coarse place is looked at once.
+    TTriedPlaces tried;
     std::vector<std::pair<TCoarse, TEvidence>> grids;
-    for (const TCoarse& c : coarse) {
-        if (std::any_of(tried.begin(), tried.end(), [&](const TCoarse& d) {
-                return std::abs(d.Left - c.Left) <= 1 && std::abs(d.Top - c.Top) <= 1 &&
-                       std::abs(d.Pitch - c.Pitch) < d.Pitch / 100;
-            }))
-            continue;
-        tried.push_back(c);
-        if (const auto grid = ConfirmBoard(sums, c)) grids.push_back(*grid);
+    const bool searched = CoarseBoards(EdgeLines(maps), sums, work, [&](const TCoarse& C) {
+        if (!tried.Add(C)) return true;
+        ++work.Tried;
+        if (const auto grid = ConfirmBoard(sums, C, work.SidesRead)) grids.push_back(*grid);
+        return work.SidesRead <= MaxSidesRead;
+    });
+    if (!searched) {
+        work.GaveUp = true;
+        return std::nullopt;
     }
     // The strongest grid first; measured to a fraction of a pixel, it must
     // still be a grid and must not go on past its ends.
@@ -796,6 +913,10 @@ std::optional<TBoardArea> FindBoard(const QImage& Picture) {
             }))
             continue;
         refined.push_back(grid);
+        if (++work.Grids > MaxGrids) {
+            work.GaveUp = true;
+            return std::nullopt;
+        }
         // The gaps place the grid within a pixel or two; the cells' own edges
         // then to a fraction of one. Which way a cell steps may be told wrong
         // where gems have straight outlines, whose fit then lies a gap and a
