@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDBusMessage>
+#include <QPointer>
 #include <QUrl>
 
 #include <algorithm>
@@ -20,7 +21,9 @@ constexpr size_t KeptRequests = 16;
 } // namespace
 
 TPortalRequests& TPortalRequests::Get() {
-    static TPortalRequests* const Listener = new TPortalRequests(QCoreApplication::instance());
+    // Made again for a new application after the last one took it along.
+    static QPointer<TPortalRequests> Listener;
+    if (!Listener) Listener = new TPortalRequests(QCoreApplication::instance());
     return *Listener;
 }
 

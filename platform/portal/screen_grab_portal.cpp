@@ -53,13 +53,13 @@ QString RequestPath(const QDBusConnection& Bus, const QString& Token) {
 // True when the desktop's permission store holds a "no" to screenshots for
 // programs outside a sandbox, as GNOME keeps the answer "Deny" to its
 // question (table "screenshot", entry "screenshot", application "").
-bool ScreenshotsDenied(QDBusConnection& Bus) {
+bool ScreenshotsDenied(QDBusConnection& Bus, int CallMs) {
     using TPermissions = QMap<QString, QStringList>;
     qDBusRegisterMetaType<TPermissions>();
     QDBusMessage call = QDBusMessage::createMethodCall(PermissionStore, PermissionStorePath,
                                                        PermissionStore, QStringLiteral("Lookup"));
     call << QStringLiteral("screenshot") << QStringLiteral("screenshot");
-    const QDBusMessage reply = Bus.call(call, QDBus::Block, TPortalTimes{}.CallMs);
+    const QDBusMessage reply = Bus.call(call, QDBus::Block, CallMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return false;
     const auto permissions =
         qdbus_cast<TPermissions>(reply.arguments().at(0).value<QDBusArgument>());
@@ -67,9 +67,9 @@ bool ScreenshotsDenied(QDBusConnection& Bus) {
 }
 
 // Why the portal refused with Code, as far as can be known.
-QString Refusal(QDBusConnection& Bus, uint Code, const TPicturesFolder& Pictures) {
+QString Refusal(QDBusConnection& Bus, int CallMs, uint Code, const TPicturesFolder& Pictures) {
     if (!Pictures.Error.isEmpty()) return Pictures.Error;
-    if (Code != CodeCancelled && ScreenshotsDenied(Bus))
+    if (Code != CodeCancelled && ScreenshotsDenied(Bus, CallMs))
         return QString::fromUtf8(
             "рабочий стол запомнил ответ «Запретить» на вопрос, можно ли программам делать "
             "снимки экрана; разрешите их командой gdbus call --session --dest "
@@ -154,7 +154,7 @@ TGrabResult TPortalScreenGrabber::RequestScreenshot() {
                                .arg(FTimes.ResponseMs / 1000));
     }
     const TPortalAnswer answer = *requests.Take(path);
-    if (answer.Code != 0) return GrabFailure(Refusal(bus, answer.Code, pictures));
+    if (answer.Code != 0) return GrabFailure(Refusal(bus, FTimes.CallMs, answer.Code, pictures));
     const QUrl uri(answer.Results.value(QStringLiteral("uri")).toString());
     if (!uri.isLocalFile())
         return GrabFailure(QString::fromUtf8("портал снимков экрана прислал не имя файла (%1)")

@@ -38,7 +38,7 @@ public:
 
 private:
     TGrabResult RequestScreenshot();
-    // Waits for the answer at Path; none when the wait ended without one.
+    // Waits for the answer at Path; false when the wait ended without one.
     bool WaitForAnswer(const QString& Path);
 
     TPortalTimes FTimes;
