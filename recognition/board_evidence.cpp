@@ -29,7 +29,6 @@ TEvidence BoardEvidence(const TEdgeSums& Sums, double Left, double Top, double P
     // whatever lies around it and may step either way.
     // Both ways at once, each cell side's steps read once; as soon as
     // neither way can show enough sides any more the grid is given up.
-    constexpr int AllSides = 4 * BoardSize * BoardSize, Missable = AllSides / 6;
     struct TWay {
         int Sign, Sides = 0;
         double Strength = 0;
@@ -59,7 +58,8 @@ TEvidence BoardEvidence(const TEdgeSums& Sums, double Left, double Top, double P
                     }
                 }
                 looked += 2;
-                if (looked - ways[0].Sides > Missable && looked - ways[1].Sides > Missable) {
+                if (looked - ways[0].Sides > MissableSides &&
+                    looked - ways[1].Sides > MissableSides) {
                     evidence.Sides = std::max(ways[0].Sides, ways[1].Sides);
                     evidence.Read = looked;
                     return evidence;
@@ -73,7 +73,7 @@ TEvidence BoardEvidence(const TEdgeSums& Sums, double Left, double Top, double P
             evidence.Polarity = way.Sign;
         }
     evidence.Read = looked;
-    if (evidence.Sides < 4 * BoardSize * BoardSize * 5 / 6) return evidence;
+    if (evidence.Sides < AllSides - MissableSides) return evidence;
     // The middles of the cells, and the cells and lines past the ends.
     evidence.Read += AllSides / 2 + (Beyond ? 8 * (2 * BoardSize - 1) : 0);
     const int polarity = evidence.Polarity;
