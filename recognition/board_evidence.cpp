@@ -5,7 +5,6 @@
 namespace BoardFinding {
 
 TEvidence BoardEvidence(const TEdgeSums& Sums, double Left, double Top, double Pitch, bool Beyond) {
-    constexpr double Present = 0.5;
     const double slack = 0.75 + 0.015 * Pitch, slot = NominalSlot * Pitch;
     TEvidence evidence;
     // How strongly a line (upright or lying) at Low..High steps along the
@@ -54,7 +53,7 @@ TEvidence BoardEvidence(const TEdgeSums& Sums, double Left, double Top, double P
                                                           : far.Rising;
                     for (const double c : {into, out}) {
                         way.Strength += c;
-                        way.Sides += c >= Present;
+                        way.Sides += c >= SideShown;
                     }
                 }
                 looked += 2;
@@ -81,8 +80,8 @@ TEvidence BoardEvidence(const TEdgeSums& Sums, double Left, double Top, double P
     // across go on along it, both its sides stepping as the grid's cells do.
     // (A window's edge beside a board is one line, not six pairs at the pitch.)
     auto isCell = [&](bool Upright, double Start, double Along) {
-        return nearSide(!Upright, Along, Start, polarity) >= Present &&
-               farSide(!Upright, Along, Start, -polarity) >= Present;
+        return nearSide(!Upright, Along, Start, polarity) >= SideShown &&
+               farSide(!Upright, Along, Start, -polarity) >= SideShown;
     };
     for (const bool upright : {true, false}) {
         const double first = upright ? Left : Top, other = upright ? Top : Left;
@@ -92,7 +91,7 @@ TEvidence BoardEvidence(const TEdgeSums& Sums, double Left, double Top, double P
             for (int r = 0; r < BoardSize; ++r) {
                 const double start = first + k * Pitch;
                 along += contrast(upright, start + 0.4 * Pitch, start + 0.5 * Pitch,
-                                  other + r * Pitch, 0, true) >= Present;
+                                  other + r * Pitch, 0, true) >= SideShown;
             }
             evidence.Middles += along;
             lines += along >= BoardSize - 1;
@@ -104,8 +103,9 @@ TEvidence BoardEvidence(const TEdgeSums& Sums, double Left, double Top, double P
             int found = 0, goingOn = 0;
             for (int r = 0; r < BoardSize; ++r) found += isCell(upright, start, other + r * Pitch);
             for (int r = 1; r < BoardSize; ++r)
-                goingOn += nearSide(!upright, other + r * Pitch, start, polarity) >= Present ||
-                           farSide(!upright, other + (r - 1) * Pitch, start, -polarity) >= Present;
+                goingOn +=
+                    nearSide(!upright, other + r * Pitch, start, polarity) >= SideShown ||
+                    farSide(!upright, other + (r - 1) * Pitch, start, -polarity) >= SideShown;
             evidence.Beyond = std::max(evidence.Beyond, found);
             evidence.GoingOn = std::max(evidence.GoingOn, goingOn);
         }

@@ -107,18 +107,17 @@ TFine PlaceByGaps(const QImage& Picture, const TCoarse& Coarse) {
     const double pitch = Coarse.Pitch * Block;
     const double x = Coarse.Left * Block + 1, y = Coarse.Top * Block + 1;
     const double reach = 2 + 0.15 * pitch;
-    const double maxPitch = pitch * 1.015, side = maxPitch * BoardSize;
+    const double maxPitch = pitch * FinePitchHigh, side = maxPitch * BoardSize;
     const int startX = int(std::floor(x - reach)) - 2, startY = int(std::floor(y - reach)) - 2;
     const int count = int(std::ceil(side + 2 * reach)) + 4;
     const std::vector<double> columns =
         ChangeProfile(Picture, true, startX, count, int(y), int(y + pitch * BoardSize));
     const std::vector<double> rows =
         ChangeProfile(Picture, false, startY, count, int(x), int(x + pitch * BoardSize));
-    // Pitches on a grid of fiftieths of a pixel, which holds 54 itself.
-    constexpr double Step = 0.02;
     double bestChange = 1e300;
     TFine best;
-    for (double p = std::round(pitch * 0.985 / Step) * Step; p <= maxPitch; p += Step) {
+    for (double p = std::round(pitch * FinePitchLow / FinePitchStep) * FinePitchStep; p <= maxPitch;
+         p += FinePitchStep) {
         const TFit across = FitGaps(columns, startX, x - reach, x + reach * 0.5, p);
         const TFit down = FitGaps(rows, startY, y - reach, y + reach * 0.5, p);
         if (across.Change + down.Change < bestChange) {
@@ -130,7 +129,7 @@ TFine PlaceByGaps(const QImage& Picture, const TCoarse& Coarse) {
                          p / Block};
         }
     }
-    if (std::abs(best.Area.Pitch - CellPitch) < Step / 2) {
+    if (std::abs(best.Area.Pitch - CellPitch) < FinePitchStep / 2) {
         best.Area.Pitch = CellPitch;
         best.Area.X = std::round(best.Area.X);
         best.Area.Y = std::round(best.Area.Y);
@@ -194,7 +193,7 @@ std::pair<TEdgeFine, TEdgeFine> FitEdges(const QImage& Picture, const TCoarse& C
     const double pitch = Coarse.Pitch * Block;
     const double x = Coarse.Left * Block + 1, y = Coarse.Top * Block + 1;
     const double reach = 2 + 0.02 * pitch;
-    const double side = pitch * 1.015 * BoardSize;
+    const double side = pitch * FinePitchHigh * BoardSize;
     const int startX = int(std::floor(x - reach)) - 1, startY = int(std::floor(y - reach)) - 1;
     const int count = int(std::ceil(side + 2 * reach)) + 3;
     const auto inset = int(pitch / 4);
