@@ -50,14 +50,14 @@ bool CoarseBoards(const TLines& Lines, const TEdgeSums& Sums, TFinderWork& Work,
     const TAxisEdges across{vertical, verticalStarts, Sums, true};
     const TAxisEdges down{horizontal, horizontalStarts, Sums, false};
     for (const TLine& left : vertical) {
-        if (left.To - left.From + 1 < minSide * 0.8) continue;
+        if (left.To - left.From + 1 < minSide * SideOverlap) continue;
         auto right = std::lower_bound(vertical.begin(), vertical.end(), left.At + minSide,
                                       [](const TLine& L, double V) { return L.At < V; });
         for (; right != vertical.end() && right->At <= left.At + maxSide; ++right) {
             if (++Work.Pairs > MaxPairs) return false;
             const double side = right->At - left.At;
             const int from = std::max(left.From, right->From), to = std::min(left.To, right->To);
-            if (to - from < 0.8 * side) continue;
+            if (to - from < SideOverlap * side) continue;
             const double pitch = side / SidePitches, inset = pitch / 4;
             // The inner vertical lines first: they rule out most pairs.
             if (!GridLines(across, left.At, pitch, from + inset, to - inset) ||

@@ -68,28 +68,21 @@ public:
     // a gradient) counts nothing.
     double Contrast(bool Upright, double Low, double High, double From, double To, int Sign,
                     bool Sharp) const {
-        const int lines = Upright ? Width : Height, length = Upright ? Height : Width;
-        const int first = std::max(0, int(std::ceil(Low))), last = std::min(lines - 1, int(High));
-        const int from = std::clamp(int(std::lround(From)), 0, length);
-        const int to = std::clamp(int(std::lround(To)), 0, length);
-        if (first > last || to <= from) return 0;
+        const TStretch at = Stretch(Upright, Low, High, From, To);
+        if (at.Empty()) return 0;
         auto sum = [&](int Line) -> int32_t {
-            if (Line < 0 || Line >= lines) return 0;
-            return Upright ? Down[size_t(to) * size_t(Width) + size_t(Line)] -
-                                 Down[size_t(from) * size_t(Width) + size_t(Line)]
-                           : Across[size_t(Line) * size_t(Width + 1) + size_t(to)] -
-                                 Across[size_t(Line) * size_t(Width + 1) + size_t(from)];
+            return Line < 0 || Line >= at.Lines ? 0 : LineSum(Upright, Line, at.From, at.To);
         };
         constexpr int Aside = 3;
         int32_t best = 0;
-        for (int line = first; line <= last; ++line) {
+        for (int line = at.First; line <= at.Last; ++line) {
             const int32_t here = sum(line);
             const int32_t sign = Sign ? Sign : here < 0 ? -1 : 1;
             const int32_t beside =
                 Sharp ? std::max({0, sign * sum(line - Aside), sign * sum(line + Aside)}) : 0;
             best = std::max(best, sign * here - beside);
         }
-        return double(best) / (to - from);
+        return double(best) / (at.To - at.From);
     }
 
     // The shares of Contrast (not Sharp) for both signs at once.
@@ -98,25 +91,38 @@ public:
         double Either() const { return std::max(Rising, Falling); }
     };
     TSteps Steps(bool Upright, double Low, double High, double From, double To) const {
-        const int lines = Upright ? Width : Height, length = Upright ? Height : Width;
-        const int first = std::max(0, int(std::ceil(Low))), last = std::min(lines - 1, int(High));
-        const int from = std::clamp(int(std::lround(From)), 0, length);
-        const int to = std::clamp(int(std::lround(To)), 0, length);
-        if (first > last || to <= from) return {};
+        const TStretch at = Stretch(Upright, Low, High, From, To);
+        if (at.Empty()) return {};
         int32_t rising = 0, falling = 0;
-        for (int line = first; line <= last; ++line) {
-            const int32_t here = Upright
-                                     ? Down[size_t(to) * size_t(Width) + size_t(line)] -
-                                           Down[size_t(from) * size_t(Width) + size_t(line)]
-                                     : Across[size_t(line) * size_t(Width + 1) + size_t(to)] -
-                                           Across[size_t(line) * size_t(Width + 1) + size_t(from)];
+        for (int line = at.First; line <= at.Last; ++line) {
+            const int32_t here = LineSum(Upright, line, at.From, at.To);
             rising = std::max(rising, here);
             falling = std::max(falling, -here);
         }
-        return {double(rising) / (to - from), double(falling) / (to - from)};
+        return {double(rising) / (at.To - at.From), double(falling) / (at.To - at.From)};
     }
 
 private:
+    // The whole lines First..Last at Low..High, and the blocks From..To
+    // (end excluded) of From..To, all on the picture; Lines is their count.
+    struct TStretch {
+        int Lines, First, Last, From, To;
+        bool Empty() const { return First > Last || To <= From; }
+    };
+    TStretch Stretch(bool Upright, double Low, double High, double From, double To) const {
+        const int lines = Upright ? Width : Height, length = Upright ? Height : Width;
+        return {lines, std::max(0, int(std::ceil(Low))), std::min(lines - 1, int(High)),
+                std::clamp(int(std::lround(From)), 0, length),
+                std::clamp(int(std::lround(To)), 0, length)};
+    }
+    // The signed count of edge blocks along Line from From to To (excluded).
+    int32_t LineSum(bool Upright, int Line, int From, int To) const {
+        return Upright ? Down[size_t(To) * size_t(Width) + size_t(Line)] -
+                             Down[size_t(From) * size_t(Width) + size_t(Line)]
+                       : Across[size_t(Line) * size_t(Width + 1) + size_t(To)] -
+                             Across[size_t(Line) * size_t(Width + 1) + size_t(From)];
+    }
+
     int Width, Height;
     std::vector<int32_t> Down, Across;
 };

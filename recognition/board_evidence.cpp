@@ -5,7 +5,6 @@
 namespace BoardFinding {
 
 TEvidence BoardEvidence(const TEdgeSums& Sums, double Left, double Top, double Pitch, bool Beyond) {
-    constexpr double Present = 0.5;
     const double slack = 0.75 + 0.015 * Pitch, slot = NominalSlot * Pitch;
     TEvidence evidence;
     // How strongly a line (upright or lying) at Low..High steps along the
@@ -29,7 +28,6 @@ TEvidence BoardEvidence(const TEdgeSums& Sums, double Left, double Top, double P
     // whatever lies around it and may step either way.
     // Both ways at once, each cell side's steps read once; as soon as
     // neither way can show enough sides any more the grid is given up.
-    constexpr int AllSides = 4 * BoardSize * BoardSize, Missable = AllSides / 6;
     struct TWay {
         int Sign, Sides = 0;
         double Strength = 0;
@@ -55,11 +53,12 @@ TEvidence BoardEvidence(const TEdgeSums& Sums, double Left, double Top, double P
                                                           : far.Rising;
                     for (const double c : {into, out}) {
                         way.Strength += c;
-                        way.Sides += c >= Present;
+                        way.Sides += c >= SideShown;
                     }
                 }
                 looked += 2;
-                if (looked - ways[0].Sides > Missable && looked - ways[1].Sides > Missable) {
+                if (looked - ways[0].Sides > MissableSides &&
+                    looked - ways[1].Sides > MissableSides) {
                     evidence.Sides = std::max(ways[0].Sides, ways[1].Sides);
                     evidence.Read = looked;
                     return evidence;
@@ -73,7 +72,7 @@ TEvidence BoardEvidence(const TEdgeSums& Sums, double Left, double Top, double P
             evidence.Polarity = way.Sign;
         }
     evidence.Read = looked;
-    if (evidence.Sides < 4 * BoardSize * BoardSize * 5 / 6) return evidence;
+    if (evidence.Sides < AllSides - MissableSides) return evidence;
     // The middles of the cells, and the cells and lines past the ends.
     evidence.Read += AllSides / 2 + (Beyond ? 8 * (2 * BoardSize - 1) : 0);
     const int polarity = evidence.Polarity;
@@ -81,8 +80,8 @@ TEvidence BoardEvidence(const TEdgeSums& Sums, double Left, double Top, double P
     // across go on along it, both its sides stepping as the grid's cells do.
     // (A window's edge beside a board is one line, not six pairs at the pitch.)
     auto isCell = [&](bool Upright, double Start, double Along) {
-        return nearSide(!Upright, Along, Start, polarity) >= Present &&
-               farSide(!Upright, Along, Start, -polarity) >= Present;
+        return nearSide(!Upright, Along, Start, polarity) >= SideShown &&
+               farSide(!Upright, Along, Start, -polarity) >= SideShown;
     };
     for (const bool upright : {true, false}) {
         const double first = upright ? Left : Top, other = upright ? Top : Left;
@@ -92,7 +91,7 @@ TEvidence BoardEvidence(const TEdgeSums& Sums, double Left, double Top, double P
             for (int r = 0; r < BoardSize; ++r) {
                 const double start = first + k * Pitch;
                 along += contrast(upright, start + 0.4 * Pitch, start + 0.5 * Pitch,
-                                  other + r * Pitch, 0, true) >= Present;
+                                  other + r * Pitch, 0, true) >= SideShown;
             }
             evidence.Middles += along;
             lines += along >= BoardSize - 1;
@@ -104,8 +103,9 @@ TEvidence BoardEvidence(const TEdgeSums& Sums, double Left, double Top, double P
             int found = 0, goingOn = 0;
             for (int r = 0; r < BoardSize; ++r) found += isCell(upright, start, other + r * Pitch);
             for (int r = 1; r < BoardSize; ++r)
-                goingOn += nearSide(!upright, other + r * Pitch, start, polarity) >= Present ||
-                           farSide(!upright, other + (r - 1) * Pitch, start, -polarity) >= Present;
+                goingOn +=
+                    nearSide(!upright, other + r * Pitch, start, polarity) >= SideShown ||
+                    farSide(!upright, other + (r - 1) * Pitch, start, -polarity) >= SideShown;
             evidence.Beyond = std::max(evidence.Beyond, found);
             evidence.GoingOn = std::max(evidence.GoingOn, goingOn);
         }

@@ -10,6 +10,10 @@
 
 namespace BoardFinding {
 
+// The sides of a grid's cells: each cell's left, right, top and bottom; a
+// grid may miss a sixth of them (gems and badges over a side, a worn art).
+constexpr int AllSides = 4 * BoardSize * BoardSize, MissableSides = AllSides / 6;
+
 // How a 6 x 6 grid of cells whose first cell's near sides lie at (Left, Top)
 // with the given pitch (in blocks) shows on the picture: of the 144 cell sides
 // (each cell's left, right, top and bottom) how many are straight edges; of the
@@ -29,8 +33,7 @@ struct TEvidence {
 
     // Cells of one size at one pitch, 6 x 6 of them.
     bool IsGrid() const {
-        constexpr int AllSides = 4 * BoardSize * BoardSize;
-        return Sides >= AllSides - AllSides / 6 && Middles < AllSides / 3 &&
+        return Sides >= AllSides - MissableSides && Middles < AllSides / 3 &&
                MiddleLines < BoardSize / 2 + 1;
     }
     // ... that do not go on: for pitches measured to a fraction of a pixel.

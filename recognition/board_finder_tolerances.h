@@ -67,4 +67,17 @@ inline double Slack(double Pitch) {
 // board, so they change least; lines through the cells cross gems and gaps.
 constexpr int32_t ProfileStep = 120;
 
+// The two long lines of a pair, and the first cells' lines across them, run
+// along together for four fifths of a board's side at least: the rest is
+// the rounded corners and a frame's own gaps.
+constexpr double SideOverlap = 0.8;
+// A cell side shows when half the stretch of it that no rounded corner
+// reaches steps one way: gems and badges cover the rest.
+constexpr double SideShown = 0.5;
+// The pitch measured on blocks is within a block over a board's side of at
+// least 96 blocks, about 1%: the fine fit looks 1.5% either side of it.
+constexpr double FinePitchLow = 0.985, FinePitchHigh = 1.015;
+// Pitches fitted on a grid of fiftieths of a pixel, which holds 54 itself.
+constexpr double FinePitchStep = 0.02;
+
 } // namespace BoardFinding

@@ -107,18 +107,17 @@ TFine PlaceByGaps(const QImage& Picture, const TCoarse& Coarse) {
     const double pitch = Coarse.Pitch * Block;
     const double x = Coarse.Left * Block + 1, y = Coarse.Top * Block + 1;
     const double reach = 2 + 0.15 * pitch;
-    const double maxPitch = pitch * 1.015, side = maxPitch * BoardSize;
+    const double maxPitch = pitch * FinePitchHigh, side = maxPitch * BoardSize;
     const int startX = int(std::floor(x - reach)) - 2, startY = int(std::floor(y - reach)) - 2;
     const int count = int(std::ceil(side + 2 * reach)) + 4;
     const std::vector<double> columns =
         ChangeProfile(Picture, true, startX, count, int(y), int(y + pitch * BoardSize));
     const std::vector<double> rows =
         ChangeProfile(Picture, false, startY, count, int(x), int(x + pitch * BoardSize));
-    // Pitches on a grid of fiftieths of a pixel, which holds 54 itself.
-    constexpr double Step = 0.02;
     double bestChange = 1e300;
     TFine best;
-    for (double p = std::round(pitch * 0.985 / Step) * Step; p <= maxPitch; p += Step) {
+    for (double p = std::round(pitch * FinePitchLow / FinePitchStep) * FinePitchStep; p <= maxPitch;
+         p += FinePitchStep) {
         const TFit across = FitGaps(columns, startX, x - reach, x + reach * 0.5, p);
         const TFit down = FitGaps(rows, startY, y - reach, y + reach * 0.5, p);
         if (across.Change + down.Change < bestChange) {
@@ -130,7 +129,7 @@ TFine PlaceByGaps(const QImage& Picture, const TCoarse& Coarse) {
                          p / Block};
         }
     }
-    if (std::abs(best.Area.Pitch - CellPitch) < Step / 2) {
+    if (std::abs(best.Area.Pitch - CellPitch) < FinePitchStep / 2) {
         best.Area.Pitch = CellPitch;
         best.Area.X = std::round(best.Area.X);
         best.Area.Y = std::round(best.Area.Y);
@@ -161,27 +160,31 @@ std::vector<double> StepProfile(const QImage& Picture, bool Columns, int Start, 
 struct TSideFit {
     double First = 0, Score = -1e300;
 };
-TSideFit FitSides(const std::vector<double>& Profile, int Start, double Low, double High,
-                  double Pitch, bool Near, int Sign) {
-    auto score = [&](double First) {
-        double sum = 0;
-        for (int k = Near ? 1 : 0; k < (Near ? BoardSize : BoardSize - 1); ++k)
-            sum += Sign * ProfileAt(Profile, First + k * Pitch - Start);
-        return sum;
-    };
+// The place from Low to High, in quarter pixels, where Score is highest. An
+// edge between pixel steps (a blurred or partly covered one) shows on two of
+// them: its place is their centre of weight.
+template <typename TScore> TSideFit Peak(double Low, double High, TScore Score) {
     TSideFit best;
     for (double first = std::floor(Low); first <= High; first += 0.25)
-        if (const double s = score(first); s > best.Score) best = {first, s};
-    // An edge between pixel steps (a blurred or partly covered one) shows on
-    // two of them: its place is their centre of weight.
+        if (const double s = Score(first); s > best.Score) best = {first, s};
     double weight = 0, moment = 0;
     for (const double d : {-1.0, 0.0, 1.0}) {
-        const double w = std::max(0.0, score(best.First + d));
+        const double w = std::max(0.0, Score(best.First + d));
         weight += w;
         moment += w * d;
     }
     if (weight > 0) best.First += moment / weight;
     return best;
+}
+
+TSideFit FitSides(const std::vector<double>& Profile, int Start, double Low, double High,
+                  double Pitch, bool Near, int Sign) {
+    return Peak(Low, High, [&](double First) {
+        double sum = 0;
+        for (int k = Near ? 1 : 0; k < (Near ? BoardSize : BoardSize - 1); ++k)
+            sum += Sign * ProfileAt(Profile, First + k * Pitch - Start);
+        return sum;
+    });
 }
 
 } // namespace
@@ -190,7 +193,7 @@ std::pair<TEdgeFine, TEdgeFine> FitEdges(const QImage& Picture, const TCoarse& C
     const double pitch = Coarse.Pitch * Block;
     const double x = Coarse.Left * Block + 1, y = Coarse.Top * Block + 1;
     const double reach = 2 + 0.02 * pitch;
-    const double side = pitch * 1.015 * BoardSize;
+    const double side = pitch * FinePitchHigh * BoardSize;
     const int startX = int(std::floor(x - reach)) - 1, startY = int(std::floor(y - reach)) - 1;
     const int count = int(std::ceil(side + 2 * reach)) + 3;
     const auto inset = int(pitch / 4);
@@ -220,18 +223,9 @@ std::pair<TEdgeFine, TEdgeFine> FitEdges(const QImage& Picture, const TCoarse& C
             double place[BoardSize] = {};
             for (int k = from; k < to; ++k) {
                 const double at = First + k * pitch;
-                TSideFit one;
-                for (double d = std::floor(at - reach); d <= at + reach; d += 0.25)
-                    if (const double v = sign * ProfileAt(Profile, d - Start); v > one.Score)
-                        one = {d, v};
-                double weight = 0, moment = 0;
-                for (const double e : {-1.0, 0.0, 1.0}) {
-                    const double w =
-                        std::max(0.0, sign * ProfileAt(Profile, one.First + e - Start));
-                    weight += w;
-                    moment += w * e;
-                }
-                place[k] = one.First + (weight > 0 ? moment / weight : 0);
+                place[k] = Peak(at - reach, at + reach, [&](double D) {
+                               return sign * ProfileAt(Profile, D - Start);
+                           }).First;
             }
             // A side outdone by another edge near it (a badge's edge a few
             // pixels before a cell's side) lies off the line through the
