@@ -35,7 +35,7 @@ void ApplyArgs(const TAnalyzeArgs& A, TzbxOptions& Options) {
 
 bool WriteAll(const std::string& Text) {
     return std::fwrite(Text.data(), 1, Text.size(), stdout) == Text.size() &&
-           std::fflush(stdout) == 0;
+           std::fflush(stdout) == 0 && !std::ferror(stdout);
 }
 
 } // namespace
@@ -69,15 +69,15 @@ int RunAnalyze(const TArgs& Args) {
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 
-    const std::string out = a.Stats  ? SearchStatsJson(tree, outcome, ms)
-                            : a.Json ? TreeJson(tree, options.Level)
-                                     : TreeText(tree);
     if (outcome.End == TSearchEnd::Cut)
         std::fprintf(stderr,
                      "zarbix-cli analyze: the memory limit cut the tree at depth %d: "
                      "complete above it, partial on it, nothing below\n",
                      int(outcome.CutDepth));
-    if (!WriteAll(out)) {
+    const bool written = a.Stats  ? WriteAll(SearchStatsJson(tree, outcome, ms))
+                         : a.Json ? WriteTreeJson(tree, options.Level, stdout)
+                                  : WriteTreeText(tree, stdout);
+    if (!written) {
         std::fprintf(stderr, "zarbix-cli analyze: cannot write the output\n");
         return ExitFailure;
     }

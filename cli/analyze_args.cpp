@@ -36,8 +36,10 @@ const char* const UsageText =
     "  --stats              print search statistics instead of the tree\n"
     "  --threads N          threads to search on (default: all cores)\n"
     "  --memory-limit MB    megabytes of tree at which the search stops filing\n"
-    "                       (default: a quarter of the machine's memory); a cut\n"
-    "                       tree is complete above the depth reported on stderr\n"
+    "                       (default: a quarter of the machine's memory, less\n"
+    "                       under an address-space or control-group limit); a\n"
+    "                       cut tree is complete above the depth reported on\n"
+    "                       stderr; running out of memory cuts it the same way\n"
     "\n"
     "Cells: . r b g s (empty, red, blue, green, skull), optionally followed by\n"
     "the multiplier 0, 1, 3 or 5. Exit codes: 0 ok, 2 bad input, 1 other failure.\n";

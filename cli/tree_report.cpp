@@ -3,7 +3,40 @@
 #include "engine/board_text.h"
 #include "engine/move_kinds.h"
 
+#include <string_view>
+
 namespace {
+
+// A report is written out in pieces of about this size while it is made, so
+// that a large tree is never held in memory a second time as text.
+constexpr size_t SpillBytes = size_t(64) << 10;
+
+// The report's text on its way to a file, written out whenever a result is
+// complete and the text has grown past SpillBytes.
+class TReportText {
+public:
+    explicit TReportText(std::FILE* File) : FFile(File) {}
+    TReportText& operator+=(std::string_view Part) {
+        FText += Part;
+        return *this;
+    }
+    void Spill() {
+        if (FText.size() >= SpillBytes) Write();
+    }
+    // Writes what is left; false when any write failed.
+    bool Finish() {
+        Write();
+        return std::fflush(FFile) == 0 && !std::ferror(FFile);
+    }
+
+private:
+    void Write() {
+        std::fwrite(FText.data(), 1, FText.size(), FFile);
+        FText.clear();
+    }
+    std::FILE* FFile;
+    std::string FText;
+};
 
 // The tallies of a record, in the order both reports give them. A flag is a
 // yes or no: the text names it without a number.
@@ -32,7 +65,7 @@ const char* KindName(TMoveKind Kind) {
     return MoveKindInfo(Kind).CliName;
 }
 
-void AppendJsonGains(std::string& Out, const TGains& G) {
+void AppendJsonGains(TReportText& Out, const TGains& G) {
     const char* separator = "{";
     for (const TTallyField& field : TallyFields) {
         Out += std::string(separator) + "\"" + field.JsonName +
@@ -42,16 +75,16 @@ void AppendJsonGains(std::string& Out, const TGains& G) {
     Out += "}";
 }
 
-void AppendJsonPos(std::string& Out, TCellPos Pos) {
+void AppendJsonPos(TReportText& Out, TCellPos Pos) {
     if (Pos == 0)
         Out += "null";
     else
         Out += "[" + std::to_string(PosColumn(Pos)) + ", " + std::to_string(PosRow(Pos)) + "]";
 }
 
-void AppendJsonChildren(std::string& Out, const TResultTree& Tree, TNodeRef Parent);
+void AppendJsonChildren(TReportText& Out, const TResultTree& Tree, TNodeRef Parent);
 
-void AppendJsonNode(std::string& Out, const TResultTree& Tree, TNodeRef Node) {
+void AppendJsonNode(TReportText& Out, const TResultTree& Tree, TNodeRef Node) {
     const TLogItem item = *Tree.Record(Node);
     Out += "{\"kind\": \"";
     Out += KindName(item.MoveKind);
@@ -75,9 +108,10 @@ void AppendJsonNode(std::string& Out, const TResultTree& Tree, TNodeRef Node) {
     Out += ", \"children\": ";
     AppendJsonChildren(Out, Tree, Node);
     Out += "}";
+    Out.Spill();
 }
 
-void AppendJsonChildren(std::string& Out, const TResultTree& Tree, TNodeRef Parent) {
+void AppendJsonChildren(TReportText& Out, const TResultTree& Tree, TNodeRef Parent) {
     Out += "[";
     bool first = true;
     for (int row = 0; row < Tree.ChildCount(Parent); ++row) {
@@ -107,7 +141,7 @@ std::string DescribePos(TCellPos Pos) {
     return "(" + std::to_string(PosColumn(Pos)) + "," + std::to_string(PosRow(Pos)) + ")";
 }
 
-void AppendText(std::string& Out, const TResultTree& Tree, TNodeRef Parent, int Indent) {
+void AppendText(TReportText& Out, const TResultTree& Tree, TNodeRef Parent, int Indent) {
     for (int row = 0; row < Tree.ChildCount(Parent); ++row) {
         const TNodeRef node = Tree.Child(Parent, row);
         const auto item = Tree.Record(node);
@@ -123,21 +157,24 @@ void AppendText(std::string& Out, const TResultTree& Tree, TNodeRef Parent, int 
         Out += item->PlayerTurn ? "  you move next" : "  opponent moves next";
         if (Unexplored(Tree, node)) Out += "  [unexplored]";
         Out += "\n";
+        Out.Spill();
         AppendText(Out, Tree, node, Indent + 1);
     }
 }
 
 } // namespace
 
-std::string TreeJson(const TResultTree& Tree, int32_t Depth) {
-    std::string out = "{\"depth\": " + std::to_string(Depth) + ", \"results\": ";
+bool WriteTreeJson(const TResultTree& Tree, int32_t Depth, std::FILE* File) {
+    TReportText out(File);
+    out += "{\"depth\": " + std::to_string(Depth) + ", \"results\": ";
     AppendJsonChildren(out, Tree, TResultTree::NoNode);
     out += "}\n";
-    return out;
+    return out.Finish();
 }
 
-std::string TreeText(const TResultTree& Tree) {
-    std::string out;
+bool WriteTreeText(const TResultTree& Tree, std::FILE* File) {
+    TReportText out(File);
+    if (Tree.ChildCount(TResultTree::NoNode) == 0) out += "no productive move\n";
     AppendText(out, Tree, TResultTree::NoNode, 0);
-    return out.empty() ? "no productive move\n" : out;
+    return out.Finish();
 }

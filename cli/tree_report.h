@@ -5,11 +5,14 @@
 #include "engine/result_tree.h"
 
 #include <cstdint>
-#include <string>
+#include <cstdio>
 
+// Both write to File while they walk the tree, a piece at a time, so that a
+// large tree is not held a second time as text; false when a write failed.
+//
 // {"depth": Depth, "results": [...]} and a line end; every result with its
 // record, whether it is unexplored, and its children in the tree's order.
-std::string TreeJson(const TResultTree& Tree, int32_t Depth);
+bool WriteTreeJson(const TResultTree& Tree, int32_t Depth, std::FILE* File);
 // One line a result, two spaces of indent a level; "no productive move" for an
 // empty tree.
-std::string TreeText(const TResultTree& Tree);
+bool WriteTreeText(const TResultTree& Tree, std::FILE* File);

@@ -51,8 +51,8 @@ public:
     TRect32 CountRect;
     int32_t GemLimit = 0;
     int32_t CountLimit = 0;
-    // Megabytes of tree at which a search stops filing; 0: a quarter of the
-    // machine's memory. Read from the file only, never written.
+    // Megabytes of tree at which a search stops filing; 0: the default of
+    // DefaultMemoryLimit. Read from the file only, never written.
     int32_t MemoryLimit = 0;
     // A capture reads the board again RestCheckMs after each reading until
     // two agree, for at most RestLimitMs; 0 reads once. Read from the file
