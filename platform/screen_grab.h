@@ -8,10 +8,15 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
+
 // What a grab gives: the picture, or one line saying why there is none.
 struct TGrabResult {
     QImage Picture; // Format_RGB32; null when the grab failed
     QString Error;  // what is missing and how to get it; empty on success
+    // Something the user should know although the grab worked (the desktop's
+    // picture file left behind); empty when all went well.
+    QString Warning = {};
 
     bool Ok() const { return !Picture.isNull(); }
 };
@@ -29,6 +34,17 @@ public:
     // error; a grab that fails gives a null picture and its reason, never a
     // black picture that would read as an empty board.
     virtual TGrabResult Grab(const TRect32& Rect) = 0;
+
+    // Ends a grab that is waiting for the desktop at once; it fails with the
+    // reason that it was cancelled. Called from within a Grab, by whatever
+    // the grab's event loop runs meanwhile (a closing window).
+    virtual void CancelWait() {}
+
+    // Told, from within Grab on the grabbing thread, when a grab has waited
+    // for the desktop longer than a moment (true: the desktop may be asking
+    // the user whether this program may take screenshots) and when that wait
+    // ends (false). Only grabs that ask the desktop wait for it.
+    std::function<void(bool Waiting)> OnDesktopWait;
 };
 
 // A failed grab: "Захват не удался: " and Why.

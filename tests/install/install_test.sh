@@ -6,6 +6,7 @@
 #   $XDG_CONFIG_HOME/zarbix, starting from the shipped config.ini, and leave
 #   the prefix and $HOME alone;
 # - the next runs read the saved depth and the taught masks back;
+# - the AppStream metainfo validates with the menu entry it launches;
 # - the Debian package holds exactly the staged files, depends on the Qt and
 #   xcb libraries, and lintian finds no error in it.
 # Works as root (whom no permission stops: the prefix is compared byte for
@@ -92,6 +93,15 @@ icon=$stage/usr/share/icons/hicolor/64x64/apps/zarbix.png
 [ "$(od -An -tu1 -j16 -N8 "$icon" | tr -s ' ' | sed 's/^ //')" = "0 0 0 64 0 0 0 64" ] ||
     fail "icon is not 64 x 64"
 
+step "the software centres' metainfo"
+metainfo=$stage/usr/share/metainfo/org.example.zarbix.metainfo.xml
+[ -f "$metainfo" ] || fail "metainfo not installed"
+grep -q '<launchable type="desktop-id">zarbix.desktop</launchable>' "$metainfo" ||
+    fail "the metainfo does not launch zarbix.desktop"
+# The metainfo with the menu entry and icon it names, as a software centre reads them.
+appstreamcli validate-tree --no-net "$stage/usr" >"$work/appstream.log" 2>&1 ||
+    fail "appstreamcli: $(cat "$work/appstream.log")"
+
 step "the Debian package"
 cpack -G DEB -B "$work/package" --config "$build/CPackConfig.cmake" >"$work/cpack.log" ||
     fail "cpack: $(cat "$work/cpack.log")"
@@ -101,6 +111,7 @@ dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||' | LC_ALL=C sor
 diff "$work/staged.txt" "$work/package.txt" || fail "the package's files differ from the staged ones"
 for f in usr/bin/zarbix usr/bin/zarbix-cli usr/share/zarbix/config.ini usr/share/zarbix/field.jpg \
     usr/share/zarbix/mask_skull.bmp usr/share/applications/zarbix.desktop \
+    usr/share/metainfo/org.example.zarbix.metainfo.xml \
     usr/share/icons/hicolor/64x64/apps/zarbix.png usr/share/man/man1/zarbix.1.gz \
     usr/share/man/man1/zarbix-cli.1.gz usr/share/doc/zarbix/copyright \
     usr/share/doc/zarbix/changelog.Debian.gz; do
