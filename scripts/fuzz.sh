@@ -63,7 +63,7 @@ for t in "${targets[@]}"; do
         -artifact_prefix="$crashes/" "$work" "fuzz/corpus/$t" || status=$?
     # Edges only, not how often each runs: the committed corpus stays small,
     # build-fuzz/corpus/ keeps the rest for the next run.
-    build-fuzz/fuzz/fuzz_"$t" -merge=1 -use_counters=0 -timeout="${timeout[$t]:-60}" \
+    build-fuzz/fuzz/fuzz_"$t" -merge=1 -use_counters=0 -artifact_prefix="$crashes/" -timeout="${timeout[$t]:-60}" \
         -rss_limit_mb="${rss[$t]:-2048}" "fuzz/corpus/$t" "$work" 2>&1 | tail -n 1
     [ "$status" -eq 0 ] || { echo "$t failed: see $crashes/" >&2; exit "$status"; }
 done
