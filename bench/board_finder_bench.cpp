@@ -1,5 +1,6 @@
 // The board finder's costs on whole screens: a board of our art at several
-// sizes on desktop-like pictures of 2560 x 1440 and 3840 x 2160, and a sweep
+// sizes on desktop-like pictures of 2560 x 1440 and 3840 x 2160, on pictures
+// filled with stripes, checks, tables, text and slots at 3840 x 2160, and a sweep
 // over 200 desktops without a board, which counts the boards it finds (none
 // is right).
 #include "engine/board_text.h"
@@ -10,6 +11,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QPainter>
+
+#include <sys/resource.h>
 
 #include <cmath>
 #include <cstdio>
@@ -59,6 +62,37 @@ void BM_FindBoard(benchmark::State& State) {
 BENCHMARK(BM_FindBoard)
     ->ArgsProduct({{2560}, {1440}, {60, 100, 160, 250}})
     ->ArgsProduct({{3840}, {2160}, {60, 100, 160, 250}})
+    ->Unit(benchmark::kMillisecond);
+
+// Args: pattern kind, pitch, and whether our board lies on it; 3840 x 2160.
+// Counters: the finder's work, whether it gave up, whether it found a board,
+// and the process's peak resident memory in MB.
+void BM_FindBoardOnPattern(benchmark::State& State) {
+    const auto kind = TPatternKind(State.range(0));
+    QImage screen = PatternPicture(3840, 2160, kind, int(State.range(1)), 17);
+    if (State.range(2)) QPainter(&screen).drawImage(1200, 700, BoardPicture());
+    std::optional<TBoardArea> found;
+    TFinderWork work;
+    for (auto _ : State) {
+        found = FindBoard(screen, &work);
+        benchmark::DoNotOptimize(found);
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    State.SetLabel(PatternKinds[kind].Name);
+    State.counters["pairs"] = double(work.Pairs);
+    State.counters["tried"] = double(work.Tried);
+    State.counters["sides_read"] = double(work.SidesRead);
+    State.counters["gave_up"] = work.GaveUp;
+    State.counters["found"] = found.has_value();
+    State.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024;
+}
+BENCHMARK(BM_FindBoardOnPattern)
+    ->ArgsProduct({{pkStripes}, {6, 10}, {0, 1}})
+    ->ArgsProduct({{pkChecks}, {8, 16}, {0, 1}})
+    ->ArgsProduct({{pkTable}, {20}, {0, 1}})
+    ->ArgsProduct({{pkText}, {14}, {0, 1}})
+    ->ArgsProduct({{pkSlots}, {40, 54}, {0}})
     ->Unit(benchmark::kMillisecond);
 
 // 200 desktops of four kinds without a board, 1920 x 1080: the count of boards

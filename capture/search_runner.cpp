@@ -1,5 +1,7 @@
 #include "capture/search_runner.h"
 
+#include <new>
+
 namespace {
 
 // How often the window hears of the progress.
@@ -29,7 +31,15 @@ void TSearchRunner::Start(const TBoardCells& Cells, int32_t Level, const TSearch
     FRunning = true;
     const uint64_t generation = ++FGeneration;
     FWorker = std::thread([this, Cells, Level, Config, generation] {
-        FOutcome = FWork.BuildTree(Cells, Level, Config, *FControl);
+        // BuildTree ends a search that runs out of memory as cut; should an
+        // allocation fail outside its care, the search ends the same way
+        // rather than the program.
+        try {
+            FOutcome = FWork.BuildTree(Cells, Level, Config, *FControl);
+        } catch (const std::bad_alloc&) {
+            FWork.ClearResults();
+            FOutcome = {TSearchEnd::Cut, 1};
+        }
         QMetaObject::invokeMethod(
             &FContext, [this, generation] { Finish(generation); }, Qt::QueuedConnection);
     });

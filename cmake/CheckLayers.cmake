@@ -1,10 +1,16 @@
 # Fails when a source file includes a header of a folder that the table of
-# allowed edges does not list for the file's own folder.
-#   cmake -DSOURCE_DIR=<repository> -DTABLE=<allowed edges> -P CheckLayers.cmake
+# allowed edges does not list for the file's own folder and, given the link
+# graph, when the table and the links of a folder outside tests/ differ.
+#   cmake -DSOURCE_DIR=<repository> -DTABLE=<allowed edges> [-DLINKS=<links>]
+#         -P CheckLayers.cmake
 # The table holds one line a folder: "folder: folders it may include"; "#"
 # starts a comment. A folder may always include its own headers. A file
 # belongs to the longest folder of the table that holds it; an include names
-# the longest table folder its path begins with.
+# the longest table folder its path begins with. The link graph holds lines
+# "folder:" and "folder: linked folder" (zarbix_write_link_graph); a folder of
+# targets lists in the table exactly the folders it links, besides its own
+# subfolders, which build into its own targets. Tests are left out: every test
+# reaches the helpers of all the others.
 cmake_minimum_required(VERSION 3.25)
 file(STRINGS ${TABLE} lines)
 set(folders "")
@@ -65,3 +71,56 @@ if(failures GREATER 0)
     message(FATAL_ERROR "${failures} include(s) cross the layers")
 endif()
 message(STATUS "${checked} includes in ${SOURCE_DIR} keep to the layers")
+
+if(NOT LINKS)
+    return()
+endif()
+file(STRINGS ${LINKS} edges)
+set(linking "")
+foreach(edge IN LISTS edges)
+    if(NOT edge MATCHES "^([^:]+):(.*)$")
+        message(FATAL_ERROR "${LINKS}: cannot read \"${edge}\"")
+    endif()
+    string(STRIP "${CMAKE_MATCH_2}" to_dir)
+    owning_folder("${CMAKE_MATCH_1}/" from)
+    if(from STREQUAL "")
+        message(SEND_ERROR "${CMAKE_MATCH_1} holds targets, but the table has no line for it (${TABLE})")
+        math(EXPR failures "${failures} + 1")
+        continue()
+    elseif(from MATCHES "^tests(/|$)")
+        continue()
+    endif()
+    list(APPEND linking ${from})
+    if(NOT to_dir STREQUAL "")
+        owning_folder("${to_dir}/" to)
+        if(NOT to STREQUAL from)
+            list(APPEND links_${from} ${to})
+        endif()
+    endif()
+endforeach()
+list(REMOVE_DUPLICATES linking)
+foreach(from IN LISTS linking)
+    set(listed "")
+    foreach(to IN LISTS allowed_${from})
+        if(NOT to MATCHES "^${from}/")
+            list(APPEND listed ${to})
+        endif()
+    endforeach()
+    foreach(to IN LISTS links_${from})
+        if(NOT to IN_LIST listed)
+            message(SEND_ERROR "${from} links ${to}, which its line of the table leaves out (${TABLE})")
+            math(EXPR failures "${failures} + 1")
+        endif()
+    endforeach()
+    foreach(to IN LISTS listed)
+        if(NOT to IN_LIST links_${from})
+            message(SEND_ERROR "${from}'s line of the table names ${to}, which ${from} does not link (${TABLE})")
+            math(EXPR failures "${failures} + 1")
+        endif()
+    endforeach()
+endforeach()
+if(failures GREATER 0)
+    message(FATAL_ERROR "${failures} difference(s) between the table and the links")
+endif()
+list(LENGTH linking folders_checked)
+message(STATUS "the links of ${folders_checked} folders agree with the table")

@@ -148,6 +148,13 @@ void TResultTree::Search(TFiler& F, TNodeRef Parent, const TBoardCells& Cells, b
 }
 
 void TResultTree::FileLevel(TFiler& F, TNodeRef Parent, const TBoardCells& Cells, bool PlayerTurn) {
+    // Room for the whole level before anything changes.
+    if (!F.Cursor) {
+        FNodes.Reserve(MaxLevelResults);
+    } else if (!FNodes.ReserveShared(*F.Cursor, MaxLevelResults)) {
+        F.Full = true;
+        return;
+    }
     // A lone placeholder gives way to the results.
     if (Parent != NoNode && HasPlaceholder(Parent) && FNodes[Parent].ChildCount == 0) {
         if (F.Notify)
@@ -201,15 +208,7 @@ void TResultTree::File(TFiler& F, TCustomCombo& Sender, TLogItem& Item) {
     // A move that collected nothing is not filed.
     if (!HasGains(Item.Gains) && !HasGains(Item.SpellGains)) return;
     // Keep a scored, packed copy of the record.
-    TNodeRef node = NoNode;
-    if (!F.Cursor) {
-        node = FNodes.Allocate();
-    } else if (const auto shared = FNodes.AllocateShared(*F.Cursor)) {
-        node = *shared;
-    } else {
-        F.Full = true;
-        return;
-    }
+    const TNodeRef node = F.Cursor ? FNodes.AllocateShared(*F.Cursor) : FNodes.Allocate();
     TPackedRecord& kept = FNodes[node].Record;
     PackRecord(Item, Sender.CurrentBoard(), kept);
     kept.Score = ScoreRecord(Item);

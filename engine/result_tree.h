@@ -100,12 +100,14 @@ public:
     void RestartSearch(const TBoardCells& Cells, int32_t Level);
     // Clears this tree and files Cells's search to Level levels with Config, on
     // Control.Threads threads, and keeps Config as this tree's settings. Calls
-    // neither Listener nor OnHideMarkers, so it may run on any thread on a tree no view is bound
-    // to. The finished tree is node for node, in the same order, the tree RestartSearch gives for
-    // the same board, level and settings. A cut or cancelled tree is complete above the level at
-    // which it stopped; on that level each node has either all its results or still its
-    // placeholder. Resets Control's counters; a Cancel already set makes it return with an empty
-    // tree.
+    // neither Listener nor OnHideMarkers, so it may run on any thread on a
+    // tree no view is bound to. The finished tree is node for node, in the
+    // same order, the tree RestartSearch gives for the same board, level and
+    // settings. A cut or cancelled tree is complete above the level at which
+    // it stopped; on that level each node has either all its results or still
+    // its placeholder. Memory running out cuts the tree as the byte limit
+    // does; no std::bad_alloc leaves it. Resets Control's counters; a Cancel
+    // already set makes it return with an empty tree.
     TSearchOutcome BuildTree(const TBoardCells& Cells, int32_t Level, const TSearchConfig& Config,
                              TSearchControl& Control);
     // Takes Other's nodes and its count of evaluations (Other is left empty),
@@ -122,15 +124,24 @@ public:
     // Searches one level below Node when it has exactly one child. Always allows opening.
     bool TreeViewExpanding(TNodeRef Node);
 
-private:
+    // The nodes' storage; named here for its allocation seam in tests.
     using TNodePool = TBlockPool<TResultNode, 1024>;
+
+private:
+    class TTreeBuild;
+
+    // The most results one level below a board can hold, reserved before a
+    // level is filed so that it is filed whole or not at all: every swap of
+    // two neighbours, a detonation and a shift per cell, one alternative
+    // attack and one ritual.
+    static constexpr uint32_t MaxLevelResults = 2 * BoardSize * (BoardSize - 1) + 2 * CellCount + 2;
 
     // One thread's filing: where its nodes come from and what it counted, added
     // to the tree's own counts once the thread is done.
     struct TFiler {
         TNodePool::TCursor* Cursor = nullptr; // shared filing; none: the pool's Allocate
         bool Notify = true;                   // tell Listener
-        bool Full = false;                    // a result went unfiled for want of room
+        bool Full = false;                    // a level went unfiled for want of room
         uint64_t Evaluations = 0;
         int64_t Placeholders = 0; // placeholders added less those removed
     };
@@ -139,7 +150,9 @@ private:
     void Absorb(const TFiler& F);
     void Search(TFiler& F, TNodeRef Parent, const TBoardCells& Cells, bool PlayerTurn,
                 int32_t Depth);
-    // Files the results of Cells under Parent, one level deep.
+    // Files the results of Cells under Parent, one level deep. Reserves their
+    // room first: when that fails, Parent keeps its placeholder and nothing
+    // is filed (F.Full, or std::bad_alloc).
     void FileLevel(TFiler& F, TNodeRef Parent, const TBoardCells& Cells, bool PlayerTurn);
     template <class TCombo>
     void RunCombo(TFiler& F, TTable& Table, TNodeRef Parent, bool PlayerTurn);

@@ -5,6 +5,11 @@
 // on its own board alone, and siblings are only ever filed by the thread that
 // searches their parent, so neither the order in which nodes are taken nor the
 // number of threads changes the tree.
+//
+// The search stops early, leaving a tree complete above the level it stopped
+// on, when it is cancelled, when the storage reaches its byte limit, or when
+// memory runs out: a level is reserved before it is filed, so a node either
+// receives all its results or keeps its placeholder.
 #include "engine/result_tree.h"
 
 #include <algorithm>
@@ -15,6 +20,15 @@
 #include <thread>
 
 namespace {
+
+// A thread takes the frontier in runs of at most this many nodes: a run is
+// then short beside a level, so a thread held up by other work on the machine
+// keeps few nodes from the others at the end of a level.
+constexpr size_t MaxRunLength = 32;
+// On a large level, about this many runs per thread: enough for the threads to
+// finish a level together, few enough that the shared counter is rarely
+// fought over.
+constexpr size_t RunsPerThread = 256;
 
 // A node of the frontier and the root move it descends from.
 struct TFrontierEntry {
@@ -30,15 +44,13 @@ unsigned ThreadCount(unsigned Wanted) {
     return std::max(Wanted, 1u);
 }
 
-// The nodes of a frontier handed out in short runs from a shared counter, so
-// that the threads finish a level together even when one of them is held up:
-// at most 32 nodes, about 256 runs per thread on a large level.
+// The nodes of a frontier handed out in runs from a shared counter.
 class TLevelRuns {
 public:
     TLevelRuns(const TFrontier& Frontier, unsigned Threads) : FFrontier(Frontier) {
         FStarts.push_back(0);
         for (const auto& list : Frontier) FStarts.push_back(FStarts.back() + list.size());
-        FLength = std::clamp<size_t>(Total() / (size_t(Threads) * 256), 1, 32);
+        FLength = std::clamp<size_t>(Total() / (size_t(Threads) * RunsPerThread), 1, MaxRunLength);
     }
     size_t Total() const { return FStarts.back(); }
     // From any thread: calls Visit on each node of the next run until it
@@ -104,6 +116,230 @@ private:
 
 } // namespace
 
+// One run of BuildTree on a cleared tree: the limits it keeps to, the frontier
+// of the level being searched, and the threads that search it. Members marked
+// "per level" are set on the calling thread while the helpers wait at the
+// barrier, and only read by the threads while they search.
+class TResultTree::TTreeBuild {
+public:
+    TTreeBuild(TResultTree& Tree, int32_t Level, TSearchControl& Control)
+        : FTree(Tree), FNodes(Tree.FNodes), FControl(Control), FLevel(Level),
+          FThreads(ThreadCount(Control.Threads)), FLimit(ByteLimit(Control, FThreads)) {}
+
+    TSearchOutcome Run(const TBoardCells& Cells);
+
+private:
+    // The storage stays below the control's byte limit and within what a
+    // reference can address, less one block per thread: a thread that passes
+    // the check before a node may claim one more block while filing it.
+    static size_t ByteLimit(const TSearchControl& Control, unsigned Threads) {
+        constexpr size_t MaxBlocks =
+            size_t(PlaceholderBit) * sizeof(TResultNode) / TNodePool::BlockBytes;
+        return std::min(Control.ByteLimit, (MaxBlocks - Threads - 1) * TNodePool::BlockBytes);
+    }
+
+    TSearchOutcome Ended(TSearchEnd End, int32_t CutDepth) {
+        FOutcome.End = End;
+        FOutcome.CutDepth = CutDepth;
+        return FOutcome;
+    }
+    void FileRoots(const TBoardCells& Cells);
+    void Prepare();
+    void StartHelpers();
+    void SearchLevels();
+    void Finish();
+    void Stop(bool Cut) {
+        if (Cut) FCut.store(true);
+        FHalt.store(true);
+    }
+    bool SearchNode(TFiler& F, const TFrontierEntry& Entry, std::vector<TFrontierEntry>& Out);
+    void Work(unsigned Thread);
+
+    TResultTree& FTree;
+    TNodePool& FNodes;
+    TSearchControl& FControl;
+    const int32_t FLevel;
+    const unsigned FThreads;
+    const size_t FLimit;
+    TSearchOutcome FOutcome;
+    uint32_t FRoots = 0;
+
+    TFrontier FFrontier; // below which the level is searched
+    std::optional<TRootProgress> FProgress;
+    std::vector<TNodePool::TCursor> FCursors; // one per thread, kept between levels
+    std::vector<TFiler> FFilers;              // likewise
+    std::optional<std::barrier<>> FMeet;
+    std::vector<std::thread> FHelpers;
+    std::atomic<bool> FHalt{false}, FCut{false};
+    int32_t FStoppedAt = 0; // the level at which the search stopped; 0 while it goes on
+
+    // Per level.
+    bool FLast = false;                    // the deepest level: no frontier is collected below it
+    bool FDone = false;                    // the search is over: the helpers return
+    std::optional<TLevelRuns> FRuns;       // the frontier's nodes, handed out
+    TFrontier FNext;                       // the next frontier, one list per thread
+    std::atomic<size_t> FFrontierBytes{0}; // counted against the limit with the storage
+};
+
+TSearchOutcome TResultTree::TTreeBuild::Run(const TBoardCells& Cells) {
+    // Step 1. The root moves on this thread, all of them or none.
+    if (FNodes.Bytes() >= FLimit) return Ended(TSearchEnd::Cut, 1);
+    try {
+        FileRoots(Cells);
+    } catch (const std::bad_alloc&) {
+        return Ended(TSearchEnd::Cut, 1);
+    }
+    FControl.Filed.store(FRoots);
+    FControl.RootTotal.store(FRoots);
+    if (FLevel >= 2 && FRoots > 0) {
+        // Step 2. What the threads share, and the threads; each root keeps
+        // its placeholder when there is no room for them.
+        try {
+            Prepare();
+        } catch (const std::bad_alloc&) {
+            return Ended(TSearchEnd::Cut, 2);
+        }
+        StartHelpers();
+        // Step 3. The deeper levels, each below the frontier the level above left.
+        SearchLevels();
+        Finish();
+    }
+    if (FCut.load()) return Ended(TSearchEnd::Cut, FStoppedAt);
+    if (FStoppedAt != 0) return Ended(TSearchEnd::Cancelled, 0);
+    FControl.RootDone.store(FRoots);
+    return FOutcome;
+}
+
+void TResultTree::TTreeBuild::FileRoots(const TBoardCells& Cells) {
+    TFiler filer;
+    filer.Notify = false;
+    FTree.FileLevel(filer, NoNode, Cells, true);
+    FTree.Absorb(filer);
+    FRoots = FNodes[NoNode].ChildCount;
+}
+
+void TResultTree::TTreeBuild::Prepare() {
+    FFrontier.assign(1, {});
+    FFrontier[0].reserve(FRoots);
+    for (TNodeRef n = FNodes[NoNode].FirstChild; n; n = FNodes[n].NextSibling)
+        FFrontier[0].push_back({n, uint32_t(FFrontier[0].size())});
+    FProgress.emplace(FRoots, FControl.RootDone);
+    FCursors.resize(FThreads);
+    FFilers.resize(FThreads);
+    for (TFiler& filer : FFilers) filer.Notify = false;
+    FHelpers.reserve(FThreads - 1);
+    FMeet.emplace(std::ptrdiff_t{FThreads});
+    FNodes.BeginShared(uint32_t(FLimit / TNodePool::BlockBytes + FThreads + 1), FThreads);
+}
+
+void TResultTree::TTreeBuild::StartHelpers() {
+    for (unsigned t = 1; t < FThreads; ++t) {
+        try {
+            FHelpers.emplace_back([this, t] {
+                for (;;) {
+                    FMeet->arrive_and_wait(); // a level is ready, or the search is over
+                    if (FDone) return;
+                    Work(t);
+                    FMeet->arrive_and_wait(); // the level is filed
+                }
+            });
+        } catch (const std::system_error&) {
+            // Fewer threads than asked for: the ones started share the levels.
+            FMeet->arrive_and_drop();
+        } catch (const std::bad_alloc&) {
+            FMeet->arrive_and_drop();
+        }
+    }
+    FOutcome.Threads = unsigned(FHelpers.size()) + 1;
+}
+
+void TResultTree::TTreeBuild::SearchLevels() {
+    for (int32_t level = 2; level <= FLevel; ++level) {
+        try {
+            FProgress->BeginLevel(FFrontier);
+            FRuns.emplace(FFrontier, FThreads);
+            if (FRuns->Total() == 0) break;
+            FLast = level == FLevel;
+            FNext.assign(FThreads, std::vector<TFrontierEntry>{});
+            FFrontierBytes.store(FrontierBytes(FFrontier));
+        } catch (const std::bad_alloc&) {
+            Stop(true);
+            FStoppedAt = level;
+            break;
+        }
+        FMeet->arrive_and_wait(); // the level is ready
+        Work(0);
+        FMeet->arrive_and_wait(); // and filed
+        if (FHalt.load()) {
+            FStoppedAt = level;
+            break;
+        }
+        FFrontier = std::move(FNext);
+    }
+}
+
+void TResultTree::TTreeBuild::Finish() {
+    FDone = true;
+    FMeet->arrive_and_wait(); // the helpers see that the search is over
+    for (std::thread& helper : FHelpers) helper.join();
+    FNodes.EndShared(FCursors);
+    for (const TFiler& filer : FFilers) FTree.Absorb(filer);
+}
+
+// Files one frontier node's level whole, adding its results to Out; false when
+// the search is to stop before it.
+bool TResultTree::TTreeBuild::SearchNode(TFiler& F, const TFrontierEntry& Entry,
+                                         std::vector<TFrontierEntry>& Out) {
+    if (FHalt.load(std::memory_order_relaxed)) return false;
+    if (FControl.Cancel.load(std::memory_order_relaxed)) {
+        Stop(false);
+        return false;
+    }
+    if (FNodes.SharedBytes() + FFrontierBytes.load(std::memory_order_relaxed) >= FLimit) {
+        Stop(true);
+        return false;
+    }
+    const TPackedRecord& record = FNodes[Entry.Node].Record;
+    FTree.FileLevel(F, Entry.Node, ToCells(UnpackBoard(record)), record.PlayerTurn());
+    if (F.Full) {
+        Stop(true);
+        return false;
+    }
+    FControl.Filed.fetch_add(FNodes[Entry.Node].ChildCount, std::memory_order_relaxed);
+    if (FLast) {
+        FProgress->LastNodeDone(Entry.Root);
+        return true;
+    }
+    const size_t before = Out.capacity();
+    for (TNodeRef c = FNodes[Entry.Node].FirstChild; c; c = FNodes[c].NextSibling)
+        Out.push_back({c, Entry.Root});
+    FFrontierBytes.fetch_add((Out.capacity() - before) * sizeof(TFrontierEntry),
+                             std::memory_order_relaxed);
+    return true;
+}
+
+// Takes runs until none is left or the search stops; a failed allocation stops
+// it like the byte limit. The thread's filer, cursor and list of results live
+// on its own stack meanwhile: side by side in the shared arrays, the threads
+// would keep taking one cache line from each other.
+void TResultTree::TTreeBuild::Work(unsigned Thread) {
+    TNodePool::TCursor cursor = FCursors[Thread];
+    TFiler filer = FFilers[Thread];
+    filer.Cursor = &cursor;
+    std::vector<TFrontierEntry> out;
+    try {
+        auto visit = [&](const TFrontierEntry& Entry) { return SearchNode(filer, Entry, out); };
+        while (FRuns->TakeRun(visit)) {
+        }
+    } catch (const std::bad_alloc&) {
+        Stop(true);
+    }
+    filer.Cursor = nullptr;
+    FFilers[Thread] = filer;
+    FCursors[Thread] = cursor;
+    FNext[Thread] = std::move(out);
+}
+
 TSearchOutcome TResultTree::BuildTree(const TBoardCells& Cells, int32_t Level,
                                       const TSearchConfig& Config, TSearchControl& Control) {
     Clear();
@@ -111,157 +347,7 @@ TSearchOutcome TResultTree::BuildTree(const TBoardCells& Cells, int32_t Level,
     Control.Filed.store(0);
     Control.RootDone.store(0);
     Control.RootTotal.store(0);
-    TSearchOutcome outcome;
-    auto end = [&](TSearchEnd End, int32_t CutDepth) {
-        outcome.End = End;
-        outcome.CutDepth = CutDepth;
-        return outcome;
-    };
-    if (Level <= 0) return outcome;
-    if (Control.Cancel.load()) return end(TSearchEnd::Cancelled, 0);
-    const unsigned threads = ThreadCount(Control.Threads);
-    // The storage stays below the byte limit and within what a reference can
-    // address, less one block per thread: a thread that passes the check
-    // before a node may claim one more block while filing its results.
-    constexpr size_t MaxBlocks =
-        size_t(PlaceholderBit) * sizeof(TResultNode) / TNodePool::BlockBytes;
-    const size_t limit =
-        std::min(Control.ByteLimit, (MaxBlocks - threads - 1) * TNodePool::BlockBytes);
-    if (FNodes.Bytes() >= limit) return end(TSearchEnd::Cut, 1);
-
-    // Step 1. The root moves, on this thread.
-    TFiler rootFiler;
-    rootFiler.Notify = false;
-    FileLevel(rootFiler, NoNode, Cells, true);
-    Absorb(rootFiler);
-    TFrontier frontier(1);
-    for (TNodeRef n = FNodes[NoNode].FirstChild; n; n = FNodes[n].NextSibling)
-        frontier[0].push_back({n, uint32_t(frontier[0].size())});
-    const uint32_t roots = uint32_t(frontier[0].size());
-    Control.Filed.store(roots);
-    Control.RootTotal.store(roots);
-    TRootProgress progress(roots, Control.RootDone);
-
-    // Step 2. The deeper levels, each below the frontier the level above left.
-    const unsigned pool = Level >= 2 && roots > 0 ? threads : 1;
-    std::vector<TNodePool::TCursor> cursors(pool);
-    std::vector<TFiler> filers(pool);
-    for (TFiler& filer : filers) filer.Notify = false;
-    FNodes.BeginShared(uint32_t(limit / TNodePool::BlockBytes + threads + 1));
-    std::atomic<bool> halt{false}, cut{false};
-    int32_t stoppedAt = 0;
-    // What the threads share for one level; set on this thread between barriers.
-    bool last = false, done = false;
-    std::optional<TLevelRuns> runs;
-    TFrontier next;
-    std::atomic<size_t> frontierBytes{0};
-
-    auto stop = [&](bool Cut) {
-        if (Cut) cut.store(true);
-        halt.store(true);
-    };
-    // Files one frontier node's level whole, adding its results to Out; false
-    // when the search is to stop before it.
-    auto searchNode = [&](TFiler& F, const TFrontierEntry& Entry,
-                          std::vector<TFrontierEntry>& Out) {
-        if (halt.load(std::memory_order_relaxed)) return false;
-        if (Control.Cancel.load(std::memory_order_relaxed)) {
-            stop(false);
-            return false;
-        }
-        if (FNodes.SharedBytes() + frontierBytes.load(std::memory_order_relaxed) >= limit) {
-            stop(true);
-            return false;
-        }
-        const TPackedRecord& record = FNodes[Entry.Node].Record;
-        FileLevel(F, Entry.Node, ToCells(UnpackBoard(record)), record.PlayerTurn());
-        Control.Filed.fetch_add(FNodes[Entry.Node].ChildCount, std::memory_order_relaxed);
-        if (F.Full) {
-            stop(true);
-            return false;
-        }
-        if (last) {
-            progress.LastNodeDone(Entry.Root);
-            return true;
-        }
-        const size_t before = Out.capacity();
-        for (TNodeRef c = FNodes[Entry.Node].FirstChild; c; c = FNodes[c].NextSibling)
-            Out.push_back({c, Entry.Root});
-        frontierBytes.fetch_add((Out.capacity() - before) * sizeof(TFrontierEntry),
-                                std::memory_order_relaxed);
-        return true;
-    };
-    // Takes runs until none is left or the search stops. The thread's filer,
-    // cursor and list of results live on its own stack meanwhile: side by side
-    // in the shared arrays, the threads would keep taking one cache line from
-    // each other.
-    auto work = [&](unsigned Thread) {
-        TNodePool::TCursor cursor = cursors[Thread];
-        TFiler filer = filers[Thread];
-        filer.Cursor = &cursor;
-        std::vector<TFrontierEntry> out;
-        try {
-            auto visit = [&](const TFrontierEntry& Entry) { return searchNode(filer, Entry, out); };
-            while (runs->TakeRun(visit)) {
-            }
-        } catch (const std::bad_alloc&) {
-            stop(true);
-        }
-        filer.Cursor = nullptr;
-        filers[Thread] = filer;
-        cursors[Thread] = cursor;
-        next[Thread] = std::move(out);
-    };
-
-    std::barrier<> meet(std::ptrdiff_t{pool});
-    std::vector<std::thread> helpers;
-    helpers.reserve(pool - 1);
-    for (unsigned t = 1; t < pool; ++t) {
-        try {
-            helpers.emplace_back([&, t] {
-                for (;;) {
-                    meet.arrive_and_wait(); // a level is ready, or the search is over
-                    if (done) return;
-                    work(t);
-                    meet.arrive_and_wait(); // the level is filed
-                }
-            });
-        } catch (const std::system_error&) {
-            // Fewer threads than asked for: the ones started share the levels.
-            meet.arrive_and_drop();
-        }
-    }
-    outcome.Threads = unsigned(helpers.size()) + 1;
-    for (int32_t level = 2; level <= Level; ++level) {
-        try {
-            progress.BeginLevel(frontier);
-            runs.emplace(frontier, pool);
-            if (runs->Total() == 0) break;
-            last = level == Level;
-            next.assign(pool, std::vector<TFrontierEntry>{});
-            frontierBytes.store(FrontierBytes(frontier));
-        } catch (const std::bad_alloc&) {
-            stop(true);
-            stoppedAt = level;
-            break;
-        }
-        meet.arrive_and_wait(); // the level is ready
-        work(0);
-        meet.arrive_and_wait(); // and filed
-        if (halt.load()) {
-            stoppedAt = level;
-            break;
-        }
-        frontier = std::move(next);
-    }
-    done = true;
-    meet.arrive_and_wait(); // the helpers see that the search is over
-    for (std::thread& helper : helpers) helper.join();
-    FNodes.EndShared(cursors);
-    for (const TFiler& filer : filers) Absorb(filer);
-
-    if (cut.load()) return end(TSearchEnd::Cut, stoppedAt);
-    if (stoppedAt != 0) return end(TSearchEnd::Cancelled, 0);
-    Control.RootDone.store(roots);
-    return outcome;
+    if (Level <= 0) return {};
+    if (Control.Cancel.load()) return {TSearchEnd::Cancelled, 0};
+    return TTreeBuild(*this, Level, Control).Run(Cells);
 }

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QRect>
 
+#include <cstdint>
 #include <optional>
 
 // The sizes searched, relative to ours (cells 51 pixels at a pitch of 54).
@@ -28,9 +29,23 @@ struct TBoardArea {
     QRect Rect() const;
 };
 
+// What one search cost, counted as it goes. The finder's work is bounded
+// whatever the picture holds: a picture that would need more than the finder
+// affords (long straight edges everywhere at a board's pitch) gives nothing,
+// with GaveUp set.
+struct TFinderWork {
+    int64_t Pairs = 0;     // pairs of lines a board's side apart looked at
+    int64_t Places = 0;    // coarse places where a grid's lines all lie
+    int64_t Tried = 0;     // distinct places checked against the picture's edges
+    int64_t SidesRead = 0; // cell sides read there, to tell a grid
+    int64_t Grids = 0;     // grids measured to a fraction of a pixel
+    bool GaveUp = false;
+};
+
 // The board on Picture, or nothing. Boards from MinBoardScale to MaxBoardScale
 // are found; grids of another count of cells, of cells that are not square or
 // not all alike, and pictures without a grid give nothing. When the pitch
 // measures 54 within a few tenths of a pixel the area is snapped to our scale
 // and whole pixels.
-std::optional<TBoardArea> FindBoard(const QImage& Picture);
+// Work, when given, receives what the search cost.
+std::optional<TBoardArea> FindBoard(const QImage& Picture, TFinderWork* Work = nullptr);

@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 #include "recognition/mask_files.h"
 #include "recognition/recognition_settings.h"
+#include "settings/search_config.h"
 
 #include <algorithm>
 
@@ -58,18 +59,10 @@ void TGameSession::LoadSettings() {
     SettingsChanged();
 }
 
-TSearchConfig TGameSession::SearchConfig() const {
-    TSearchConfig config;
-    config.Combos = FOptions->Combos;
-    config.RedMajority = HasShowItem(FOptions->Display, siBlood);
-    config.Points = FOptions->Points();
-    return config;
-}
-
 void TGameSession::SettingsChanged() {
     // The shown tree keeps them across the searches it adopts, for the
     // levels an expansion searches later, as they are at that time.
-    FTree.SetConfig(SearchConfig());
+    FTree.SetConfig(MakeSearchConfig(*FOptions));
 }
 
 TCaptureReport TGameSession::Capture(bool Locate, const TCaptureController::TCaptureHooks& Hooks) {

@@ -120,7 +120,6 @@ public:
 
 private:
     void MakeController(std::unique_ptr<TScreenGrabber> Grabber);
-    TSearchConfig SearchConfig() const;
 
     TDataPaths FPaths;
     TTable FTable;

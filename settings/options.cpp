@@ -14,20 +14,6 @@ constexpr const char* MainSection = "main";
 constexpr const char* RecogSection = "recog";
 constexpr const char* SpellSection = "spell";
 
-// A set element kept in the INI file as 1 (in the set) or 0 (out of it).
-struct TSetKey {
-    const char* Key;
-    uint8_t Bit;
-    int32_t Default;
-};
-
-constexpr TSetKey ShowKeys[] = {
-    {"show_gems", ShowItemBit(siGems), 1},
-    {"show_skulls", ShowItemBit(siSkulls), 1},
-    {"show_form", ShowItemBit(siForm), 0},
-    {"show_empty", ShowItemBit(siEmpty), 0},
-};
-
 // Pushes a value into a spin edit with Updating raised, so that the edit's change
 // handler does not feed the value back into its setter.
 void PushSpinValue(TzbxOptions& Options, TSpinEdit Edit, int32_t Value) {
@@ -39,12 +25,68 @@ void PushSpinValue(TzbxOptions& Options, TSpinEdit Edit, int32_t Value) {
     if (Options.Listener.SetSpinValue) Options.Listener.SetSpinValue(Edit, Value);
 }
 
-TRect32 ReadRect(const TIniFile& Ini, const std::string& Prefix, const TRect32& Default) {
-    return {Ini.ReadInteger(RecogSection, Prefix + "_left", Default.Left),
-            Ini.ReadInteger(RecogSection, Prefix + "_top", Default.Top),
-            Ini.ReadInteger(RecogSection, Prefix + "_roght", Default.Right),
-            Ini.ReadInteger(RecogSection, Prefix + "_bottom", Default.Bottom)};
+// Where a number of the file lives in the settings.
+template <int32_t TzbxOptions::*Member> int32_t& Field(TzbxOptions& Options) {
+    return Options.*Member;
 }
+template <TRect32 TzbxOptions::*Rect, int32_t TRect32::*Edge>
+int32_t& RectEdge(TzbxOptions& Options) {
+    return (Options.*Rect).*Edge;
+}
+
+// Whether Save writes a key; the others are tuned by hand in the file.
+enum TKeyUse : uint8_t { kuSaved, kuReadOnly };
+
+// A number of the INI file. Load reads the keys in table order, storing the
+// mirrored ones through their setters so the window follows; Save writes the
+// saved ones in table order, which sets the order of sections in a new file.
+struct TNumberKey {
+    const char* Section;
+    const char* Key;
+    int32_t Default;
+    int32_t& (*Value)(TzbxOptions&);
+    void (TzbxOptions::*Setter)(int32_t) = nullptr; // nullptr: stored directly
+    TKeyUse Use = kuSaved;
+    int32_t Min = INT32_MIN; // Load holds the value read inside Min..Max
+    int32_t Max = INT32_MAX;
+};
+
+constexpr TNumberKey NumberKeys[] = {
+    {PointsSection, "red", 10, Field<&TzbxOptions::RedPoints>, &TzbxOptions::SetRedPoints},
+    {PointsSection, "blue", 10, Field<&TzbxOptions::BluePoints>, &TzbxOptions::SetBluePoints},
+    {PointsSection, "green", 10, Field<&TzbxOptions::GreenPoints>, &TzbxOptions::SetGreenPoints},
+    {PointsSection, "skull", 20, Field<&TzbxOptions::SkullPoints>, &TzbxOptions::SetSkullPoints},
+    {PointsSection, "turn", 200, Field<&TzbxOptions::TurnPoints>, &TzbxOptions::SetTurnPoints},
+    {SpellSection, "vlast_limit", 1, Field<&TzbxOptions::VlastLimit>},
+    {SpellSection, "haos_limit", 10, Field<&TzbxOptions::HaosLimit>},
+    {MainSection, "capture_x", 10, Field<&TzbxOptions::CaptureX>, &TzbxOptions::SetCaptureX},
+    {MainSection, "capture_y", 10, Field<&TzbxOptions::CaptureY>, &TzbxOptions::SetCaptureY},
+    {MainSection, "level", 4, Field<&TzbxOptions::Level>, &TzbxOptions::SetLevel},
+    {MainSection, "memory_limit", 0, Field<&TzbxOptions::MemoryLimit>, nullptr, kuReadOnly},
+    // Up to ten seconds and a minute: a bad value must not freeze a capture.
+    {MainSection, "rest_check_ms", 150, Field<&TzbxOptions::RestCheckMs>, nullptr, kuReadOnly, 0,
+     10000},
+    {MainSection, "rest_limit_ms", 2000, Field<&TzbxOptions::RestLimitMs>, nullptr, kuReadOnly, 0,
+     60000},
+    {RecogSection, "count_limit", 500, Field<&TzbxOptions::CountLimit>, nullptr, kuReadOnly},
+    {RecogSection, "count_rect_left", 33, RectEdge<&TzbxOptions::CountRect, &TRect32::Left>,
+     nullptr, kuReadOnly},
+    {RecogSection, "count_rect_top", 40, RectEdge<&TzbxOptions::CountRect, &TRect32::Top>, nullptr,
+     kuReadOnly},
+    {RecogSection, "count_rect_roght", 48, RectEdge<&TzbxOptions::CountRect, &TRect32::Right>,
+     nullptr, kuReadOnly},
+    {RecogSection, "count_rect_bottom", 50, RectEdge<&TzbxOptions::CountRect, &TRect32::Bottom>,
+     nullptr, kuReadOnly},
+    {RecogSection, "gem_limit", 50, Field<&TzbxOptions::GemLimit>, nullptr, kuReadOnly},
+    {RecogSection, "gem_rect_left", 23, RectEdge<&TzbxOptions::GemRect, &TRect32::Left>, nullptr,
+     kuReadOnly},
+    {RecogSection, "gem_rect_top", 17, RectEdge<&TzbxOptions::GemRect, &TRect32::Top>, nullptr,
+     kuReadOnly},
+    {RecogSection, "gem_rect_roght", 27, RectEdge<&TzbxOptions::GemRect, &TRect32::Right>, nullptr,
+     kuReadOnly},
+    {RecogSection, "gem_rect_bottom", 21, RectEdge<&TzbxOptions::GemRect, &TRect32::Bottom>,
+     nullptr, kuReadOnly},
+};
 
 std::string FullPath(const std::string& Path) {
     std::error_code error;
@@ -72,34 +114,21 @@ void TzbxOptions::Load() {
     IniFile->Read();
     const TIniFile& ini = *IniFile;
 
-    // The mirrored settings go through their setters, so the window follows.
-    SetRedPoints(ini.ReadInteger(PointsSection, "red", 10));
-    SetBluePoints(ini.ReadInteger(PointsSection, "blue", 10));
-    SetGreenPoints(ini.ReadInteger(PointsSection, "green", 10));
-    SetSkullPoints(ini.ReadInteger(PointsSection, "skull", 20));
-    SetTurnPoints(ini.ReadInteger(PointsSection, "turn", 200));
-    SetCaptureX(ini.ReadInteger(MainSection, "capture_x", 10));
-    SetCaptureY(ini.ReadInteger(MainSection, "capture_y", 10));
-    SetLevel(ini.ReadInteger(MainSection, "level", 4));
-    MemoryLimit = ini.ReadInteger(MainSection, "memory_limit", 0);
-    // Up to ten seconds and a minute: a bad value must not freeze a capture.
-    RestCheckMs = std::clamp(ini.ReadInteger(MainSection, "rest_check_ms", 150), 0, 10000);
-    RestLimitMs = std::clamp(ini.ReadInteger(MainSection, "rest_limit_ms", 2000), 0, 60000);
-
-    // Recognition thresholds and display limits are stored directly.
-    CountLimit = ini.ReadInteger(RecogSection, "count_limit", 500);
-    CountRect = ReadRect(ini, "count_rect", {33, 40, 48, 50});
-    GemLimit = ini.ReadInteger(RecogSection, "gem_limit", 50);
-    GemRect = ReadRect(ini, "gem_rect", {23, 17, 27, 21});
-    VlastLimit = ini.ReadInteger(SpellSection, "vlast_limit", 1);
-    HaosLimit = ini.ReadInteger(SpellSection, "haos_limit", 10);
+    for (const TNumberKey& key : NumberKeys) {
+        const int32_t value =
+            std::clamp(ini.ReadInteger(key.Section, key.Key, key.Default), key.Min, key.Max);
+        if (key.Setter)
+            (this->*key.Setter)(value);
+        else
+            key.Value(*this) = value;
+    }
 
     // Sets start empty, so siBlood and mkRitual never survive a restart; an
     // element joins only when its key reads exactly 1.
     SetDisplay(0);
-    for (const auto& key : ShowKeys)
-        if (ini.ReadInteger(SpellSection, key.Key, key.Default) == 1)
-            SetDisplay(TShowItems(Display | key.Bit));
+    for (const TShowItemInfo& item : ShowItems)
+        if (item.IniKey && ini.ReadInteger(SpellSection, item.IniKey, item.IniDefault) == 1)
+            SetDisplay(TShowItems(Display | ShowItemBit(item.Item)));
     SetCombos(0);
     for (const TMoveKindInfo& kind : MoveKinds)
         if (kind.IniKey && ini.ReadInteger(SpellSection, kind.IniKey, kind.IniDefault) == 1)
@@ -114,18 +143,11 @@ bool TzbxOptions::Save(std::string& Error) {
         // overwritten: its contents would be lost.
         if (IniFile->Read()) {
             TIniFile& ini = *IniFile;
-            ini.WriteInteger(PointsSection, "red", RedPoints);
-            ini.WriteInteger(PointsSection, "blue", BluePoints);
-            ini.WriteInteger(PointsSection, "green", GreenPoints);
-            ini.WriteInteger(PointsSection, "skull", SkullPoints);
-            ini.WriteInteger(PointsSection, "turn", TurnPoints);
-            ini.WriteInteger(SpellSection, "vlast_limit", VlastLimit);
-            ini.WriteInteger(SpellSection, "haos_limit", HaosLimit);
-            ini.WriteInteger(MainSection, "capture_x", CaptureX);
-            ini.WriteInteger(MainSection, "capture_y", CaptureY);
-            ini.WriteInteger(MainSection, "level", Level);
-            for (const auto& key : ShowKeys)
-                ini.WriteInteger(SpellSection, key.Key, (Display & key.Bit) ? 1 : 0);
+            for (const TNumberKey& key : NumberKeys)
+                if (key.Use == kuSaved) ini.WriteInteger(key.Section, key.Key, key.Value(*this));
+            for (const TShowItemInfo& item : ShowItems)
+                if (item.IniKey)
+                    ini.WriteInteger(SpellSection, item.IniKey, HasShowItem(Display, item.Item));
             for (const TMoveKindInfo& kind : MoveKinds)
                 if (kind.IniKey)
                     ini.WriteInteger(SpellSection, kind.IniKey, HasMoveKind(Combos, kind.Kind));

@@ -5,6 +5,7 @@
 #include "engine/score.h"
 #include "settings/paths.h"
 #include "settings/rect.h"
+#include "settings/show_items.h"
 
 #include <cstdint>
 #include <functional>
@@ -12,16 +13,6 @@
 #include <string>
 
 class TIniFile;
-
-// The counters a result row can show; bit i of TShowItems stands for code i.
-enum TShowItem : uint8_t { siGems = 0, siSkulls = 1, siForm = 2, siEmpty = 3, siBlood = 4 };
-using TShowItems = uint8_t;
-constexpr TShowItems ShowItemBit(TShowItem Item) {
-    return TShowItems(1u << Item);
-}
-constexpr bool HasShowItem(TShowItems Set, TShowItem Item) {
-    return (Set & ShowItemBit(Item)) != 0;
-}
 
 // The six spin edits of the main window that mirror a setting.
 enum class TSpinEdit : uint8_t { Red, Blue, Green, Skull, Turn, Level };
@@ -60,8 +51,8 @@ public:
     TRect32 CountRect;
     int32_t GemLimit = 0;
     int32_t CountLimit = 0;
-    // Megabytes of tree at which a search stops filing; 0: a quarter of the
-    // machine's memory. Read from the file only, never written.
+    // Megabytes of tree at which a search stops filing; 0: the default of
+    // DefaultMemoryLimit. Read from the file only, never written.
     int32_t MemoryLimit = 0;
     // A capture reads the board again RestCheckMs after each reading until
     // two agree, for at most RestLimitMs; 0 reads once. Read from the file

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/log_item.h"
-#include "settings/options.h"
+#include "settings/show_items.h"
 
 #include <array>
 
@@ -13,7 +13,7 @@ constexpr int PressedOffset = 12;
 // ButtonCombos items, one a move kind in code order.
 inline constexpr std::array<int, MoveKindCount> ComboOffImages = {10, 8, 9, 7, 11};
 // ButtonSpells items, one a counter in TShowItem order.
-inline constexpr std::array<int, 5> SpellOffImages = {0, 3, 4, 5, 6};
+inline constexpr std::array<int, ShowItemCount> SpellOffImages = {0, 3, 4, 5, 6};
 
 constexpr int ItemImage(int OffImage, bool In) {
     return In ? OffImage + PressedOffset : OffImage;

@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "recognition/recognition_settings.h"
 #include "settings/options.h"
+#include "settings/search_config.h"
 #include "ui/button_group.h"
 #include "ui/button_images.h"
 #include "ui/frame_place.h"
@@ -35,15 +36,7 @@
 namespace {
 
 static_assert(TButtonGroup::ButtonCount == MoveKindCount);
-static_assert(TButtonGroup::ButtonCount == SpellOffImages.size());
-
-const char* const SpellHints[TButtonGroup::ButtonCount] = {
-    "Собранные кристаллы",
-    "Собранные черепа",
-    "Властелин стихий - Количество сложений",
-    "Хаос - Количество пустых ячеек",
-    "Бурлящая кровь - красных кристаллов больше",
-};
+static_assert(TButtonGroup::ButtonCount == ShowItemCount);
 
 const char* const PointsHint =
     "Очков за %1. Используется при расчете очков комбинации дял сортировке в дереве ходов";
@@ -192,7 +185,7 @@ void TFormMain::CreateControls() {
     for (int i = 0; i < TButtonGroup::ButtonCount; ++i) {
         ButtonCombos->SetHint(i, QString::fromUtf8(MoveKinds[i].Name));
         ButtonCombos->SetImageIndex(i, ComboOffImages[i]);
-        ButtonSpells->SetHint(i, QString::fromUtf8(SpellHints[i]));
+        ButtonSpells->SetHint(i, QString::fromUtf8(ShowItems[i].Hint));
         ButtonSpells->SetImageIndex(i, SpellOffImages[i]);
     }
     ButtonCombos->OnButtonClicked = [this](int Index) { ButtonCombosButtonClicked(Index); };

@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QObject>
@@ -128,7 +129,7 @@ TGrabResult RequestScreenshot() {
         return GrabFailure(QString::fromUtf8("портал снимков экрана отказал в снимке; разрешите "
                                              "Zarbix делать снимки экрана в настройках "
                                              "рабочего стола"));
-    const QString File = QUrl(Response.Results.value("uri").toString()).toLocalFile();
+    const QString File = ScreenshotFile(Response.Results);
     QImage Screen(File);
     // The file was made for this request alone.
     if (!File.isEmpty()) QFile::remove(File);
@@ -140,6 +141,13 @@ TGrabResult RequestScreenshot() {
 }
 
 } // namespace
+
+QString ScreenshotFile(const QVariantMap& Results) {
+    const QString File = QUrl(Results.value(QStringLiteral("uri")).toString()).toLocalFile();
+    // "file:name" names a file of the current folder, which is not the
+    // portal's and must not be removed.
+    return QDir::isAbsolutePath(File) ? File : QString();
+}
 
 TGrabResult TPortalScreenGrabber::Grab(const TRect32& Rect) {
     if (Rect.Right <= Rect.Left || Rect.Bottom <= Rect.Top) return {};

@@ -8,6 +8,14 @@
 #include "platform/screen_grab.h"
 
 #include <QElapsedTimer>
+#include <QString>
+#include <QVariantMap>
+
+// The picture file named by the results of a granted Screenshot response:
+// the local path of its "uri" (a file:// URI). Empty when they name none or
+// a path that is not absolute: the file is read and then removed, so it must
+// not depend on the current folder.
+QString ScreenshotFile(const QVariantMap& Results);
 
 class TPortalScreenGrabber : public TScreenGrabber {
 public:

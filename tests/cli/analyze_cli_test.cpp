@@ -1,5 +1,5 @@
 // zarbix-cli analyze end to end: board text in, ranked tree or errors out.
-#include "cli_runner.h"
+#include "tests/support/program_runner.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <filesystem>
 
 namespace {
 
@@ -23,17 +22,14 @@ QJsonObject Json(const TCliRun& Run) {
     return doc.object();
 }
 
+// The board text's own faults are tested where it is read (board_text_test);
+// here, that one of them and every bad option reach the user.
 TEST(AnalyzeCli, BadInputFailsWithCodeTwoAndNothingOnStdout) {
     struct Case {
         std::vector<std::string> Args;
         std::string Input, Message;
     } cases[] = {
         {{"-"}, "r r r r r r\nr r x r r r\n", "line 2: bad cell \"x\""},
-        {{"-"}, "r r r r r r\n\nr r r r r2 r\n", "line 3: bad cell \"r2\""},
-        {{"-"}, "r r r r r\n", "line 1: 5 cells"},
-        {{"-"}, "r r r r r r r\n", "line 1: more than 6 cells, unexpected \"r\""},
-        {{"-"}, "r r r r r r\nr r r r r r\n", "only 2 rows"},
-        {{"-"}, LineOfFour + "r r r r r r\n", "line 9: more than 6 rows"},
         {{"/no/such/board.txt"}, "", "/no/such/board.txt: cannot open"},
         {{"--depth", "two", "-"}, LineOfFour, "bad --depth \"two\""},
         {{"--kinds", "exchange,swap", "-"}, LineOfFour, "bad --kinds entry \"swap\""},
@@ -117,15 +113,36 @@ TEST(AnalyzeCli, DeeperSearchFillsChildrenAndSpellsHaveNoSecondCell) {
 }
 
 TEST(AnalyzeCli, DefaultsComeFromTheSettingsFile) {
-    const std::filesystem::path dir = testing::TempDir() + "analyze_cli_data";
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir / "config.ini") << "[main]\nlevel=1\n[points]\nblue=1\nturn=5\n"
-                                         "[spell]\ncalc_exchange=1\ncalc_detonation=0\n";
-    const TCliRun run = RunCli({"analyze", "--data", dir.string(), "-"}, LineOfFour);
+    const TTempFolder dir("zarbix_analyze");
+    WriteText(dir / "config.ini", "[main]\nlevel=1\n[points]\nblue=1\nturn=5\n"
+                                  "[spell]\ncalc_exchange=1\ncalc_detonation=0\n");
+    const TCliRun run = RunCli({"analyze", "--data", dir.Path().string(), "-"}, LineOfFour);
     ASSERT_EQ(run.Code, 0) << run.Err;
     const QJsonObject root = Json(run);
     EXPECT_EQ(root["depth"].toInt(), 1);
     EXPECT_EQ(root["results"].toArray()[0].toObject()["score"].toInt(), 8 + 5);
+}
+
+TEST(AnalyzeCli, BloodTurnsTheRedMajorityOptionOn) {
+    // A detonation that leaves red in the majority collects nothing itself:
+    // only the option files it, and scores it the extra turn's points.
+    const std::string board = "r r . . . .\nr r . . . .\n. . . . . .\n. . . . . .\n. . . . . .\n"
+                              "b b g b . .\n";
+    const std::vector<std::string> args{"analyze",  "--depth",        "1", "--kinds", "detonation",
+                                        "--points", "10,10,10,20,200"};
+    const TCliRun plain = RunCli(args, board);
+    ASSERT_EQ(plain.Code, 0) << plain.Err;
+    const QJsonArray plainResults = Json(plain)["results"].toArray();
+    ASSERT_EQ(plainResults.size(), 1);
+    EXPECT_EQ(plainResults[0].toObject()["score"].toInt(), 60);
+
+    std::vector<std::string> bloodArgs = args;
+    bloodArgs.push_back("--blood");
+    const TCliRun blood = RunCli(bloodArgs, board);
+    ASSERT_EQ(blood.Code, 0) << blood.Err;
+    const QJsonObject best = Json(blood)["results"].toArray()[0].toObject();
+    EXPECT_EQ(best["pos1"].toArray(), (QJsonArray{2, 6}));
+    EXPECT_EQ(best["score"].toInt(), 3 * 10 + 200);
 }
 
 TEST(AnalyzeCli, StatsTextHelpAndVersion) {
@@ -195,6 +212,40 @@ TEST(AnalyzeCli, MemoryLimitCutsTheTreeAndSaysAtWhatDepth) {
         EXPECT_EQ(perLevel[2].toInt(), 5334);
         EXPECT_LT(perLevel[3].toInt(), 25653);
     }
+}
+
+TEST(AnalyzeCli, ADeepSearchUnderAnAddressSpaceLimitIsCutNotAborted) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves far more address space than the limit";
+#else
+    // Some 20 MB above what the program maps on start, far less than the
+    // depth-9 tree needs. By default the tree stops at a limit drawn from the
+    // address space left; with a larger limit asked for, memory runs out
+    // within the search instead.
+    constexpr size_t AddressSpace = size_t(100) << 20;
+    const std::string board = ZARBIX_SOURCE_DIR "/bench/boards/full-a.txt";
+    const std::vector<std::string> args{
+        "analyze",   "--depth", "9", "--kinds", "exchange,detonation,shift,aattack,ritual",
+        "--threads", "2"};
+    const std::string cutWord = "the memory limit cut the tree at depth ";
+
+    std::vector<std::string> tree = args;
+    tree.push_back(board);
+    const TCliRun run = RunCli(tree, {}, AddressSpace);
+    ASSERT_EQ(run.Code, 0) << run.Err;
+    EXPECT_NE(run.Err.find(cutWord), std::string::npos) << run.Err;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(run.Out), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    EXPECT_EQ(doc.object()["results"].toArray().size(), 44);
+
+    std::vector<std::string> stats = args;
+    stats.insert(stats.end(), {"--stats", "--memory-limit", "100000", board});
+    const TCliRun exhausted = RunCli(stats, {}, AddressSpace);
+    ASSERT_EQ(exhausted.Code, 0) << exhausted.Err;
+    EXPECT_NE(exhausted.Err.find(cutWord), std::string::npos) << exhausted.Err;
+    EXPECT_GE(Json(exhausted)["cutDepth"].toInt(), 2);
+#endif
 }
 
 } // namespace

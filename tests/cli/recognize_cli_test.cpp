@@ -1,7 +1,7 @@
 // zarbix-cli recognize end to end: picture files in, board text and exit codes out.
 #include "engine/board_text.h"
 #include "graphics/graphics.h"
-#include "tests/cli/cli_runner.h"
+#include "tests/support/program_runner.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,8 @@ const std::string DataDir = ZARBIX_SOURCE_DIR "/data/";
 using TRun = TCliRun;
 
 // Files of this process only: ctest runs the cases of this program in parallel.
-const std::string Temp = testing::TempDir() + "zarbix_recognize_" + std::to_string(getpid()) + "_";
+const TTempFolder TempFolder{"zarbix_recognize"};
+const std::string Temp = TempFolder.Path().string() + "/";
 
 TBoardCells SampleBoard() {
     std::istringstream text("r  b3 g5 s  .  b\n"

@@ -1,10 +1,9 @@
 #include "graphics/graphics.h"
+#include "tests/support/program_runner.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPainter>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -12,31 +11,20 @@ namespace {
 
 const QString SourceData = QStringLiteral(ZARBIX_SOURCE_DIR "/data");
 
-struct TRun {
-    int ExitCode;
-    std::string Err;
-};
-
-TRun Render(const QStringList& Args, const QByteArray& Input = {}) {
-    QProcess cli;
-    cli.start(ZARBIX_BIN_DIR "/zarbix-cli", QStringList{"render"} + Args);
-    cli.write(Input);
-    cli.closeWriteChannel();
-    if (!cli.waitForFinished(30000)) return {-1, "timed out"};
-    return {cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1,
-            cli.readAllStandardError().toStdString()};
+TCliRun Render(const QStringList& Args, const QByteArray& Input = {}) {
+    std::vector<std::string> args{"render"};
+    for (const QString& arg : Args) args.push_back(arg.toStdString());
+    return RunCli(args, Input.toStdString());
 }
 
-class RenderCliTest : public ::testing::Test {
+class RenderCli : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(FDir.isValid()); }
+    QString File(const char* Name) const { return QString::fromStdString(Temp / Name); }
     QString Write(const char* Name, const QByteArray& Bytes) {
-        QFile file(FDir.filePath(Name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(Bytes);
-        return file.fileName();
+        WriteText(Temp / Name, Bytes.toStdString());
+        return File(Name);
     }
-    QTemporaryDir FDir;
+    const TTempFolder Temp{"zarbix_render"};
 };
 
 const QByteArray Board = "r  b3 g  s5 .  r\n"
@@ -46,7 +34,7 @@ const QByteArray Board = "r  b3 g  s5 .  r\n"
                          "r  b  s3 g  r3 b\n"
                          "g  s  r  b  g  r\n";
 
-TEST_F(RenderCliTest, WritesTheBoardPictureAsDrawBoardDrawsIt) {
+TEST_F(RenderCli, WritesTheBoardPictureAsDrawBoardDrawsIt) {
     const TzbxGraphics graphics(SourceData.toStdString());
     TBoardCells cells{};
     const char* rows[6] = {"rbgs.r", "grbgs.", "bgrbgs", "srgrbg", "rbsgrb", "gsrbgr"};
@@ -74,22 +62,22 @@ TEST_F(RenderCliTest, WritesTheBoardPictureAsDrawBoardDrawsIt) {
         QByteArray Input;
         const char* Out;
     } cases[] = {
-        {{board, "-o", FDir.filePath("a.png"), "--data", SourceData}, {}, "a.png"},
-        {{"-", "-o", FDir.filePath("b.bmp"), "--data", SourceData}, Board, "b.bmp"},
-        {{"-o", FDir.filePath("c"), "--data", SourceData}, Board, "c"},
+        {{board, "-o", File("a.png"), "--data", SourceData}, {}, "a.png"},
+        {{"-", "-o", File("b.bmp"), "--data", SourceData}, Board, "b.bmp"},
+        {{"-o", File("c"), "--data", SourceData}, Board, "c"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Out);
-        const TRun run = Render(c.Args, c.Input);
-        ASSERT_EQ(run.ExitCode, 0) << run.Err;
+        const TCliRun run = Render(c.Args, c.Input);
+        ASSERT_EQ(run.Code, 0) << run.Err;
         EXPECT_EQ(run.Err, "");
-        const QImage written(FDir.filePath(c.Out));
+        const QImage written(File(c.Out));
         ASSERT_EQ(written.size(), QSize(334, 334));
         EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), wanted);
     }
 }
 
-TEST_F(RenderCliTest, BadInputFailsWithAMessage) {
+TEST_F(RenderCli, BadInputFailsWithAMessage) {
     const QString board = Write("board.txt", Board);
     const QString bad = Write("bad.txt", "r b g s r b\nq b g s r b\n");
     const struct {
@@ -98,36 +86,36 @@ TEST_F(RenderCliTest, BadInputFailsWithAMessage) {
         const char* Names;
     } cases[] = {
         {{board}, 2, "-o OUT.png"},
-        {{FDir.filePath("none.txt"), "-o", FDir.filePath("x.png")}, 2, "none.txt"},
-        {{bad, "-o", FDir.filePath("x.png")}, 2, "bad.txt"},
-        {{board, "-o", FDir.filePath("x.xyz")}, 2, "x.xyz"},
-        {{board, "-o", FDir.filePath("x.png"), "--data", FDir.filePath("nowhere")}, 2, "nowhere"},
-        {{board, "-o", FDir.filePath("x.png"), "--bogus"}, 2, "--bogus"},
-        {{board, "-o", FDir.filePath("no/such/dir/x.png"), "--data", SourceData}, 1, "x.png"},
+        {{File("none.txt"), "-o", File("x.png")}, 2, "none.txt"},
+        {{bad, "-o", File("x.png")}, 2, "bad.txt"},
+        {{board, "-o", File("x.xyz")}, 2, "x.xyz"},
+        {{board, "-o", File("x.png"), "--data", File("nowhere")}, 2, "nowhere"},
+        {{board, "-o", File("x.png"), "--bogus"}, 2, "--bogus"},
+        {{board, "-o", File("no/such/dir/x.png"), "--data", SourceData}, 1, "x.png"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Names);
-        const TRun run = Render(c.Args);
-        EXPECT_EQ(run.ExitCode, c.ExitCode);
+        const TCliRun run = Render(c.Args);
+        EXPECT_EQ(run.Code, c.ExitCode);
         EXPECT_NE(run.Err.find(c.Names), std::string::npos) << run.Err;
     }
-    EXPECT_FALSE(QFile::exists(FDir.filePath("x.png")));
+    EXPECT_FALSE(QFile::exists(File("x.png")));
 }
 
 // A data folder that fails part-way is reported, and the board is still drawn
 // with what loaded.
-TEST_F(RenderCliTest, PictureLoadErrorIsReportedAndDrawingGoesOn) {
-    const QString data = FDir.filePath("data");
+TEST_F(RenderCli, PictureLoadErrorIsReportedAndDrawingGoesOn) {
+    const QString data = File("data");
     ASSERT_TRUE(QDir().mkpath(data));
     for (const char* name : {"field.jpg", "gem_red.png", "gem_blue.png"})
         ASSERT_TRUE(QFile::copy(SourceData + "/" + name, data + "/" + name));
-    const TRun run = Render({"-o", FDir.filePath("p.png"), "--data", data}, Board);
-    EXPECT_EQ(run.ExitCode, 0);
+    const TCliRun run = Render({"-o", File("p.png"), "--data", data}, Board);
+    EXPECT_EQ(run.Code, 0);
     EXPECT_NE(run.Err.find("Ошибка загрузки изображений: Cannot load " +
                            (data + "/gem_green.png").toStdString()),
               std::string::npos)
         << run.Err;
-    const QImage written(FDir.filePath("p.png"));
+    const QImage written(File("p.png"));
     const QImage red(SourceData + "/gem_red.png");
     ASSERT_EQ(written.size(), QSize(334, 334));
     // Cell (1, 1) is red: its middle shows the red gem; cell (3, 1) is green,

@@ -1,9 +1,10 @@
 // zarbix-cli teach end to end: a screenshot of a board in art of its own and
 // the corrected board in; the report out; masks and limits written so that
-// recognize then reads that art.
-#include "tests/cli/cli_runner.h"
+// recognize then reads that art. With --auto the board is found first.
+#include "tests/cli/desktop_board.h"
 #include "tests/engine/test_boards.h"
 #include "tests/recognition/no_file_writes.h"
+#include "tests/support/program_runner.h"
 #include "tools/reskin/reskin_art.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path SourceData = fs::path(ZARBIX_SOURCE_DIR) / "data";
-const std::string Temp = testing::TempDir() + "zarbix_teach_" + std::to_string(getpid()) + "_";
+const TTempFolder TempFolder{"zarbix_teach"};
+const std::string Temp = TempFolder.Path().string() + "/";
 
 // Every kind with both badges, and empty cells.
 const char* const Taught = "r  b3 g5 s  .  b\n"
@@ -48,7 +50,7 @@ void WriteScreenshot(const TBoardCells& Cells, unsigned Seed, const std::string&
 std::map<std::string, std::string> Snapshot(const fs::path& Folder) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::directory_iterator(Folder))
-        files[entry.path().filename().string()] = ReadWholeFile(entry.path().string());
+        files[entry.path().filename().string()] = ReadText(entry.path());
     return files;
 }
 
@@ -144,6 +146,54 @@ TEST_F(TeachCli, UnwritableDataFolderKeepsTheOldMasks) {
     }
     EXPECT_EQ(run.Code, 1);
     EXPECT_TRUE(Snapshot(Data) == Before);
+}
+
+// teach --auto: the board is found on a desktop picture before it is taught from.
+class TeachAutoCli : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { Desktop.Write(Temp + "desktop_"); }
+    static inline TDesktopBoard Desktop;
+};
+
+TEST_F(TeachAutoCli, TeachesFromTheFoundBoard) {
+    const TCliRun run = RunCli({"teach", Desktop.WithBoard, "--auto", Desktop.BoardText, "--data",
+                                TDesktopBoard::DataDir, "--dry-run"});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    EXPECT_NE(run.Out.find("dry run: nothing written"), std::string::npos) << run.Out;
+}
+
+// Masks taught for any size from a board found at 1.33 read boards of the
+// same art found at other sizes, where the shipped masks know only ours.
+TEST_F(TeachAutoCli, AnySizeReadsTheArtAtOtherSizes) {
+    const std::string data = Temp + "any_size_data";
+    fs::copy(TDesktopBoard::DataDir, data, fs::copy_options::recursive);
+    const auto scaled = [](double Scale, unsigned Seed) {
+        const QImage board = ScaledPicture(Desktop.Picture(), Scale);
+        const QRect place(400 + int(Seed) * 37, 300, board.width(), board.height());
+        QImage desktop = DesktopPicture(1920, 1080, dkOffice, Seed, {}, place);
+        QPainter(&desktop).drawImage(place.topLeft(), board);
+        const std::string path = Temp + "scaled_" + std::to_string(Seed) + ".png";
+        EXPECT_TRUE(desktop.save(QString::fromStdString(path)));
+        return path;
+    };
+    const TCliRun taught = RunCli(
+        {"teach", scaled(1.33, 2), "--auto", Desktop.BoardText, "--any-size", "--data", data});
+    ASSERT_EQ(taught.Code, 0) << taught.Err << taught.Out;
+    unsigned seed = 3;
+    for (const double scale : {0.75, 1.0, 1.17, 2.0}) {
+        const TCliRun run = RunCli({"recognize", scaled(scale, seed++), "--auto", "--data", data});
+        EXPECT_EQ(run.Code, 0) << scale << ": " << run.Err;
+        EXPECT_EQ(run.Out, FormatBoardText(Desktop.Board)) << "at " << scale;
+    }
+}
+
+// No board: "no board" on standard error and exit code 1, as locate says it.
+TEST_F(TeachAutoCli, NoBoardSaysSo) {
+    const TCliRun run = RunCli({"teach", Desktop.NoBoard, "--auto", Desktop.BoardText, "--data",
+                                TDesktopBoard::DataDir, "--dry-run"});
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_EQ(run.Err, "no board\n");
+    EXPECT_EQ(run.Out, "");
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -37,7 +39,7 @@ TBoardCells RandomStart(unsigned Seed) {
 // The reference: the window's synchronous search.
 void Restart(TResultTree& Tree, const TBoardCells& Cells, int32_t Level,
              const TSearchConfig& Config) {
-    Tree.GetConfig = [Config] { return Config; };
+    Tree.SetConfig(Config);
     Tree.RestartSearch(Cells, Level);
 }
 
@@ -90,7 +92,7 @@ void ExpectConsistentPrefix(const TResultTree& Tree, const TSearchConfig& Config
         return;
     }
     TResultTree fresh;
-    fresh.GetConfig = [Config] { return Config; };
+    fresh.SetConfig(Config);
     fresh.SearchMoves(TResultTree::NoNode, Cells, PlayerTurn, 1);
     ASSERT_EQ(rows, fresh.ChildCount(TResultTree::NoNode)) << "level " << Level;
     int32_t best = 0;
@@ -173,10 +175,6 @@ TEST(TreeBuild, TouchesNoViewAndReusesItsTree) {
     tree.Listener.BeginInsertRow = [&](TNodeRef, int) { ++calls; };
     tree.Listener.BeginRemoveRows = [&](TNodeRef, int, int) { ++calls; };
     tree.Listener.BeginReset = [&] { ++calls; };
-    tree.GetConfig = [&] {
-        ++calls;
-        return TSearchConfig{};
-    };
     tree.OnHideMarkers = [&] { ++calls; };
     TSearchControl control;
     control.Threads = 2;
@@ -254,6 +252,104 @@ TEST(TreeBuild, ByteLimitCutsBetweenNodesAndSaysWhere) {
         }
 }
 
+// Walks a cut tree beside the complete one: every node holds either its
+// placeholder alone or all the results the complete tree has below it (and
+// then its best child score). Counts the placeholders per level as
+// CheckPrefix does.
+void ExpectWholeOrPlaceholder(const TResultTree& Cut, const TResultTree& Whole, TNodeRef CutNode,
+                              TNodeRef WholeNode, int Level, std::vector<int>& Placeholders) {
+    const int rows = Cut.ChildCount(CutNode);
+    if (CutNode != TResultTree::NoNode && rows == 1 && !Cut.Record(Cut.Child(CutNode, 0))) {
+        if (Placeholders.size() <= size_t(Level)) Placeholders.resize(size_t(Level) + 1);
+        ++Placeholders[size_t(Level)];
+        return;
+    }
+    ASSERT_EQ(rows, Whole.ChildCount(WholeNode)) << "level " << Level;
+    if (CutNode != TResultTree::NoNode) {
+        EXPECT_EQ(Cut.Record(CutNode)->BestChildScore, Whole.Record(WholeNode)->BestChildScore);
+    }
+    for (int row = 0; row < rows; ++row) {
+        const TNodeRef a = Cut.Child(CutNode, row), b = Whole.Child(WholeNode, row);
+        ExpectSameRecord(*Cut.Record(a), *Whole.Record(b), false);
+        ExpectWholeOrPlaceholder(Cut, Whole, a, b, Level + 1, Placeholders);
+    }
+}
+
+// The block allocations left before they fail, from every thread; below zero
+// they all fail.
+std::atomic<int> BlocksLeft{0};
+std::atomic<int> BlocksTaken{0};
+void CountBlock() {
+    ++BlocksTaken;
+}
+void FailWhenNoBlockIsLeft() {
+    if (BlocksLeft.fetch_sub(1) <= 0) throw std::bad_alloc();
+}
+
+// Sets the node pool's allocation seam for one scope.
+struct TBlockSeam {
+    explicit TBlockSeam(void (*Hook)()) { TResultTree::TNodePool::BeforeNewBlock = Hook; }
+    ~TBlockSeam() { TResultTree::TNodePool::BeforeNewBlock = nullptr; }
+};
+
+TEST(TreeBuild, AFailedAllocationCutsTheTreeAndLeavesEveryNodeWhole) {
+    // A level below each of the board's nodes is filed from one block or
+    // another as the blocks run out, on either thread.
+    const TBoardCells cells = BenchBoard("full-b.txt");
+    const TSearchConfig config = Config(AllKinds);
+    constexpr int32_t Level = 4;
+    for (unsigned threads : {1u, 2u}) {
+        TSearchControl control;
+        control.Threads = threads;
+        TResultTree whole;
+        BlocksTaken = 0;
+        {
+            TBlockSeam seam(CountBlock);
+            ASSERT_EQ(whole.BuildTree(cells, Level, config, control).End, TSearchEnd::Complete);
+        }
+        // On two threads the count may differ from run to run by the blocks
+        // the threads claim ahead, so a run may end before the failing one.
+        const int blocks = BlocksTaken.load();
+        ASSERT_GT(blocks, 8) << "too small a tree to fail at many places";
+        // Failing the first block, the second, and so on; then none.
+        for (int fail = 1; fail <= blocks + 1; ++fail) {
+            SCOPED_TRACE(std::to_string(threads) + " threads, block " + std::to_string(fail) +
+                         " of " + std::to_string(blocks) + " fails");
+            TResultTree tree;
+            BlocksLeft = fail - 1;
+            TSearchOutcome outcome;
+            {
+                TBlockSeam seam(FailWhenNoBlockIsLeft);
+                outcome = tree.BuildTree(cells, Level, config, control);
+            }
+            std::vector<int> placeholders;
+            ExpectWholeOrPlaceholder(tree, whole, TResultTree::NoNode, TResultTree::NoNode, 0,
+                                     placeholders);
+            EXPECT_EQ(control.Filed.load(), tree.ResultCount());
+            const bool failed = BlocksLeft.load() < 0;
+            if (threads == 1) {
+                EXPECT_EQ(failed, fail <= blocks);
+            }
+            if (!failed) {
+                EXPECT_EQ(outcome.End, TSearchEnd::Complete);
+                EXPECT_TRUE(SameTree(tree, whole));
+                continue;
+            }
+            ASSERT_EQ(outcome.End, TSearchEnd::Cut);
+            // The root moves need no new block; a deeper level is cut, those
+            // above it are whole and some node on it kept its placeholder.
+            ASSERT_GE(outcome.CutDepth, 2);
+            ASSERT_LE(outcome.CutDepth, Level);
+            ASSERT_GT(placeholders.size(), size_t(outcome.CutDepth - 1));
+            for (int level = 0; level + 1 < outcome.CutDepth; ++level) {
+                EXPECT_EQ(placeholders[size_t(level)], 0) << "level " << level;
+            }
+            EXPECT_GT(placeholders[size_t(outcome.CutDepth - 1)], 0);
+            EXPECT_LT(tree.ResultCount(), whole.ResultCount());
+        }
+    }
+}
+
 TEST(TreeBuild, AdoptHandsTheNodesOverAndResetsTheView) {
     const TSearchConfig config = Config(AllKinds);
     TResultTree window;
@@ -263,7 +359,7 @@ TEST(TreeBuild, AdoptHandsTheNodesOverAndResetsTheView) {
         ++ends;
         EXPECT_EQ(begins, ends);
     };
-    window.GetConfig = [config] { return config; };
+    window.SetConfig(config);
     window.RestartSearch(RandomStart(8), 1);
     begins = ends = 0;
 
@@ -295,7 +391,7 @@ TEST(TreeBuild, AdoptHandsTheNodesOverAndResetsTheView) {
     ASSERT_NE(unexplored, TResultTree::NoNode);
     const TLogItem item = *window.Record(unexplored);
     TResultTree level;
-    level.GetConfig = [config] { return config; };
+    level.SetConfig(config);
     level.SearchMoves(TResultTree::NoNode, item.Board, item.PlayerTurn, 1);
     window.TreeViewExpanding(unexplored);
     EXPECT_EQ(window.ChildCount(unexplored), level.ChildCount(TResultTree::NoNode));

@@ -167,6 +167,56 @@ TEST_F(BoardFinder, NoBoardOnDesktopsWithoutOne) {
     }
 }
 
+// Whole desktops filled with long straight edges at a small pitch: the finder
+// rules the pattern's places out before reading a cell (a handful at most, where
+// an ordinary desktop of this size has hundreds; without that rule every pair
+// of lines gave places, millions of them), and finds our board on top of those
+// it can tell a board from.
+TEST_F(BoardFinder, PatternsFillingTheDesktop) {
+    const struct {
+        TPatternKind Kind;
+        int Pitch;
+        bool BoardFound; // our board at 1.0 and at 1.33 on top of it
+    } patterns[] = {
+        {pkStripes, 6, false}, {pkStripes, 10, false}, {pkChecks, 8, false},
+        {pkChecks, 16, true},  {pkTable, 20, false},   {pkText, 14, true},
+    };
+    unsigned seed = 300;
+    for (const auto& pattern : patterns) {
+        SCOPED_TRACE(std::string(PatternKinds[pattern.Kind].Name) + " at " +
+                     std::to_string(pattern.Pitch));
+        const QImage ground =
+            PatternPicture(DesktopWidth, DesktopHeight, pattern.Kind, pattern.Pitch, seed++);
+        TFinderWork work;
+        EXPECT_FALSE(FindBoard(ground, &work));
+        EXPECT_FALSE(work.GaveUp);
+        constexpr int64_t AHandful = 50;
+        EXPECT_LT(work.Tried, AHandful);
+        if (!pattern.BoardFound) continue;
+        for (const double scale : {1.0, 1.33}) {
+            const QImage board = ScaledPicture(BoardPicture(RandomBoard(seed)), scale);
+            TPlaced placed{ground, 700.0 + BoardMargin * scale, 400.0 + BoardMargin * scale,
+                           RecogAreaSize * scale};
+            QPainter(&placed.Desktop).drawImage(700, 400, board);
+            std::string where;
+            EXPECT_TRUE(FindAndRead(placed, where)) << "scale " << scale << ": " << where;
+        }
+    }
+}
+
+// A desktop tiled with a grid that goes on everywhere has a grid at every
+// place: more than the finder affords to look at, so it gives up and says
+// there is no board, having done no more than its bound.
+TEST_F(BoardFinder, GivesUpOnAGridEverywhere) {
+    for (const int pitch : {40, 54}) {
+        TFinderWork work;
+        EXPECT_FALSE(
+            FindBoard(PatternPicture(DesktopWidth, DesktopHeight, pkSlots, pitch, 5), &work))
+            << "slots at " << pitch;
+        EXPECT_TRUE(work.GaveUp) << "slots at " << pitch;
+    }
+}
+
 // Edge cases of the picture itself: empty and uniform pictures hold no board.
 TEST_F(BoardFinder, EmptyAndPlainPictures) {
     EXPECT_FALSE(FindBoard(QImage()));

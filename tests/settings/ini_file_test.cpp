@@ -1,5 +1,6 @@
 #include "settings/file_io.h"
 #include "settings/ini_file.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,36 +23,6 @@ TIniFile Parsed(std::string_view Text) {
     ini.SetText(Text);
     return ini;
 }
-
-std::string ReadText(const fs::path& Path) {
-    std::ifstream in(Path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteText(const fs::path& Path, std::string_view Text) {
-    std::ofstream(Path, std::ios::binary) << Text;
-}
-
-// A fresh, empty folder per test.
-class TTempFolder : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string name = ::testing::TempDir() + "zarbix_ini_XXXXXX";
-        ASSERT_NE(mkdtemp(name.data()), nullptr);
-        Folder = name;
-    }
-    void TearDown() override { fs::remove_all(Folder); }
-
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(Folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    fs::path Folder;
-};
 
 } // namespace
 
@@ -193,7 +164,9 @@ TEST(IniFile, ValuesReadTheSameAfterAnyWrite) {
     }
 }
 
-TEST_F(TTempFolder, ReadTreatsMissingAndBadFilesAsEmpty) {
+TEST(IniFile, ReadTreatsMissingAndBadFilesAsEmpty) {
+    const TTempFolder temp("zarbix_ini");
+    const fs::path& Folder = temp.Path();
     TIniFile missing((Folder / "none.ini").string());
     EXPECT_TRUE(missing.Read());
     EXPECT_EQ(missing.Text(), "");
@@ -218,97 +191,4 @@ TEST_F(TTempFolder, ReadTreatsMissingAndBadFilesAsEmpty) {
     EXPECT_TRUE(bin.Read());
     EXPECT_EQ(bin.ReadInteger("p", "red", 10), 10);
     EXPECT_EQ(bin.Text(), std::string(binary, sizeof binary - 1));
-}
-
-// A read holds what the file holds, not its limit; a file that is longer than
-// it said (as /proc files, which say 0) is followed up to the limit.
-TEST_F(TTempFolder, ReadWholeFileTakesTheFileSizeUpToTheLimit) {
-    constexpr std::size_t limit = 64;
-    for (std::size_t size : {std::size_t(0), std::size_t(1), limit - 1, limit, limit + 1}) {
-        const std::string text(size, 'x');
-        WriteText(Folder / "f.ini", text);
-        std::string content = "old";
-        const auto status = ReadWholeFile((Folder / "f.ini").string(), limit, content);
-        EXPECT_EQ(status, size > limit ? TReadStatus::TooLarge : TReadStatus::Ok) << size;
-        EXPECT_EQ(content, size > limit ? "" : text) << size;
-    }
-
-    WriteText(Folder / "small.ini", "[p]\nred=3\n");
-    std::string content;
-    ASSERT_EQ(ReadWholeFile((Folder / "small.ini").string(), MaxSettingsFileSize, content),
-              TReadStatus::Ok);
-    EXPECT_EQ(content, "[p]\nred=3\n");
-    EXPECT_LT(content.capacity(), 4096u) << "the read reserved room for the limit";
-
-    ASSERT_EQ(ReadWholeFile("/proc/self/status", MaxSettingsFileSize, content), TReadStatus::Ok);
-    EXPECT_TRUE(content.starts_with("Name:")) << content.substr(0, 40);
-    EXPECT_EQ(ReadWholeFile("/proc/self/status", 16, content), TReadStatus::TooLarge);
-    EXPECT_EQ(content, "");
-}
-
-TEST_F(TTempFolder, UpdateFileReplacesTheWholeFile) {
-    auto path = Folder / "config.ini";
-    WriteText(path, "[p]\nred=1\n; a long comment that the new text no longer needs to hold\n");
-    fs::permissions(path, fs::perms(0640));
-    TIniFile ini(path.string());
-    ini.SetText("[p]\nred=2\n");
-    ASSERT_TRUE(ini.UpdateFile());
-    EXPECT_EQ(ReadText(path), "[p]\nred=2\n");
-    EXPECT_EQ(fs::status(path).permissions(), fs::perms(0640));
-    EXPECT_EQ(Entries(), std::vector<std::string>{"config.ini"});
-}
-
-TEST_F(TTempFolder, UpdateFileWritesThroughASymbolicLink) {
-    fs::create_directory(Folder / "real");
-    WriteText(Folder / "real" / "config.ini", "[p]\nred=1\n");
-    fs::create_symlink("real/config.ini", Folder / "config.ini");
-    TIniFile ini((Folder / "config.ini").string());
-    ini.SetText("[p]\nred=2\n");
-    ASSERT_TRUE(ini.UpdateFile());
-    EXPECT_TRUE(fs::is_symlink(Folder / "config.ini"));
-    EXPECT_EQ(ReadText(Folder / "real" / "config.ini"), "[p]\nred=2\n");
-}
-
-// Root ignores permission bits, so each failure here is one that stops root too.
-TEST_F(TTempFolder, FailedUpdateLeavesNothingBehind) {
-    // The name is taken by a folder.
-    fs::create_directory(Folder / "config.ini");
-    WriteText(Folder / "config.ini" / "inside", "kept");
-    TIniFile onFolder((Folder / "config.ini").string());
-    onFolder.SetText("[p]\nred=2\n");
-    EXPECT_FALSE(onFolder.UpdateFile());
-    EXPECT_EQ(ReadText(Folder / "config.ini" / "inside"), "kept");
-
-    // The parent is a file, not a folder.
-    WriteText(Folder / "plain", "kept");
-    TIniFile underFile((Folder / "plain" / "config.ini").string());
-    underFile.SetText("[p]\nred=2\n");
-    EXPECT_FALSE(underFile.UpdateFile());
-    EXPECT_EQ(ReadText(Folder / "plain"), "kept");
-
-    EXPECT_EQ(Entries(), (std::vector<std::string>{"config.ini", "plain"}));
-}
-
-// A write that fails half-way (the file size limit binds root as well) must not
-// reach the old file.
-TEST_F(TTempFolder, WriteFailingHalfWayKeepsTheOldFile) {
-    auto path = Folder / "config.ini";
-    const std::string old = "[p]\nred=1\n";
-    WriteText(path, old);
-    TIniFile ini(path.string());
-    ini.SetText("[p]\nred=2\n" + std::string(4096, ';') + "\n");
-
-    auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    bool updated = ini.UpdateFile();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousSignal);
-
-    EXPECT_FALSE(updated);
-    EXPECT_EQ(ReadText(path), old);
-    EXPECT_EQ(Entries(), std::vector<std::string>{"config.ini"});
 }

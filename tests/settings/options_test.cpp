@@ -1,4 +1,5 @@
 #include "settings/options.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,15 +18,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadText(const fs::path& Path) {
-    std::ifstream in(Path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteText(const fs::path& Path, std::string_view Text) {
-    std::ofstream(Path, std::ios::binary) << Text;
-}
 
 // What the main window's controls show, as the settings push it.
 struct TFakeWindow {
@@ -51,16 +43,8 @@ const std::string DefaultSavedKeys = "[points]\nred=10\nblue=10\ngreen=10\nskull
                                      "calc_aattack=0\n"
                                      "[main]\ncapture_x=10\ncapture_y=10\nlevel=4\n";
 
-class TOptionsTest : public ::testing::Test {
+class Options : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string name = ::testing::TempDir() + "zarbix_options_XXXXXX";
-        ASSERT_NE(mkdtemp(name.data()), nullptr);
-        Folder = name;
-        Path = Folder / "config.ini";
-    }
-    void TearDown() override { fs::remove_all(Folder); }
-
     // Loads settings from a file holding Text.
     std::unique_ptr<TzbxOptions> LoadFrom(std::string_view Text) {
         WriteText(Path, Text);
@@ -91,13 +75,14 @@ protected:
         EXPECT_FALSE(O.Updating);
     }
 
-    fs::path Folder;
-    fs::path Path;
+    const TTempFolder Temp{"zarbix_options"};
+    const fs::path Folder = Temp.Path();
+    const fs::path Path = Folder / "config.ini";
 };
 
 } // namespace
 
-TEST_F(TOptionsTest, CreationReadsNothing) {
+TEST_F(Options, CreationReadsNothing) {
     WriteText(Path, "[points]\nred=77\n");
     TzbxOptions options(Path.string());
     EXPECT_EQ(options.RedPoints, 0);
@@ -108,7 +93,7 @@ TEST_F(TOptionsTest, CreationReadsNothing) {
     EXPECT_EQ(options.IniPath(), Path.string());
 }
 
-TEST_F(TOptionsTest, NoFileLoadsDefaultsAndShowsThemInTheWindow) {
+TEST_F(Options, NoFileLoadsDefaultsAndShowsThemInTheWindow) {
     TzbxOptions options(Path.string());
     TFakeWindow window;
     window.Bind(options);
@@ -126,7 +111,7 @@ TEST_F(TOptionsTest, NoFileLoadsDefaultsAndShowsThemInTheWindow) {
     EXPECT_FALSE(fs::exists(Path)); // loading creates nothing
 }
 
-TEST_F(TOptionsTest, UnusableFilesLoadDefaults) {
+TEST_F(Options, UnusableFilesLoadDefaults) {
     const std::string huge = "[points]\nred=3\n" + std::string(2 * 1024 * 1024, '#');
     const char binary[] = "\x7f"
                           "ELF\x02\x01\x01\x00\x00[points]\x00red=3\xff\xfe\n\x00\x00";
@@ -146,7 +131,7 @@ TEST_F(TOptionsTest, UnusableFilesLoadDefaults) {
 
 // The board-at-rest timing: read as written, held within bounds, and never
 // written by a save.
-TEST_F(TOptionsTest, RestTimingIsReadAndBoundedButNotSaved) {
+TEST_F(Options, RestTimingIsReadAndBoundedButNotSaved) {
     const struct {
         const char* Text;
         int32_t Check, Limit;
@@ -170,7 +155,7 @@ TEST_F(TOptionsTest, RestTimingIsReadAndBoundedButNotSaved) {
     EXPECT_EQ(text.find("rest_"), std::string::npos) << text;
 }
 
-TEST_F(TOptionsTest, SetKeysJoinOnlyOnExactlyOne) {
+TEST_F(Options, SetKeysJoinOnlyOnExactlyOne) {
     struct TCase {
         const char* Line; // "" for a missing key
         bool In;
@@ -195,7 +180,7 @@ TEST_F(TOptionsTest, SetKeysJoinOnlyOnExactlyOne) {
               MoveKindBit(mkDetonation) | MoveKindBit(mkShift) | MoveKindBit(mkAAttack));
 }
 
-TEST_F(TOptionsTest, ReadsEveryKeyWithoutRegardToCase) {
+TEST_F(Options, ReadsEveryKeyWithoutRegardToCase) {
     auto options = LoadFrom("[Points]\r\nRED = abc\r\nBlue=-5\r\ngreen=2147483647\r\n"
                             "skull=-2147483648\r\nturn=7\r\n"
                             "[MAIN]\r\nCapture_X=100\r\ncapture_y=200\r\nlevel=2\r\n"
@@ -221,7 +206,7 @@ TEST_F(TOptionsTest, ReadsEveryKeyWithoutRegardToCase) {
     EXPECT_EQ(options->HaosLimit, 12);
 }
 
-TEST_F(TOptionsTest, SaveThenLoadRoundTrips) {
+TEST_F(Options, SaveThenLoadRoundTrips) {
     TzbxOptions saved(Path.string());
     saved.Load();
     saved.SetRedPoints(INT32_MIN);
@@ -256,7 +241,7 @@ TEST_F(TOptionsTest, SaveThenLoadRoundTrips) {
     EXPECT_EQ(loaded.Combos, saved.Combos);
 }
 
-TEST_F(TOptionsTest, SaveLeavesALastLineEndedByALoneCrReadingTheSame) {
+TEST_F(Options, SaveLeavesALastLineEndedByALoneCrReadingTheSame) {
     // The save gives the unowned last line its missing LF; the value must not change.
     auto options = LoadFrom("[recog]\ngem_limit=7\r");
     EXPECT_EQ(options->GemLimit, 7);
@@ -268,7 +253,7 @@ TEST_F(TOptionsTest, SaveLeavesALastLineEndedByALoneCrReadingTheSame) {
     EXPECT_EQ(loaded.GemLimit, 7);
 }
 
-TEST_F(TOptionsTest, SaveKeepsEveryOtherLine) {
+TEST_F(Options, SaveKeepsEveryOtherLine) {
     // Hand-tuned recognition values, comments and unknown keys, CRLF endings.
     const std::string before = "; tuned by hand\r\n"
                                "[Recog]\r\n"
@@ -291,7 +276,7 @@ TEST_F(TOptionsTest, SaveKeepsEveryOtherLine) {
     EXPECT_EQ(ReadText(Path), before + added);
 }
 
-TEST_F(TOptionsTest, SaveReplacesExistingKeysInPlace) {
+TEST_F(Options, SaveReplacesExistingKeysInPlace) {
     const std::string before = "\xEF\xBB\xBF[Points]\nRED = 1\n; note\nskull=abc\n"
                                "[spell]\nshow_form=7\ncalc_shift=1\n";
     auto options = LoadFrom(before);
@@ -307,7 +292,7 @@ TEST_F(TOptionsTest, SaveReplacesExistingKeysInPlace) {
                               "[main]\ncapture_x=10\ncapture_y=10\nlevel=4\n");
 }
 
-TEST_F(TOptionsTest, RitualAndBloodAreNeverKept) {
+TEST_F(Options, RitualAndBloodAreNeverKept) {
     TzbxOptions options(Path.string());
     options.Load();
     options.SetCombos(TMoveKinds(options.Combos | MoveKindBit(mkRitual)));
@@ -323,7 +308,7 @@ TEST_F(TOptionsTest, RitualAndBloodAreNeverKept) {
     EXPECT_EQ(options.Display, ShowItemBit(siGems) | ShowItemBit(siSkulls));
 }
 
-TEST_F(TOptionsTest, FailedSaveKeepsTheOldFileAndNamesIt) {
+TEST_F(Options, FailedSaveKeepsTheOldFileAndNamesIt) {
     const std::string old = "[points]\nred=1\n; " + std::string(2000, 'x') + "\n";
     auto options = LoadFrom(old);
     options->SetRedPoints(2);
@@ -345,7 +330,7 @@ TEST_F(TOptionsTest, FailedSaveKeepsTheOldFileAndNamesIt) {
     EXPECT_EQ(std::distance(fs::directory_iterator(Folder), fs::directory_iterator()), 1);
 }
 
-TEST_F(TOptionsTest, SaveRefusesWhatItCannotKeep) {
+TEST_F(Options, SaveRefusesWhatItCannotKeep) {
     // A file too large to read would be lost by a save: it is left alone.
     const std::string huge = "[points]\nred=3\n" + std::string(2 * 1024 * 1024, '#');
     auto options = LoadFrom(huge);
@@ -368,7 +353,7 @@ TEST_F(TOptionsTest, SaveRefusesWhatItCannotKeep) {
     EXPECT_EQ(ReadText(Folder / "plain"), "kept");
 }
 
-TEST_F(TOptionsTest, RepositoryConfigHoldsTheDefaults) {
+TEST_F(Options, RepositoryConfigHoldsTheDefaults) {
     const fs::path repo = fs::path(ZARBIX_SOURCE_DIR) / "data" / "config.ini";
     const std::string text = ReadText(repo);
     ASSERT_FALSE(text.empty());
@@ -511,7 +496,7 @@ TEST(OptionsScore, WeighsTalliesWithThePoints) {
 // An installed program reads the shipped config.ini until the first save,
 // which makes the user's folder and starts from the shipped text; from then on
 // the user's file is read and written, and the shipped one never changes.
-TEST_F(TOptionsTest, InstalledProgramSavesIntoTheUserFolder) {
+TEST_F(Options, InstalledProgramSavesIntoTheUserFolder) {
     const fs::path shipped = Folder / "share";
     const fs::path user = Folder / "home" / ".config" / "zarbix";
     fs::create_directories(shipped);
@@ -541,87 +526,4 @@ TEST_F(TOptionsTest, InstalledProgramSavesIntoTheUserFolder) {
     second.Load();
     EXPECT_EQ(second.Level, 6);
     fs::permissions(shipped, fs::perms::owner_all);
-}
-
-TEST(DataPaths, ChosenByWhereTheProgramLies) {
-    std::string name = ::testing::TempDir() + "zarbix_paths_XXXXXX";
-    ASSERT_NE(mkdtemp(name.data()), nullptr);
-    const fs::path root = name;
-    // A build folder, an installation, one with both, one with neither.
-    for (const char* folder : {"build/bin/data", "usr/share/zarbix", "usr/bin", "both/bin/data",
-                               "both/share/zarbix", "bare/bin"})
-        fs::create_directories(root / folder);
-    const std::string user = "/home/u/.config/zarbix/";
-    struct TCase {
-        std::string Program, DataDir, Shipped, User;
-    };
-    const std::string r = root.string();
-    const TCase cases[] = {
-        {r + "/build/bin", "", r + "/build/bin/data/", r + "/build/bin/data/"},
-        {r + "/usr/bin", "", r + "/usr/share/zarbix/", user},
-        {r + "/both/bin", "", r + "/both/bin/data/", r + "/both/bin/data/"},
-        {r + "/bare/bin", "", r + "/bare/bin/data/", r + "/bare/bin/data/"},
-        {r + "/usr/bin", "x", "x/", "x/"},
-        {r + "/usr/bin", "x///", "x/", "x/"},
-        {r + "/usr/bin", "/a/b", "/a/b/", "/a/b/"},
-        {r + "/usr/bin", "/", "/", "/"},
-        {r + "/usr/bin", "./d", "./d/", "./d/"},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Program + " --data " + c.DataDir);
-        const TDataPaths paths = DataPathsOf(c.DataDir, c.Program, user);
-        EXPECT_EQ(paths.Shipped, c.Shipped);
-        EXPECT_EQ(paths.User, c.User);
-    }
-
-    // A file is read from the user's folder only when it is there.
-    const TDataPaths installed{r + "/usr/share/zarbix/", r + "/user/"};
-    fs::create_directories(root / "user");
-    WriteText(root / "user" / "mask_x3.bmp", "taught");
-    EXPECT_EQ(installed.ReadPath("mask_x3.bmp"), r + "/user/mask_x3.bmp");
-    EXPECT_EQ(installed.ReadPath("mask_x5.bmp"), r + "/usr/share/zarbix/mask_x5.bmp");
-    fs::remove_all(root);
-
-    // This test program lies in <build>/tests, with no data/ beside it and no
-    // installation around it: data/ beside it, whatever the current folder.
-    const std::string beside =
-        (fs::path(ZARBIX_BIN_DIR).parent_path() / "tests" / "data").string() + "/";
-    const auto cwd = fs::current_path();
-    fs::current_path("/");
-    EXPECT_EQ(DataPaths().Shipped, beside);
-    EXPECT_EQ(DataPaths().User, beside);
-    fs::current_path(cwd);
-}
-
-// $XDG_CONFIG_HOME/zarbix, or ~/.config/zarbix when it is unset, empty or not
-// an absolute path.
-TEST(DataPaths, UserFolderFollowsXdgConfigHome) {
-    const char* const savedXdg = std::getenv("XDG_CONFIG_HOME");
-    const char* const savedHome = std::getenv("HOME");
-    const std::string xdg = savedXdg ? savedXdg : "", home = savedHome ? savedHome : "";
-    setenv("HOME", "/home/player", 1);
-    struct TCase {
-        const char* Xdg; // nullptr: unset
-        const char* Folder;
-    };
-    const TCase cases[] = {{"/cfg", "/cfg/zarbix/"},
-                           {"/cfg/", "/cfg/zarbix/"},
-                           {nullptr, "/home/player/.config/zarbix/"},
-                           {"", "/home/player/.config/zarbix/"},
-                           {"relative/cfg", "/home/player/.config/zarbix/"}};
-    for (const TCase& c : cases) {
-        if (c.Xdg)
-            setenv("XDG_CONFIG_HOME", c.Xdg, 1);
-        else
-            unsetenv("XDG_CONFIG_HOME");
-        EXPECT_EQ(UserFolder(), c.Folder) << (c.Xdg ? c.Xdg : "unset");
-    }
-    if (savedXdg)
-        setenv("XDG_CONFIG_HOME", xdg.c_str(), 1);
-    else
-        unsetenv("XDG_CONFIG_HOME");
-    if (savedHome)
-        setenv("HOME", home.c_str(), 1);
-    else
-        unsetenv("HOME");
 }

@@ -204,7 +204,7 @@ TExternalProgram::~TExternalProgram() {
 bool TExternalProgram::Start(const QString& Program, const QStringList& Args) {
     Process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     Process.start(Program, Args);
-    return Process.waitForStarted(10000);
+    return Process.waitForStarted(HangMs);
 }
 
 unsigned long TExternalProgram::FindWindow(int TimeoutMs) {

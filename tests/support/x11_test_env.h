@@ -15,15 +15,21 @@
 
 namespace X11Test {
 
+// How long a wait below goes on by default. The waits are for a state (a
+// window shown, a click seen, a program ended); this limit only ends a test
+// whose state never comes, and is long enough that a machine busy with other
+// work never reaches it on the way to a state that does come.
+constexpr int HangMs = 120000;
+
 // Runs xdotool with Args and waits for it while the Qt event loop keeps
 // running, so this process receives the events xdotool sends. True when it
 // exited with code 0 within TimeoutMs (it is killed otherwise). Output, when
 // given, receives its standard output.
-bool Xdo(const QStringList& Args, QString* Output = nullptr, int TimeoutMs = 10000);
+bool Xdo(const QStringList& Args, QString* Output = nullptr, int TimeoutMs = HangMs);
 
 // Processes events until Pred holds or Ms milliseconds have passed; Pred's
 // last answer.
-bool WaitUntil(const std::function<bool()>& Pred, int Ms = 5000);
+bool WaitUntil(const std::function<bool()>& Pred, int Ms = HangMs);
 
 // Processes events for Ms milliseconds (for things that must NOT happen).
 void Idle(int Ms);
@@ -44,8 +50,8 @@ std::optional<quint32> WindowOpacity(unsigned long Window);
 // The X window id of the first visible top-level window of process Pid, or
 // whose title matches Name (an xdotool pattern); 0 when none appears within
 // TimeoutMs.
-unsigned long FindWindowByPid(qint64 Pid, int TimeoutMs = 10000);
-unsigned long FindWindowByName(const QString& Name, int TimeoutMs = 10000);
+unsigned long FindWindowByPid(qint64 Pid, int TimeoutMs = HangMs);
+unsigned long FindWindowByName(const QString& Name, int TimeoutMs = HangMs);
 
 // Makes the X server tell every client that a compositing manager runs, the
 // way one says so: this object's window owns the selection _NET_WM_CM_S<n> of
@@ -76,9 +82,9 @@ public:
     // it could not be started.
     bool Start(const QString& Program, const QStringList& Args);
     // Its first visible top-level window (see FindWindowByPid).
-    unsigned long FindWindow(int TimeoutMs = 10000);
+    unsigned long FindWindow(int TimeoutMs = HangMs);
     // Waits (processing events) until it exits; false on timeout.
-    bool WaitForExit(int TimeoutMs = 10000);
+    bool WaitForExit(int TimeoutMs = HangMs);
 
     QProcess Process;
 };

@@ -1,7 +1,7 @@
 // The window program's command line: every bad start is reported in one line
 // naming the value, with exit code 2, before any window opens (these runs have
 // no display at all).
-#include "tests/cli/cli_runner.h"
+#include "tests/support/program_runner.h"
 
 #include <gtest/gtest.h>
 

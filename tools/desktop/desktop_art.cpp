@@ -48,10 +48,12 @@ void Wallpaper(QPainter& P, QRect Area, TRandom& Random) {
 }
 
 // Lines of made-up glyphs, a few strokes each in a 7 x 12 box: text without
-// fonts, the same on every machine.
-void Text(QPainter& P, QRect Area, TRandom& Random, QColor Ink) {
+// fonts, the same on every machine. The lines lie LineHeight apart, or a
+// random height from 15 to 22 pixels.
+void Text(QPainter& P, QRect Area, TRandom& Random, QColor Ink, int LineHeight = 0) {
     P.setPen(QPen(Ink, 1.3));
-    const int lineHeight = Uniform(Random, 15, 22), advance = Uniform(Random, 7, 9);
+    const int lineHeight = LineHeight > 0 ? LineHeight : Uniform(Random, 15, 22);
+    const int advance = Uniform(Random, 7, 9);
     for (int y = Area.top() + 4; y + 12 < Area.bottom(); y += lineHeight) {
         const int length = Uniform(Random, 10, std::max(11, Area.width() / advance - 2));
         for (int i = 0, x = Area.left() + 6; i < length && x + 8 < Area.right();
@@ -213,6 +215,59 @@ QImage DesktopPicture(int Width, int Height, TDesktopKind Kind, unsigned Seed,
         for (const int count : {5, 7, 5, 7}) SquareGrid(p, area, random, taken, count, count);
     Pictures(p, area, random, taken, PictureList);
     return desktop;
+}
+
+QImage PatternPicture(int Width, int Height, TPatternKind Kind, int Pitch, unsigned Seed) {
+    TRandom random(Seed);
+    QImage picture(Width, Height, QImage::Format_RGB32);
+    const QRect area = picture.rect();
+    const QColor light = RandomColor(random, 150, 255), dark = RandomColor(random, 0, 100);
+    QPainter p(&picture);
+    switch (Kind) {
+    case pkStripes: {
+        // Light and dark stripes both ways, their crossings darker still.
+        const int across = Pitch * 5 / 3;
+        picture.fill(light);
+        for (int x = Pitch; x < Width; x += 2 * Pitch) p.fillRect(x, 0, Pitch, Height, dark);
+        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        for (int y = across; y < Height; y += 2 * across)
+            p.fillRect(0, y, Width, across, QColor(96, 96, 96));
+        break;
+    }
+    case pkChecks:
+        picture.fill(light);
+        for (int y = 0; y < Height; y += Pitch)
+            for (int x = (y / Pitch % 2) * Pitch; x < Width; x += 2 * Pitch)
+                p.fillRect(x, y, Pitch, Pitch, dark);
+        break;
+    case pkTable: {
+        // Columns of a few widths, every row ruled, text in every row.
+        picture.fill(Qt::white);
+        p.setPen(QPen(QColor(180, 180, 190), 1));
+        for (int x = 0; x < Width; x += Uniform(random, 50, 120)) p.drawLine(x, 0, x, Height);
+        for (int y = 0; y < Height; y += Pitch) p.drawLine(0, y, Width, y);
+        for (int y = 0; y < Height; y += Pitch)
+            Text(p, QRect(0, y + 1, Width, Pitch - 2), random, QColor(30, 30, 30), Pitch);
+        break;
+    }
+    case pkText:
+        picture.fill(light);
+        Text(p, area, random, dark, Pitch);
+        break;
+    case pkSlots:
+        picture.fill(light);
+        p.setPen(Qt::NoPen);
+        for (int y = 0; y < Height; y += Pitch)
+            for (int x = 0; x < Width; x += Pitch) {
+                const int cell = Pitch * 17 / 18; // gaps as a board's
+                p.fillRect(x, y, cell, cell, dark);
+                p.setBrush(RandomColor(random, 60, 255));
+                p.drawEllipse(
+                    QRect(x, y, cell, cell).adjusted(cell / 8, cell / 8, -cell / 8, -cell / 8));
+            }
+        break;
+    }
+    return picture;
 }
 
 QImage ScaledPicture(const QImage& Picture, double Scale) {

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QRect>
 
+#include <iterator>
 #include <vector>
 
 // What a desktop mostly shows; every kind has windows and text too.
@@ -20,6 +21,25 @@ const char* DesktopKindName(TDesktopKind Kind);
 // them (a grid half covered could show 6 x 6 squares of its own).
 QImage DesktopPicture(int Width, int Height, TDesktopKind Kind, unsigned Seed,
                       const std::vector<QImage>& Pictures = {}, QRect Keep = {});
+
+// Patterns that fill a whole picture with long straight edges at a small
+// pitch, the pictures that give an edge-based finder the most to try: a plaid
+// of stripes, an image editor's transparency checks, a large table, a page of
+// fine text, and square slots with round gems going on in every direction.
+// Pitch is the stripes' width (the crossing ones are 5/3 as high), the
+// checks' side, the table's row height, the text's line height, the slots'.
+enum TPatternKind { pkStripes, pkChecks, pkTable, pkText, pkSlots };
+struct TPatternKindInfo {
+    const char* Name;
+    int Pitch; // a usual pitch: an image editor's checks are 8 pixels, say
+};
+constexpr TPatternKindInfo PatternKinds[] = {
+    {"stripes", 6}, {"checks", 8}, {"table", 20}, {"text", 14}, {"slots", 54}};
+constexpr int PatternKindCount = int(std::size(PatternKinds));
+
+// A Width x Height picture filled with Kind at Pitch pixels, the same for the
+// same Seed.
+QImage PatternPicture(int Width, int Height, TPatternKind Kind, int Pitch, unsigned Seed);
 
 // Picture scaled by Scale with smooth filtering, as a game drawn at another
 // size shows it; the size is rounded to whole pixels.

@@ -1,35 +1,32 @@
 // Runs the built programs for end-to-end tests: arguments passed as they are
-// (no shell), standard input from a string, output and exit code captured.
+// (no shell), standard input from a string, output and exit code captured;
+// optionally under an address-space limit, as `ulimit -v` sets it.
 #pragma once
 
-#include <gtest/gtest.h>
+#include "tests/support/temp_folder.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+// How a run ended: the exit code (-1 when the program did not exit by itself)
+// and what it wrote on standard output and standard error.
 struct TCliRun {
     int Code = -1;
     std::string Out, Err;
 };
 
-inline std::string ReadWholeFile(const std::string& Path) {
-    std::ifstream in(Path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
+// Runs Program of the build's bin/ folder with Args, Input on standard input;
+// AddressSpaceLimit in bytes, 0 for none.
 inline TCliRun RunProgram(const std::string& Program, const std::vector<std::string>& Args,
-                          const std::string& Input = {}) {
-    const std::string base = testing::TempDir() + "zarbix_cli_" + std::to_string(getpid());
-    const std::string in = base + ".in", out = base + ".out", err = base + ".err";
-    std::ofstream(in, std::ios::binary) << Input;
+                          const std::string& Input = {}, size_t AddressSpaceLimit = 0) {
+    const TTempFolder folder("zarbix_run");
+    const std::string in = folder / "in", out = folder / "out", err = folder / "err";
+    WriteText(in, Input);
     std::vector<std::string> argv{std::string(ZARBIX_BIN_DIR "/") + Program};
     argv.insert(argv.end(), Args.begin(), Args.end());
     std::vector<char*> cargv;
@@ -45,17 +42,20 @@ inline TCliRun RunProgram(const std::string& Program, const std::vector<std::str
         dup2(fin, 0);
         dup2(fout, 1);
         dup2(ferr, 2);
+        const rlimit limit{AddressSpaceLimit, AddressSpaceLimit};
+        if (AddressSpaceLimit != 0 && setrlimit(RLIMIT_AS, &limit) != 0) _exit(125);
         execv(cargv[0], cargv.data());
         _exit(127);
     }
     int status = 0;
     if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
         run.Code = WEXITSTATUS(status);
-    run.Out = ReadWholeFile(out);
-    run.Err = ReadWholeFile(err);
+    run.Out = ReadText(out);
+    run.Err = ReadText(err);
     return run;
 }
 
-inline TCliRun RunCli(const std::vector<std::string>& Args, const std::string& Input = {}) {
-    return RunProgram("zarbix-cli", Args, Input);
+inline TCliRun RunCli(const std::vector<std::string>& Args, const std::string& Input = {},
+                      size_t AddressSpaceLimit = 0) {
+    return RunProgram("zarbix-cli", Args, Input, AddressSpaceLimit);
 }

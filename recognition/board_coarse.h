@@ -1,0 +1,77 @@
+// The board finder's second stage: coarse places where a board may lie,
+// from the picture's long straight lines, each within a block or two.
+#pragma once
+
+#include "recognition/board_edges.h"
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+namespace BoardFinding {
+
+// A board on the blocks: the left edge of its first column of cells at Left,
+// the top edge of its first row at Top, the pitch in blocks.
+struct TCoarse {
+    double Left, Top, Pitch;
+};
+
+// The edges along one axis: its straight lines, where they start, and the
+// running counts of its edge blocks that tell a line's sign.
+struct TAxisEdges {
+    const std::vector<TLine>& Lines;
+    const std::vector<uint32_t>& Starts;
+    const TEdgeSums& Sums;
+    bool Upright; // vertical lines, lying at columns
+
+    // Whether a line at Low..High (fractional blocks) spans From..To.
+    bool HasLine(double Low, double High, double From, double To) const {
+        const auto first = std::max(0.0, std::ceil(Low));
+        if (first >= double(Starts.size())) return false;
+        for (size_t i = Starts[size_t(first)]; i < Lines.size() && Lines[i].At <= High; ++i)
+            if (Lines[i].From <= From && Lines[i].To >= To) return true;
+        return false;
+    }
+};
+
+// Places where a board may lie: pairs of long vertical lines a board's side
+// apart give the pitch, a horizontal line across them the top, and the grid's
+// inner lines must be there, its cells' middles clear. Busy pictures give
+// many; BoardEvidence decides. Visit(place) is called for each place in turn;
+// the search stops, and gives false, as soon as Visit gives false.
+bool CoarseBoards(const TLines& Lines, const TEdgeSums& Sums, TFinderWork& Work,
+                  const std::function<bool(const TCoarse&)>& Visit);
+
+// The coarse places already tried. Neighbouring lines of one edge give the
+// same place several times over: a place within a block of a tried one on
+// both axes, at a pitch within 1% of its, is the same place. Places are kept
+// in buckets of whole blocks, so that a look-up reads the 3 x 3 buckets
+// around a place and costs the same however many were tried.
+class TTriedPlaces {
+public:
+    // Whether At is a new place; if so it counts as tried from now on.
+    bool Add(const TCoarse& At) {
+        const auto x = int32_t(std::floor(At.Left)), y = int32_t(std::floor(At.Top));
+        for (int32_t bx = x - 1; bx <= x + 1; ++bx)
+            for (int32_t by = y - 1; by <= y + 1; ++by) {
+                const auto bucket = Buckets.find(Key(bx, by));
+                if (bucket == Buckets.end()) continue;
+                for (const TCoarse& d : bucket->second)
+                    if (std::abs(d.Left - At.Left) <= 1 && std::abs(d.Top - At.Top) <= 1 &&
+                        std::abs(d.Pitch - At.Pitch) < d.Pitch / 100)
+                        return false;
+            }
+        Buckets[Key(x, y)].push_back(At);
+        return true;
+    }
+
+private:
+    static uint64_t Key(int32_t X, int32_t Y) {
+        return (uint64_t(uint32_t(X)) << 32) | uint64_t(uint32_t(Y));
+    }
+    std::unordered_map<uint64_t, std::vector<TCoarse>> Buckets;
+};
+
+} // namespace BoardFinding

@@ -1,0 +1,108 @@
+#include "recognition/board_edges.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <tuple>
+
+namespace BoardFinding {
+
+std::vector<int32_t> BlockGrey(const QImage& Picture, int Width, int Height) {
+    std::vector<int32_t> grey(size_t(Width) * size_t(Height));
+    for (int by = 0; by < Height; ++by) {
+        const QRgb* top = reinterpret_cast<const QRgb*>(Picture.constScanLine(by * Block));
+        const QRgb* bottom = reinterpret_cast<const QRgb*>(Picture.constScanLine(by * Block + 1));
+        int32_t* out = grey.data() + size_t(by) * size_t(Width);
+        for (int bx = 0; bx < Width; ++bx) {
+            int32_t sum = 0;
+            for (const QRgb pixel :
+                 {top[2 * bx], top[2 * bx + 1], bottom[2 * bx], bottom[2 * bx + 1]})
+                sum += int32_t(qRed(pixel)) + qGreen(pixel) + qBlue(pixel);
+            out[bx] = sum;
+        }
+    }
+    return grey;
+}
+
+TEdgeMaps EdgeMaps(const std::vector<int32_t>& Grey, int Width, int Height) {
+    TEdgeMaps maps{Width, Height, std::vector<uint8_t>(Grey.size()),
+                   std::vector<uint8_t>(Grey.size())};
+    for (int y = 1; y + 1 < Height; ++y) {
+        const size_t row = size_t(y) * size_t(Width);
+        const int32_t* above = Grey.data() + row - size_t(Width);
+        const int32_t* here = Grey.data() + row;
+        const int32_t* below = Grey.data() + row + size_t(Width);
+        for (int x = 1; x + 1 < Width; ++x) {
+            maps.Vertical[row + size_t(x)] = std::abs(here[x + 1] - here[x - 1]) >= EdgeStep;
+            maps.Horizontal[row + size_t(x)] = std::abs(below[x] - above[x]) >= EdgeStep;
+        }
+    }
+    return maps;
+}
+
+namespace {
+
+// Collects runs of edge blocks along one line into TLines: a run ends where
+// more than Gap blocks miss the edge, and is kept when it is long enough and
+// at least two thirds of it is edge.
+struct TRun {
+    int Gap = 0;
+    int From = -1, Last = -1, Count = 0;
+
+    void Add(int At, int Position, std::vector<TLine>& Out) {
+        if (From >= 0 && Position - Last - 1 > Gap) Close(At, Out);
+        if (From < 0) From = Position;
+        Last = Position;
+        ++Count;
+    }
+    void Close(int At, std::vector<TLine>& Out) {
+        const int length = Last - From + 1;
+        if (From >= 0 && length >= MinLineLength && 3 * Count >= 2 * length)
+            Out.push_back({At, From, Last});
+        *this = TRun{Gap};
+    }
+};
+
+} // namespace
+
+TLines EdgeLines(const TEdgeMaps& Maps) {
+    const int width = Maps.Width;
+    TLines lines;
+    for (const int gap : MaxLineGaps) {
+        std::vector<TRun> columns(static_cast<size_t>(width), TRun{gap});
+        for (int y = 0; y < Maps.Height; ++y) {
+            const uint8_t* vertical = Maps.Vertical.data() + size_t(y) * size_t(width);
+            const uint8_t* horizontal = Maps.Horizontal.data() + size_t(y) * size_t(width);
+            TRun across{gap};
+            for (int x = 0; x < width; ++x) {
+                if (vertical[x]) columns[size_t(x)].Add(x, y, lines.Vertical);
+                if (horizontal[x]) across.Add(y, x, lines.Horizontal);
+            }
+            across.Close(y, lines.Horizontal);
+        }
+        for (int x = 0; x < width; ++x) columns[size_t(x)].Close(x, lines.Vertical);
+    }
+    // A line found alike with both gaps is kept once.
+    for (std::vector<TLine>* axis : {&lines.Horizontal, &lines.Vertical}) {
+        auto key = [](const TLine& L) { return std::tuple(L.At, L.From, L.To); };
+        std::sort(axis->begin(), axis->end(),
+                  [&](const TLine& A, const TLine& B) { return key(A) < key(B); });
+        axis->erase(std::unique(axis->begin(), axis->end(),
+                                [&](const TLine& A, const TLine& B) { return key(A) == key(B); }),
+                    axis->end());
+    }
+    return lines;
+}
+
+std::vector<uint32_t> LineStarts(const std::vector<TLine>& Lines) {
+    const int end = Lines.empty() ? 0 : Lines.back().At + 1;
+    std::vector<uint32_t> starts(size_t(end) + 1);
+    size_t i = 0;
+    for (int at = 0; at <= end; ++at) {
+        while (i < Lines.size() && Lines[i].At < at) ++i;
+        starts[size_t(at)] = uint32_t(i);
+    }
+    return starts;
+}
+
+} // namespace BoardFinding

@@ -1,0 +1,140 @@
+#include "recognition/board_evidence.h"
+
+#include <algorithm>
+
+namespace BoardFinding {
+
+TEvidence BoardEvidence(const TEdgeSums& Sums, double Left, double Top, double Pitch, bool Beyond) {
+    constexpr double Present = 0.5;
+    const double slack = 0.75 + 0.015 * Pitch, slot = NominalSlot * Pitch;
+    TEvidence evidence;
+    // How strongly a line (upright or lying) at Low..High steps along the
+    // stretch of a cell side starting at Start that no rounded corner reaches.
+    auto contrast = [&](bool Upright, double Low, double High, double Start, int Sign, bool Sharp) {
+        const double from = Start + 0.2 * slot;
+        return Sums.Contrast(Upright, Low, High, from, from + 0.6 * slot, Sign, Sharp);
+    };
+    // A cell's near side lies at its start, its far side anywhere a slot's
+    // width after it.
+    auto nearSide = [&](bool Upright, double Start, double Along, int Sign) {
+        return contrast(Upright, Start - slack, Start + slack, Along, Sign, false);
+    };
+    auto farSide = [&](bool Upright, double Start, double Along, int Sign) {
+        return contrast(Upright, Start + MinSlot * Pitch - slack, Start + MaxSlot * Pitch, Along,
+                        Sign, false);
+    };
+    // Inside the grid every cell's near sides step one way and its far sides
+    // the other (a cell is darker or lighter than the gaps around it), which
+    // tells cells from the gaps between them; the grid's outer sides meet
+    // whatever lies around it and may step either way.
+    // Both ways at once, each cell side's steps read once; as soon as
+    // neither way can show enough sides any more the grid is given up.
+    constexpr int AllSides = 4 * BoardSize * BoardSize, Missable = AllSides / 6;
+    struct TWay {
+        int Sign, Sides = 0;
+        double Strength = 0;
+    } ways[] = {{1}, {-1}};
+    int looked = 0;
+    for (const bool upright : {true, false}) {
+        const double first = upright ? Left : Top, other = upright ? Top : Left;
+        for (int k = 0; k < BoardSize; ++k)
+            for (int r = 0; r < BoardSize; ++r) {
+                const double start = first + k * Pitch, from = other + r * Pitch + 0.2 * slot;
+                const TEdgeSums::TSteps near =
+                    Sums.Steps(upright, start - slack, start + slack, from, from + 0.6 * slot);
+                const TEdgeSums::TSteps far =
+                    Sums.Steps(upright, start + MinSlot * Pitch - slack, start + MaxSlot * Pitch,
+                               from, from + 0.6 * slot);
+                for (TWay& way : ways) {
+                    const bool rising = way.Sign > 0;
+                    const double into = k == 0   ? near.Either()
+                                        : rising ? near.Rising
+                                                 : near.Falling;
+                    const double out = k == BoardSize - 1 ? far.Either()
+                                       : rising           ? far.Falling
+                                                          : far.Rising;
+                    for (const double c : {into, out}) {
+                        way.Strength += c;
+                        way.Sides += c >= Present;
+                    }
+                }
+                looked += 2;
+                if (looked - ways[0].Sides > Missable && looked - ways[1].Sides > Missable) {
+                    evidence.Sides = std::max(ways[0].Sides, ways[1].Sides);
+                    evidence.Read = looked;
+                    return evidence;
+                }
+            }
+    }
+    for (const TWay& way : ways)
+        if (way.Strength > evidence.Strength) {
+            evidence.Sides = way.Sides;
+            evidence.Strength = way.Strength;
+            evidence.Polarity = way.Sign;
+        }
+    evidence.Read = looked;
+    if (evidence.Sides < 4 * BoardSize * BoardSize * 5 / 6) return evidence;
+    // The middles of the cells, and the cells and lines past the ends.
+    evidence.Read += AllSides / 2 + (Beyond ? 8 * (2 * BoardSize - 1) : 0);
+    const int polarity = evidence.Polarity;
+    // A cell of a seventh column (or row) past the grid: the grid's lines
+    // across go on along it, both its sides stepping as the grid's cells do.
+    // (A window's edge beside a board is one line, not six pairs at the pitch.)
+    auto isCell = [&](bool Upright, double Start, double Along) {
+        return nearSide(!Upright, Along, Start, polarity) >= Present &&
+               farSide(!Upright, Along, Start, -polarity) >= Present;
+    };
+    for (const bool upright : {true, false}) {
+        const double first = upright ? Left : Top, other = upright ? Top : Left;
+        int lines = 0;
+        for (int k = 0; k < BoardSize; ++k) {
+            int along = 0;
+            for (int r = 0; r < BoardSize; ++r) {
+                const double start = first + k * Pitch;
+                along += contrast(upright, start + 0.4 * Pitch, start + 0.5 * Pitch,
+                                  other + r * Pitch, 0, true) >= Present;
+            }
+            evidence.Middles += along;
+            lines += along >= BoardSize - 1;
+        }
+        evidence.MiddleLines = std::max(evidence.MiddleLines, lines);
+        // The cells of a seventh column (or row) before and after the grid.
+        if (!Beyond) continue;
+        for (const double start : {first - Pitch, first + BoardSize * Pitch}) {
+            int found = 0, goingOn = 0;
+            for (int r = 0; r < BoardSize; ++r) found += isCell(upright, start, other + r * Pitch);
+            for (int r = 1; r < BoardSize; ++r)
+                goingOn += nearSide(!upright, other + r * Pitch, start, polarity) >= Present ||
+                           farSide(!upright, other + (r - 1) * Pitch, start, -polarity) >= Present;
+            evidence.Beyond = std::max(evidence.Beyond, found);
+            evidence.GoingOn = std::max(evidence.GoingOn, goingOn);
+        }
+    }
+    return evidence;
+}
+
+std::optional<std::pair<TCoarse, TEvidence>> ConfirmBoard(const TEdgeSums& Sums,
+                                                          const TCoarse& Coarse, int64_t& Read) {
+    std::optional<std::pair<TCoarse, TEvidence>> best;
+    auto tryAt = [&](const TCoarse& At) {
+        const TEvidence evidence = BoardEvidence(Sums, At.Left, At.Top, At.Pitch, false);
+        Read += evidence.Read;
+        if (evidence.IsGrid() && (!best || evidence.Strength > best->second.Strength))
+            best = std::pair(At, evidence);
+    };
+    // Every second place first, then the neighbours of the best one.
+    for (const double scale : {0.98, 1.0, 1.02})
+        for (const int dx : {-2, 0, 2})
+            for (const int dy : {-2, 0, 2})
+                tryAt({Coarse.Left + dx, Coarse.Top + dy, Coarse.Pitch * scale});
+    if (!best) return best;
+    const TCoarse centre = best->first;
+    for (const double scale : {0.99, 1.0, 1.01})
+        for (const int dx : {-1, 0, 1})
+            for (const int dy : {-1, 0, 1})
+                if (dx || dy || scale != 1.0)
+                    tryAt({centre.Left + dx, centre.Top + dy, centre.Pitch * scale});
+    return best;
+}
+
+} // namespace BoardFinding

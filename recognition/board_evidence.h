@@ -1,0 +1,52 @@
+// The board finder's third stage: how a 6 x 6 grid at a place shows on the
+// picture's edges, and the best grid near a coarse place.
+#pragma once
+
+#include "recognition/board_coarse.h"
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+namespace BoardFinding {
+
+// How a 6 x 6 grid of cells whose first cell's near sides lie at (Left, Top)
+// with the given pitch (in blocks) shows on the picture: of the 144 cell sides
+// (each cell's left, right, top and bottom) how many are straight edges; of the
+// 72 stretches of line through the cells' middles how many are, and of the
+// six whole lines through them on one axis how many (a finer grid or a table's
+// rows show whole, a gem's straight outline in its own cell only); whether the
+// grid goes on past one of its four ends: the most cells of a seventh column or row
+// found there, a cell counting when all four of its sides show as the grid's
+// cells do (a window's edge beside a board shows one side only); and the most
+// of the five lines between the grid's rows (or columns) that go on there, a
+// line counting when either cell side along it shows.
+struct TEvidence {
+    int Sides = 0, Middles = 0, MiddleLines = 0, Beyond = 0, GoingOn = 0;
+    double Strength = 0;
+    int Polarity = 1; // the sign of the step into a cell
+    int Read = 0;     // cell sides and stretches of line read to tell all this
+
+    // Cells of one size at one pitch, 6 x 6 of them.
+    bool IsGrid() const {
+        constexpr int AllSides = 4 * BoardSize * BoardSize;
+        return Sides >= AllSides - AllSides / 6 && Middles < AllSides / 3 &&
+               MiddleLines < BoardSize / 2 + 1;
+    }
+    // ... that do not go on: for pitches measured to a fraction of a pixel.
+    // Content beside a board may line up with two or three of its lines, a
+    // grid going on with most of them.
+    bool IsBoard() const { return IsGrid() && Beyond <= 2 && GoingOn <= 3; }
+};
+
+// The evidence of the grid at (Left, Top) with Pitch, in blocks; whether it
+// goes on past its ends is looked at only when Beyond.
+TEvidence BoardEvidence(const TEdgeSums& Sums, double Left, double Top, double Pitch,
+                        bool Beyond = true);
+
+// The best grid near a coarse place: corners within two blocks, pitch within 2%.
+// Read counts the cell sides read.
+std::optional<std::pair<TCoarse, TEvidence>> ConfirmBoard(const TEdgeSums& Sums,
+                                                          const TCoarse& Coarse, int64_t& Read);
+
+} // namespace BoardFinding

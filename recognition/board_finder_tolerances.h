@@ -1,0 +1,70 @@
+// The board finder's tolerances and bounds, in one place, each with why it
+// has its value. Distances are in blocks of 2 x 2 pixels unless said.
+#pragma once
+
+#include "graphics/board_geometry.h"
+#include "recognition/board_finder.h"
+
+#include <cstdint>
+
+namespace BoardFinding {
+
+// The coarse search works on blocks of 2 x 2 pixels, whose grey is the sum of
+// their 12 colour channels.
+constexpr int Block = 2;
+// A block is on an edge when the grey two blocks apart differs by this much:
+// a step of about 10 in the channel sum, four noise deviations of a grab.
+constexpr int EdgeStep = 40;
+// An edge line may miss this many blocks: the gap between two cells and the
+// rounded corners on both sides of it, at the largest scale. Lines are also
+// collected with a short gap, so that a board's line is not lost in a run
+// joined to sparse things beside it (text, scattered gems).
+constexpr int MaxLineGaps[] = {4, 14};
+// The shortest edge line kept, in blocks: a little below the side of the
+// smallest board, which loses its rounded corners.
+constexpr int MinLineLength = int(MinBoardScale * RecogAreaSize / Block * 0.75);
+// Side of the recognition area in pitches, and a cell's share of a pitch.
+constexpr double SidePitches = double(RecogAreaSize) / CellPitch;
+constexpr double CellShare = double(CellPictureSize) / CellPitch;
+// What a game shows of a cell (a slot, a tile) may be a little narrower than
+// the recognition cell, the gap between two a little wider: the far side of a
+// cell is looked for from MinSlot to MaxSlot pitches after its near side. The
+// recognition cell lies centred on it.
+constexpr double MinSlot = 0.75, MaxSlot = 0.96;
+constexpr double NominalSlot = 0.9;
+// The pitch of the cells' sides is measured to a few tenths of a pixel; one
+// this near ours is taken as ours (a board drawn at 0.5% off our size is one
+// pixel off at its far cell).
+constexpr double OurPitchSlack = 0.3;
+// The most work one search does, whatever the picture holds; a picture that
+// needs more gives no board. Desktops of windows, text, photographs, tables and
+// grids at 3840 x 2160 take up to about 50000 pairs, 150 places and 20 grids;
+// each bound leaves a few times that, and at most about 50 ms of work.
+constexpr int64_t MaxPairs = 300000;      // about 0.15 us each
+constexpr int64_t MaxSidesRead = 4000000; // about 20 ns each
+constexpr int64_t MaxGrids = 40;          // about 1 ms each
+
+// The middle of a cell, in pitches after its near side: clear of the near
+// side and of the far side (MinSlot) with their slack at every pitch.
+constexpr double MiddleFrom = 0.3, MiddleTo = 0.6;
+// The share of a grid's inner line, along the whole board, that steps one
+// way: a cell side steps along most of the cell, less its rounded corners,
+// and not across the gaps between the cells.
+constexpr double InnerLineSign = 0.25;
+// The share of a straight edge through a cell's middle, along the whole
+// board, from which a grid's cells count as crossed.
+constexpr double MiddleLineSign = 0.5;
+
+// Tolerance, in blocks, of an edge's place at a pitch of Pitch blocks.
+inline double Slack(double Pitch) {
+    return 1 + 0.03 * Pitch;
+}
+
+// How much the picture changes along each line across a band: Profile[i] is
+// the sum, over the band, of the grey steps along line Start + i (columns
+// when Columns, else rows), each step counting at most ProfileStep. The gaps
+// between a board's cells are lines of one colour that run across the whole
+// board, so they change least; lines through the cells cross gems and gaps.
+constexpr int32_t ProfileStep = 120;
+
+} // namespace BoardFinding
