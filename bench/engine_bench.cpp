@@ -106,7 +106,7 @@ void Search(benchmark::State& State, TMoveKinds Kinds) {
     config.Points = TPoints{10, 10, 10, 20, 200};
     for (auto _ : State) {
         TResultTree tree;
-        tree.GetConfig = [&config] { return config; };
+        tree.SetConfig(config);
         tree.RestartSearch(board, int32_t(State.range(0)));
         State.counters["results"] = tree.ResultCount();
         State.counters["evaluations"] = double(tree.Evaluations);

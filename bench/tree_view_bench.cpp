@@ -41,12 +41,10 @@ struct TTreeWindow {
     TBoardCells Board = LoadBoard();
 
     TTreeWindow() {
-        Tree.GetConfig = [] {
-            TSearchConfig config;
-            config.Combos = 0x1F;
-            config.Points = {10, 10, 10, 20, 200};
-            return config;
-        };
+        TSearchConfig config;
+        config.Combos = 0x1F;
+        config.Points = {10, 10, 10, 20, 200};
+        Tree.SetConfig(config);
         SetupResultTreeView(View, Model, Graphics);
         View.resize(282, 289);
         View.show();

@@ -33,8 +33,8 @@ TBoardCells LoadBoard(const char* Name) {
 TFormMain& Window() {
     static TFormMain* form = [] {
         auto* f = new TFormMain(ZARBIX_SOURCE_DIR "/data");
-        f->FOptions->SetCombos(0x1F);
-        f->FOptions->MemoryLimit = 4096;
+        f->Session().Options().SetCombos(0x1F);
+        f->Session().Options().MemoryLimit = 4096;
         f->show();
         return f;
     }();
@@ -63,19 +63,19 @@ template <class TDone> double LongestWait(TDone Done) {
 
 void BM_EventLoopWaitDuringSearch(benchmark::State& State) {
     TFormMain& form = Window();
-    form.FOptions->SetLevel(int32_t(State.range(0)));
+    form.Session().Options().SetLevel(int32_t(State.range(0)));
     const TBoardCells board = LoadBoard("full-a.txt");
     for (auto _ : State) {
         form.ShowCapturedBoard(board);
         State.SetIterationTime(LongestWait([&] { return !form.SearchRunning(); }));
     }
-    State.counters["results"] = double(form.FTree.ResultCount());
+    State.counters["results"] = double(form.Session().Tree().ResultCount());
 }
 BENCHMARK(BM_EventLoopWaitDuringSearch)->Arg(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_CancelToIdle(benchmark::State& State) {
     TFormMain& form = Window();
-    form.FOptions->SetLevel(int32_t(State.range(0)));
+    form.Session().Options().SetLevel(int32_t(State.range(0)));
     const TBoardCells board = LoadBoard("full-a.txt");
     for (auto _ : State) {
         form.ShowCapturedBoard(board);

@@ -59,8 +59,7 @@ void TCaptureController::SetBoard(const TBoardCells& Cells) {
 }
 
 void TCaptureController::RestartSearch() {
-    const TSearchConfig config = FTree.GetConfig ? FTree.GetConfig() : TSearchConfig{};
-    FSearch.Start(FTable.Cells, FOptions.Level, config, MemoryLimitBytes(FOptions.MemoryLimit), 0);
+    FSearch.Start(FTable.Cells, FOptions.Level, FTree.Config(), MemoryLimitBytes(FOptions.MemoryLimit), 0);
 }
 
 bool TCaptureController::SearchCapturePoint(const QRect& Area, const TPointSearchHooks& Hooks) {

@@ -68,7 +68,8 @@ public:
     // Makes Cells the board.
     void SetBoard(const TBoardCells& Cells);
     // Clears the tree and searches the board to the set depth in the
-    // background, on every core, within the settings' memory limit.
+    // background with the tree's settings, on every core, within the
+    // settings' memory limit.
     void RestartSearch();
     // The background search: its progress, its end, and its cancel.
     TSearchRunner& Search() { return FSearch; }

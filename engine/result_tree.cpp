@@ -69,10 +69,6 @@ std::string_view TResultTree::Caption(TNodeRef Node) const {
                                                  : std::string_view(ResultCaption);
 }
 
-void TResultTree::RefreshConfig() {
-    if (GetConfig) FConfig = GetConfig();
-}
-
 void TResultTree::Clear() {
     RootCount = 0;
     FNodes.Clear();
@@ -113,7 +109,6 @@ void TResultTree::RestartSearch(const TBoardCells& Cells, int32_t Level) {
 
 void TResultTree::SearchMoves(TNodeRef Parent, const TBoardCells& Cells, bool PlayerTurn,
                               int32_t Depth) {
-    RefreshConfig();
     TFiler filer;
     Search(filer, Parent, Cells, PlayerTurn, Depth);
     Absorb(filer);

@@ -69,8 +69,10 @@ public:
     // Nodes added without a parent since the last clear.
     int32_t RootCount = 0;
     TTreeListener Listener;
-    // Source of the settings a search reads; the defaults apply when unbound.
-    std::function<TSearchConfig()> GetConfig;
+    // The settings RestartSearch and an expansion search with; the defaults
+    // until set. BuildTree takes its own.
+    void SetConfig(const TSearchConfig& Config) { FConfig = Config; }
+    const TSearchConfig& Config() const { return FConfig; }
     // Called by RestartSearch after clearing, to hide the move markers.
     std::function<void()> OnHideMarkers;
     // Candidates resolved by all searches since construction.
@@ -97,19 +99,19 @@ public:
     // Clears, hides the markers and searches Cells to Level levels, the user to move.
     void RestartSearch(const TBoardCells& Cells, int32_t Level);
     // Clears this tree and files Cells's search to Level levels with Config, on
-    // Control.Threads threads. Calls neither Listener, OnHideMarkers nor
-    // GetConfig, so it may run on any thread on a tree no view is bound to. The
-    // finished tree is node for node, in the same order, the tree RestartSearch
-    // gives for the same board, level and settings. A cut or cancelled tree is
-    // complete above the level at which it stopped; on that level each node has
-    // either all its results or still its placeholder. Memory running out
-    // cuts the tree as the byte limit does; no std::bad_alloc leaves it.
-    // Resets Control's counters; a Cancel already set makes it return with an
-    // empty tree.
+    // Control.Threads threads, and keeps Config as this tree's settings. Calls
+    // neither Listener nor OnHideMarkers, so it may run on any thread on a
+    // tree no view is bound to. The finished tree is node for node, in the
+    // same order, the tree RestartSearch gives for the same board, level and
+    // settings. A cut or cancelled tree is complete above the level at which
+    // it stopped; on that level each node has either all its results or still
+    // its placeholder. Memory running out cuts the tree as the byte limit
+    // does; no std::bad_alloc leaves it. Resets Control's counters; a Cancel
+    // already set makes it return with an empty tree.
     TSearchOutcome BuildTree(const TBoardCells& Cells, int32_t Level, const TSearchConfig& Config,
                              TSearchControl& Control);
     // Takes Other's nodes and its count of evaluations (Other is left empty),
-    // keeping this tree's Listener, GetConfig and OnHideMarkers; tells Listener
+    // keeping this tree's Listener, settings and OnHideMarkers; tells Listener
     // BeginReset and EndReset around it.
     void Adopt(TResultTree& Other);
     // Files the results of Cells under Parent and, down to Depth levels, below them.
@@ -164,7 +166,6 @@ private:
     void AddPlaceholder(TFiler& F, TNodeRef Node);
     void TreeViewAddition(TNodeRef Node);
     void RemoveChildren(TNodeRef Node);
-    void RefreshConfig();
 
     TNodePool FNodes;
     uint32_t FPlaceholders = 0;

@@ -84,7 +84,7 @@ QFont TFormMain::WindowFont() {
     return font;
 }
 
-TFormMain::TFormMain(const std::string& DataDir) : FPaths(DataPaths(DataDir)) {
+TFormMain::TFormMain(const std::string& DataDir) {
     setFont(WindowFont());
     setAttribute(Qt::WA_AlwaysShowToolTips);
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
@@ -95,37 +95,30 @@ TFormMain::TFormMain(const std::string& DataDir) : FPaths(DataPaths(DataDir)) {
     FHotKey->Register();
     QObject::connect(FHotKey.get(), &THotKey::Activated, this, [this] { WMHotKey(); });
 
-    // The board is a member and starts empty; the pictures report a
-    // failed load once, and the window opens all the same.
-    FGraphics = std::make_unique<TzbxGraphics>(FPaths, [](const std::string& Message) {
+    // The game; a picture that fails to load is reported once, and the window
+    // opens all the same.
+    FSession = std::make_unique<TGameSession>(DataDir, [](const std::string& Message) {
         QMessageBox::critical(nullptr, QCoreApplication::applicationName(),
                               QString::fromStdString(Message));
     });
 
     CreateControls();
-    FTreeModel = std::make_unique<TResultTreeModel>(FTree);
-    SetupResultTreeView(*TreeView, *FTreeModel, *FGraphics);
+    FTreeModel = std::make_unique<TResultTreeModel>(FSession->Tree());
+    SetupResultTreeView(*TreeView, *FTreeModel, Graphics());
     CreateTreeControls();
     CreateCellMenu();
     CreateTeachItem();
 
     // The settings show their stored values in the controls.
-    FOptions = std::make_unique<TzbxOptions>(FPaths);
     BindSettings();
-    FOptions->Load();
-    FGraphics->FOptions = FOptions.get();
+    FSession->LoadSettings();
 
     // Both markers show the aim picture.
-    ImageP1->SetPicture(FGraphics->FAim);
-    ImageP2->SetPicture(FGraphics->FAim);
+    ImageP1->SetPicture(Graphics().FAim);
+    ImageP2->SetPicture(Graphics().FAim);
 
-    // The recogniser.
-    FRecognition = std::make_unique<TzbxRecognition>();
-    ConfigureRecognition(*FRecognition, *FOptions, MasksOf(*FGraphics));
-    FCapture = std::make_unique<TCaptureController>(FTable, FTree, *FOptions, *FRecognition,
-                                                    CreateScreenGrabber());
     BindSearch();
-    FRecognition->OnDebugText = [this](int X, int Y, const std::string& Text) {
+    FSession->Recognition().OnDebugText = [this](int X, int Y, const std::string& Text) {
         if (!FDebug) return;
         QPainter painter(&Image->Canvas);
         painter.setFont(font());
@@ -134,18 +127,15 @@ TFormMain::TFormMain(const std::string& DataDir) : FPaths(DataPaths(DataDir)) {
         Image->update();
     };
 
-    // The tree searches with the settings as they are when it starts.
-    FTree.GetConfig = [this] { return MakeSearchConfig(*FOptions); };
-
     // The caption; the place is taken once the frame is known (showEvent).
     UpdateCaption();
 
     // The weights' icons.
-    ImageRed->SetPicture(FGraphics->FSmallRed);
-    ImageBlue->SetPicture(FGraphics->FSmallBlue);
-    ImageGreen->SetPicture(FGraphics->FSmallGreen);
-    ImageSkull->SetPicture(FGraphics->FSmallSkull);
-    ImageTurn->SetPicture(FGraphics->FSmallTurn);
+    ImageRed->SetPicture(Graphics().FSmallRed);
+    ImageBlue->SetPicture(Graphics().FSmallBlue);
+    ImageGreen->SetPicture(Graphics().FSmallGreen);
+    ImageSkull->SetPicture(Graphics().FSmallSkull);
+    ImageTurn->SetPicture(Graphics().FSmallTurn);
 
     SetCapturing(false);
 }
@@ -269,17 +259,17 @@ void TFormMain::BindSettings() {
     for (int i = 0; i < 6; ++i)
         QObject::connect(edits[i], &QSpinBox::valueChanged, this,
                          [this, setter = setters[i]](int Value) {
-                             if (!FOptions->Updating) (FOptions.get()->*setter)(Value);
+                             if (!Options().Updating) (Options().*setter)(Value);
                          });
-    FOptions->Listener.SetSpinValue = [edits](TSpinEdit Edit, int32_t Value) {
+    Options().Listener.SetSpinValue = [edits](TSpinEdit Edit, int32_t Value) {
         edits[int(Edit)]->setValue(Value);
     };
-    FOptions->Listener.CombosChanged = [this](TMoveKinds Value) {
+    Options().Listener.CombosChanged = [this](TMoveKinds Value) {
         for (int i = 0; i < MoveKindCount; ++i)
             ButtonCombos->SetImageIndex(
                 i, ItemImage(ComboOffImages[i], HasMoveKind(Value, TMoveKind(i))));
     };
-    FOptions->Listener.DisplayChanged = [this](TShowItems Value) {
+    Options().Listener.DisplayChanged = [this](TShowItems Value) {
         for (int i = 0; i < TButtonGroup::ButtonCount; ++i)
             ButtonSpells->SetImageIndex(
                 i, ItemImage(SpellOffImages[i], HasShowItem(Value, TShowItem(i))));
@@ -361,36 +351,32 @@ void TFormMain::ButtonCombosButtonClicked(int Index) {
     const int picture = ButtonCombos->ImageIndex(Index);
     if (picture < PressedOffset) {
         ButtonCombos->SetImageIndex(Index, picture + PressedOffset);
-        FOptions->SetCombos(FOptions->Combos | element);
+        Options().SetCombos(Options().Combos | element);
     } else {
         ButtonCombos->SetImageIndex(Index, picture - PressedOffset);
-        FOptions->SetCombos(FOptions->Combos & TMoveKinds(~element));
+        Options().SetCombos(Options().Combos & TMoveKinds(~element));
     }
-    if (HoldsPosition()) RestartSearch();
+    if (FSession->HoldsPosition()) RestartSearch();
 }
 
 void TFormMain::ButtonSpellsButtonClicked(int Index) {
     const TShowItems element = ShowItemBit(TShowItem(ButtonSpells->Caption(Index).toInt()));
-    FOptions->SetDisplay(FOptions->Display ^ element);
+    Options().SetDisplay(Options().Display ^ element);
     // Rows are drawn with the counters chosen now; nothing is searched again.
-    if (FTree.NodeCount() > 0) TreeView->viewport()->update();
+    if (FSession->Tree().NodeCount() > 0) TreeView->viewport()->update();
 }
 
 void TFormMain::ButtonSaveClick() {
     std::string error;
-    if (!FOptions->Save(error))
+    if (!Options().Save(error))
         QMessageBox::critical(this, QCoreApplication::applicationName(),
                               QString::fromStdString(error));
-}
-
-bool TFormMain::HoldsPosition() const {
-    return FTable.Cells[CellIndex(BoardSize, BoardSize)].Kind != gkEmpty;
 }
 
 void TFormMain::RestartSearch() {
     StopReplay();
     ShowStatus({});
-    FCapture->RestartSearch();
+    FSession->RestartSearch();
 }
 
 void TFormMain::DrawBoardPicture(const TBoardCells& Cells) {
@@ -398,7 +384,7 @@ void TFormMain::DrawBoardPicture(const TBoardCells& Cells) {
         QPainter painter(&Image->Canvas);
         // The pictures are scaled on a scaled display.
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        FGraphics->DrawBoard(painter, Cells);
+        Graphics().DrawBoard(painter, Cells);
     }
     Image->update();
 }
@@ -409,34 +395,36 @@ void TFormMain::DrawCountersStrip(const TBoardCells& Cells) {
         painter.setFont(font());
         painter.setBrush(palette().color(QPalette::Window));
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        FGraphics->DrawCounters(painter, ImageCurrent->CanvasRect(), Cells);
+        Graphics().DrawCounters(painter, ImageCurrent->CanvasRect(), Cells);
     }
     ImageCurrent->update();
 }
 
 void TFormMain::ShowCapturedBoard(const TBoardCells& Cells) {
     StopReplay();
-    FCapture->SetBoard(Cells);
+    ShowStatus({});
+    FSession->SetBoard(Cells);
     if (!FDebug) {
-        DrawBoardPicture(FTable.Cells);
-        DrawCountersStrip(FTable.Cells);
+        DrawBoardPicture(Table().Cells);
+        DrawCountersStrip(Table().Cells);
     }
-    RestartSearch();
 }
 
-QPoint TFormMain::BottomRightCorner() const {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return pos();
-    const QRect work = screen->availableGeometry();
-    const QSize outer = frameGeometry().size();
-    return {work.width() - outer.width() - 5, work.height() - outer.height() - 5};
+QPoint TFormMain::BottomRightCorner(QSize Frame) const {
+    const QScreen* shown = screen();
+    if (!shown) shown = QGuiApplication::primaryScreen();
+    if (!shown) return pos();
+    const QRect work = shown->availableGeometry();
+    // A frame larger than the work area keeps its top-left corner inside it.
+    return {std::max(work.left(), work.left() + work.width() - Frame.width() - CornerGap),
+            std::max(work.top(), work.top() + work.height() - Frame.height() - CornerGap)};
 }
 
 void TFormMain::showEvent(QShowEvent* Event) {
     QWidget::showEvent(Event);
     if (FPlaced) return;
     FPlaced = true;
-    PlaceFrame(*this, [this] { return BottomRightCorner(); });
+    PlaceFrame(*this, [this](QSize Frame) { return BottomRightCorner(Frame); });
     if (QWindow* window = windowHandle())
         QObject::connect(window, &QWindow::screenChanged, this, [this] { FitCanvasesToScreen(); });
     FitCanvasesToScreen();
@@ -447,9 +435,9 @@ void TFormMain::FitCanvasesToScreen() {
     const bool strip = ImageCurrent->FitCanvasToScreen();
     // The board drawn afresh at the new scale, unless a replay or the debug
     // numbers are on the picture.
-    if (FDebug || Timer->isActive() || !HoldsPosition()) return;
-    if (board) DrawBoardPicture(FTable.Cells);
-    if (strip) DrawCountersStrip(FTable.Cells);
+    if (FDebug || Timer->isActive() || !FSession->HoldsPosition()) return;
+    if (board) DrawBoardPicture(Table().Cells);
+    if (strip) DrawCountersStrip(Table().Cells);
 }
 
 void TFormMain::closeEvent(QCloseEvent* Event) {

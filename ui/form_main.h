@@ -1,15 +1,14 @@
 // The main window: the board picture, the capture button, the result tree and
-// the settings controls. It owns the board, the pictures, the settings, the
-// recogniser and the result tree for the program's whole life, and drives the
-// capture road over them; every handler
-// runs on the one user-interface thread, while a search runs on worker
-// threads and hands its tree over when it is done.
+// the settings controls. The game itself (board, tree, settings, pictures,
+// recogniser, capture and search) is its session's: the window asks the
+// session and shows what it answers. Every handler runs on the one
+// user-interface thread, while a search runs on worker threads and hands its
+// tree over when it is done.
 #pragma once
 
 #include "capture/capture_controller.h"
 #include "engine/result_tree.h"
-#include "engine/table.h"
-#include "settings/paths.h"
+#include "session/game_session.h"
 #include "ui/image_list.h"
 
 #include <QFont>
@@ -51,6 +50,8 @@ public:
     static constexpr int DesignWidth = 750;
     static constexpr int DesignHeight = 346;
     static constexpr double InactiveOpacity = 200.0 / 255.0;
+    // The frame's distance to the work area's right and bottom edges at start.
+    static constexpr int CornerGap = 5;
 
     // The window's font: 11 pixels high like the toolkit's 8-point default it
     // was laid out for, in DejaVu's condensed face, whose Cyrillic captions
@@ -63,17 +64,9 @@ public:
     explicit TFormMain(const std::string& DataDir = {});
     ~TFormMain() override;
 
-    // Where the pictures and settings are read, and saves and teaching write.
-    TDataPaths FPaths;
-    // Owned objects, made in creation order.
-    TTable FTable;
-    std::unique_ptr<TzbxGraphics> FGraphics;
-    std::unique_ptr<TzbxOptions> FOptions;
-    std::unique_ptr<TzbxRecognition> FRecognition;
-    TResultTree FTree;
-    // The capture road over the objects above.
-    std::unique_ptr<TCaptureController> FCapture;
-    // The tree view's model over FTree.
+    // The game the window shows.
+    TGameSession& Session() { return *FSession; }
+    // The tree view's model over the session's tree.
     std::unique_ptr<TResultTreeModel> FTreeModel;
     bool FDebug = false;
     bool Capturing = false;
@@ -124,7 +117,6 @@ public:
     // The replay of the selected result (form_main_replay.cpp).
     void ButtonShowComboClick();
     void ShowMove();
-    void OnShowStep(TTable& Sender);
     void TimerTimer();
     // Ends a running replay and draws the window's board again in its place,
     // as the board or the tree is about to change.
@@ -169,11 +161,9 @@ public:
     // One line under the settings: the search's progress, a cut tree, or
     // what a capture found; empty clears it.
     void ShowStatus(const QString& Text);
-    // Where the window's frame goes: 5 pixels from the right and bottom of the
-    // work area (its width and height, as at start-up).
-    QPoint BottomRightCorner() const;
-    // True while the window's board holds a position (cell (6, 6) not empty).
-    bool HoldsPosition() const;
+    // Where the window's frame of size Frame goes: CornerGap pixels from the
+    // right and bottom of the work area of the window's screen.
+    QPoint BottomRightCorner(QSize Frame) const;
 
     // Where the confirmation of a found capture point appears (screen pixels).
     QPoint ConfirmationCorner() const;
@@ -232,11 +222,16 @@ private:
     void CreateTeachItem();
     // The selected node when it owns a record; NoNode otherwise.
     TNodeRef SelectedResult() const;
-    // The position in which Node's move is made: the window's board for a
-    // root result, its parent's board otherwise.
-    TBoardCells MovePosition(TNodeRef Node) const;
+    // Words a capture's report: its notes in a line, red for a failure.
+    void ShowCaptureReport(const TCaptureReport& Report);
     void PlaceMarker(TPictureBox* Marker, TCellPos Pos);
 
+    // Shorthands for the session's parts the window's controls show.
+    TzbxGraphics& Graphics() { return FSession->Graphics(); }
+    TzbxOptions& Options() { return FSession->Options(); }
+    const TTable& Table() const { return FSession->Table(); }
+
+    std::unique_ptr<TGameSession> FSession;
     std::unique_ptr<THotKey> FHotKey;
     std::vector<TAnchor> FAnchors;
     bool FClosing = false;

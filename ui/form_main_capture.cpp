@@ -86,34 +86,46 @@ void TFormMain::Capture(bool Locate) {
         hooks.ConcealOwnBoard = [this](bool Conceal) { ConcealBoardPicture(Conceal); };
     else if (isVisible())
         hooks.Hidden.push_back(ToScreenPixels(frameGeometry()));
-    const TCaptureOutcome outcome = FCapture->CaptureBoard(Locate, hooks);
+    const TCaptureReport report = FSession->Capture(Locate, hooks);
     FReadingBoard = false;
     if (FClosing) return;
+    ShowCaptureReport(report);
     // A failed grab, or no board anywhere, keeps the board: neither is an
     // empty board.
-    if (!FCapture->GrabError().isEmpty()) {
-        ShowCaptureNote(FCapture->GrabError(), true);
-    } else if (!outcome.Read) {
-        ShowCaptureNote(QString::fromUtf8("Поле не найдено ни в точке захвата, ни на экране; "
-                                          "осталось прежнее поле"),
-                        true);
-    } else {
-        QStringList note;
-        if (outcome.Found)
-            note << QString::fromUtf8("Поле найдено на экране в %1, %2 (масштаб %3); точка "
-                                      "захвата теперь там, «Сохранить» её запомнит")
-                        .arg(FOptions->CaptureX)
-                        .arg(FOptions->CaptureY)
-                        .arg(outcome.Area.Scale(), 0, 'f', 2);
-        // A board seen but not one gem read: masks of another art or size.
-        if (outcome.Found && IsBoardEmpty(FRecognition->RecognizedCells, false))
-            note << QString::fromUtf8("Клетки не распознаны: исправьте их правой кнопкой мыши "
-                                      "и обучите распознавание по этому полю");
-        if (outcome.StillMoving)
-            note << QString::fromUtf8("Поле ещё двигалось: показано последнее чтение");
-        ShowCaptureNote(note.join(QStringLiteral(". ")), false);
+    if (report.Outcome.Read) ShowCapturedBoard(report.Cells);
+}
+
+void TFormMain::ShowCaptureReport(const TCaptureReport& Report) {
+    QStringList lines;
+    bool failed = false;
+    for (const TCaptureNote note : Report.Notes) {
+        switch (note) {
+        case TCaptureNote::GrabFailed:
+            lines << Report.GrabError;
+            failed = true;
+            break;
+        case TCaptureNote::NoBoard:
+            lines << QString::fromUtf8("Поле не найдено ни в точке захвата, ни на экране; "
+                                       "осталось прежнее поле");
+            failed = true;
+            break;
+        case TCaptureNote::FoundElsewhere:
+            lines << QString::fromUtf8("Поле найдено на экране в %1, %2 (масштаб %3); точка "
+                                       "захвата теперь там, «Сохранить» её запомнит")
+                         .arg(Report.CaptureX)
+                         .arg(Report.CaptureY)
+                         .arg(Report.Outcome.Area.Scale(), 0, 'f', 2);
+            break;
+        case TCaptureNote::CellsNotRead:
+            lines << QString::fromUtf8("Клетки не распознаны: исправьте их правой кнопкой мыши "
+                                       "и обучите распознавание по этому полю");
+            break;
+        case TCaptureNote::StillMoving:
+            lines << QString::fromUtf8("Поле ещё двигалось: показано последнее чтение");
+            break;
+        }
     }
-    if (outcome.Read) ShowCapturedBoard(FRecognition->RecognizedCells);
+    ShowCaptureNote(lines.join(QStringLiteral(". ")), failed);
 }
 
 void TFormMain::ConcealBoardPicture(bool Conceal) {
@@ -187,14 +199,12 @@ bool TFormMain::SearchCapturePoint() {
     const std::optional<QPoint> placed = CurrentSession() == TSession::Wayland
                                              ? SearchCapturePointOnPicture(hooks)
                                              : SearchCapturePointUnderOverlay(hooks);
-    ShowCaptureNote(FCapture->GrabError(), true);
-    const bool taken = placed && Capturing && FCapture->GrabError().isEmpty() &&
+    const QString grabError = FSession->Controller().GrabError();
+    ShowCaptureNote(grabError, true);
+    const bool taken = placed && Capturing && grabError.isEmpty() &&
                        AskAtTree(QString::fromUtf8("Ни одно положение не подтверждено. Взять "
                                                    "поле там, где оно указано, как есть?"));
-    if (taken) {
-        FOptions->SetCaptureX(placed->x());
-        FOptions->SetCaptureY(placed->y());
-    }
+    if (taken) FSession->SetCapturePoint(placed->x(), placed->y());
 
     EditNewCapture->setChecked(false);
     ButtonRecog->setText(QString::fromUtf8("Захват !"));
@@ -206,7 +216,7 @@ bool TFormMain::SearchCapturePoint() {
 std::optional<QPoint>
 TFormMain::SearchCapturePointUnderOverlay(const TCaptureController::TPointSearchHooks& Hooks) {
     // The user lays the overlay over the game's board (screen pixels).
-    QRect overlay = TCaptureController::OverlayArea(FOptions->CaptureX, FOptions->CaptureY,
+    QRect overlay = TCaptureController::OverlayArea(Options().CaptureX, Options().CaptureY,
                                                     OverlayToFirstCell, TFormCapture::ClientSize);
     const QPoint corner = overlay.topLeft();
     if (FormCapture) {
@@ -215,7 +225,7 @@ TFormMain::SearchCapturePointUnderOverlay(const TCaptureController::TPointSearch
         overlay = FormCapture->ScreenRect();
     }
     SettleScreen();
-    if (FCapture->SearchCapturePoint(overlay, Hooks)) return std::nullopt;
+    if (FSession->Controller().SearchCapturePoint(overlay, Hooks)) return std::nullopt;
     return overlay.topLeft() + QPoint(OverlayToFirstCell, OverlayToFirstCell);
 }
 
@@ -223,7 +233,7 @@ std::optional<QPoint>
 TFormMain::SearchCapturePointOnPicture(const TCaptureController::TPointSearchHooks& Hooks) {
     // The user clicks the board's top-left cell on a picture of the screen.
     const QRect desktop = DesktopScreenRect();
-    const QImage screen = FCapture->GrabArea(desktop);
+    const QImage screen = FSession->Controller().GrabArea(desktop);
     if (screen.isNull()) return std::nullopt;
     TFormCapturePicture picture(screen, this);
     // A cancel meanwhile closes it.
@@ -238,7 +248,7 @@ TFormMain::SearchCapturePointOnPicture(const TCaptureController::TPointSearchHoo
         QSize(RecogAreaSize + CellPictureSize - 1, RecogAreaSize + CellPictureSize - 1));
     const QImage part = CutPicture(screen, desktop.topLeft(),
                                    {area.left(), area.top(), area.right() + 1, area.bottom() + 1});
-    if (FCapture->SearchCapturePoint(part, area, Hooks)) return std::nullopt;
+    if (FSession->Controller().SearchCapturePoint(part, area, Hooks)) return std::nullopt;
     // The click is taken to fall on the middle of the cell.
     return click - QPoint(CellPictureSize / 2, CellPictureSize / 2);
 }
@@ -258,7 +268,7 @@ bool TFormMain::AskAtTree(const QString& Question) {
     box.button(QMessageBox::No)->setText(QStringLiteral("&No"));
     box.setDefaultButton(QMessageBox::Yes);
     PlaceFrame(
-        box, [this] { return ConfirmationCorner(); }, this);
+        box, [this](QSize) { return ConfirmationCorner(); }, this);
     // A cancel meanwhile answers No.
     FConfirmBox = &box;
     const bool confirmed = box.exec() == QMessageBox::Yes && Capturing;

@@ -58,19 +58,20 @@ void TFormMain::ImageMouseDown(QMouseEvent* Event) {
 }
 
 void TFormMain::SetCellCount(QAction* Sender) {
+    if (!FEditCol || !FEditRow) return;
     // The tags are 1, 3 and 5; a board holds no other multiplier.
-    const auto count = MultiplierOf(Sender->data().toInt());
-    if (!FEditCol || !FEditRow || !count) return;
-    FTable.Cells[CellIndex(FEditCol, FEditRow)].Count = *count;
-    RestartSearch();
-    DrawBoardPicture(FTable.Cells);
+    StopReplay();
+    ShowStatus({});
+    if (!FSession->SetCellCount(FEditCol, FEditRow, Sender->data().toInt())) return;
+    DrawBoardPicture(Table().Cells);
 }
 
 void TFormMain::SetGemType(QAction* Sender) {
     if (!FEditCol || !FEditRow) return;
-    FTable.Cells[CellIndex(FEditCol, FEditRow)].Kind = TGemKind(Sender->data().toInt());
-    RestartSearch();
-    DrawBoardPicture(FTable.Cells);
+    StopReplay();
+    ShowStatus({});
+    if (!FSession->SetCellKind(FEditCol, FEditRow, TGemKind(Sender->data().toInt()))) return;
+    DrawBoardPicture(Table().Cells);
 }
 
 void TFormMain::ImageP1MouseDown(TPictureBox* Sender) {

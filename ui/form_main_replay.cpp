@@ -2,7 +2,6 @@
 // every step of its resolution, one snapshot a second on the board picture.
 #include "ui/form_main.h"
 
-#include "engine/replay.h"
 #include "ui/picture_box.h"
 
 #include <QTimer>
@@ -14,11 +13,8 @@ void TFormMain::ButtonShowComboClick() {
 void TFormMain::ShowMove() {
     // The selected result, if any.
     const TNodeRef node = SelectedResult();
-    auto R = FTree.Record(node);
-    if (node == TResultTree::NoNode || !R) return;
-    // The move played again from the position it was found in.
-    Snapshots.clear();
-    ReplayMove(MovePosition(node), *R, [this](TTable& Sender) { OnShowStep(Sender); });
+    if (node == TResultTree::NoNode) return;
+    Snapshots = FSession->ReplaySteps(node);
     // The markers belong to the selected position, not to the replay.
     ImageP1->hide();
     ImageP2->hide();
@@ -31,11 +27,7 @@ void TFormMain::StopReplay() {
     const bool running = Timer->isActive();
     Timer->stop();
     Snapshots.clear();
-    if (running && !FDebug) DrawBoardPicture(FTable.Cells);
-}
-
-void TFormMain::OnShowStep(TTable& Sender) {
-    Snapshots.push_back(Sender.Cells);
+    if (running && !FDebug) DrawBoardPicture(Table().Cells);
 }
 
 void TFormMain::TimerTimer() {

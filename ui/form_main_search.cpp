@@ -8,14 +8,13 @@
 #include <QShortcut>
 
 void TFormMain::BindSearch() {
-    TSearchRunner& search = FCapture->Search();
-    search.OnProgress = [this](const TSearchRunner::TProgress& P) {
+    FSession->OnSearchProgress = [this](const TSearchRunner::TProgress& P) {
         ShowStatus(QString::fromUtf8("Поиск: %1 из %2 ходов, найдено %3")
                        .arg(P.RootDone)
                        .arg(P.RootTotal)
                        .arg(P.Filed));
     };
-    search.OnFinished = [this](const TSearchOutcome& Outcome) {
+    FSession->OnSearchFinished = [this](const TSearchOutcome& Outcome) {
         if (Outcome.End == TSearchEnd::Cut)
             ShowStatus(QString::fromUtf8("Не хватило памяти: дерево обрезано на глубине %1")
                            .arg(Outcome.CutDepth));
@@ -27,13 +26,12 @@ void TFormMain::BindSearch() {
 }
 
 void TFormMain::CancelSearch() {
-    if (!FCapture->Search().Running()) return;
-    FCapture->Search().Cancel();
+    if (!FSession->CancelSearch()) return;
     ShowStatus(QString::fromUtf8("Поиск прерван"));
 }
 
 bool TFormMain::SearchRunning() const {
-    return FCapture->Search().Running();
+    return FSession->SearchRunning();
 }
 
 void TFormMain::ShowStatus(const QString& Text) {

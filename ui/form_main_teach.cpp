@@ -35,17 +35,14 @@ void TFormMain::CreateTeachItem() {
 void TFormMain::TeachRecognition() {
     const QString title = QCoreApplication::applicationName();
     // The last capture and the board as corrected since.
-    if (FCapture->LastGrab().isNull()) {
+    if (!FSession->HasCapture()) {
         QMessageBox::warning(
             this, title, QString::fromUtf8("Нет захваченного поля: сначала нажмите «Захват !»."));
         return;
     }
     TTeachResult taught;
     std::string error;
-    const bool learnt = TeachMasks({{FCapture->LastGrab(), FTable.Cells}},
-                                   {FOptions->GemRect, FOptions->CountRect, FOptions->GemLimit,
-                                    FOptions->CountLimit, MasksOf(*FGraphics)},
-                                   taught, error);
+    const bool learnt = FSession->Learn(taught, error);
     const std::string report = taught.Measured ? TeachReport(taught) : std::string();
     if (!learnt) {
         QMessageBox box(QMessageBox::Warning, title,
@@ -66,18 +63,10 @@ void TFormMain::TeachRecognition() {
     if (ask.exec() != QMessageBox::Yes) return;
 
     // All or nothing into the user's folder; on failure nothing was replaced.
-    if (!InstallTaughtMasks(FPaths, taught, error)) {
+    if (!FSession->InstallTaught(taught, error)) {
         QMessageBox::critical(this, title, QString::fromStdString(error));
         return;
     }
-
-    // The recogniser reads with what was written from now on.
-    for (int m = 0; m < MaskCount; ++m)
-        FGraphics.get()->*MaskField(m) =
-            taught.Masks[size_t(m)].convertToFormat(QImage::Format_RGB32);
-    FOptions->GemLimit = taught.Gem.New;
-    FOptions->CountLimit = taught.Count.New;
-    ConfigureRecognition(*FRecognition, *FOptions, MasksOf(*FGraphics));
 
     // Capture again, so the user sees the result at once.
     Capture(false);

@@ -32,25 +32,19 @@ void TFormMain::CreateTreeControls() {
     QObject::connect(Timer, &QTimer::timeout, this, [this] { TimerTimer(); });
 
     // A new search hides both markers.
-    FTree.OnHideMarkers = [this] {
+    FSession->OnHideMarkers = [this] {
         ImageP1->hide();
         ImageP2->hide();
     };
 }
 
 TNodeRef TFormMain::SelectedResult() const {
-    if (FTree.NodeCount() == 0) return TResultTree::NoNode;
+    const TResultTree& tree = FSession->Tree();
+    if (tree.NodeCount() == 0) return TResultTree::NoNode;
     const QModelIndexList selected = TreeView->selectionModel()->selectedIndexes();
     if (selected.isEmpty()) return TResultTree::NoNode;
     const TNodeRef node = FTreeModel->NodeOf(selected.first());
-    return FTree.Record(node) ? node : TResultTree::NoNode;
-}
-
-TBoardCells TFormMain::MovePosition(TNodeRef Node) const {
-    const TNodeRef parent = FTree.ParentOf(Node);
-    if (parent == TResultTree::NoNode) return FTable.Cells;
-    auto P = FTree.Record(parent);
-    return P ? P->Board : FTable.Cells;
+    return tree.Record(node) ? node : TResultTree::NoNode;
 }
 
 void TFormMain::PlaceMarker(TPictureBox* Marker, TCellPos Pos) {
@@ -61,10 +55,10 @@ void TFormMain::PlaceMarker(TPictureBox* Marker, TCellPos Pos) {
 void TFormMain::TreeViewClick() {
     // Only a selected result counts.
     const TNodeRef node = SelectedResult();
-    auto R = FTree.Record(node);
+    auto R = FSession->Tree().Record(node);
     if (node == TResultTree::NoNode || !R) return;
     // The position before the move and its counters.
-    const TBoardCells position = MovePosition(node);
+    const TBoardCells position = FSession->MovePosition(node);
     DrawBoardPicture(position);
     DrawCountersStrip(position);
     // The move's first cell; the attack and the ritual name none.

@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     // The main window with its objects.
     TFormMain form(a.Data.value_or(""));
     // The capture overlay, hidden until a capture-point search shows it.
-    TFormCapture capture(*form.FGraphics, &form);
+    TFormCapture capture(form.Session().Graphics(), &form);
     form.FormCapture = &capture;
     // The window turns translucent whenever another program is active.
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &form,

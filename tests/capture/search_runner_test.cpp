@@ -59,7 +59,7 @@ protected:
     }
     static uint32_t ReferenceCount(const TBoardCells& Cells, int32_t Level) {
         TResultTree reference;
-        reference.GetConfig = [] { return AllKinds(); };
+        reference.SetConfig(AllKinds());
         reference.RestartSearch(Cells, Level);
         return reference.ResultCount();
     }

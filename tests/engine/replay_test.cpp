@@ -20,11 +20,9 @@ std::vector<TBoardCells> Snapshots(const TBoardCells& Start, const TLogItem& Ite
 // The root result of Kind at Pos1 (Pos2 for a swap) in a one-level search of Start.
 TLogItem FindResult(const TBoardCells& Start, TMoveKind Kind, TCellPos Pos1, TCellPos Pos2) {
     TResultTree tree;
-    tree.GetConfig = [] {
-        TSearchConfig config;
-        config.Combos = AllKinds;
-        return config;
-    };
+    TSearchConfig config;
+    config.Combos = AllKinds;
+    tree.SetConfig(config);
     tree.RestartSearch(Start, 1);
     for (int row = 0; row < tree.ChildCount(TResultTree::NoNode); ++row) {
         auto R = tree.Record(tree.Child(TResultTree::NoNode, row));
@@ -107,11 +105,9 @@ TEST(Replay, CollectsTheMoveThenEveryStepOfItsResolution) {
 // Every result of full boards, whatever its kind, replays to its own board.
 TEST(Replay, EndsOnTheRecordsBoard) {
     TResultTree tree;
-    tree.GetConfig = [] {
-        TSearchConfig config;
-        config.Combos = AllKinds;
-        return config;
-    };
+    TSearchConfig config;
+    config.Combos = AllKinds;
+    tree.SetConfig(config);
     std::mt19937 rng(7);
     int kinds = 0;
     for (int board = 0; board < 4; ++board) {

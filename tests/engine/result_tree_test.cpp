@@ -19,7 +19,7 @@ struct Fixture {
         Config.Combos = Kinds;
         Config.Points = Points;
         Config.RedMajority = Blood;
-        Tree.GetConfig = [this] { return Config; };
+        Tree.SetConfig(Config);
     }
 };
 

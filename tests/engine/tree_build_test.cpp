@@ -39,7 +39,7 @@ TBoardCells RandomStart(unsigned Seed) {
 // The reference: the window's synchronous search.
 void Restart(TResultTree& Tree, const TBoardCells& Cells, int32_t Level,
              const TSearchConfig& Config) {
-    Tree.GetConfig = [Config] { return Config; };
+    Tree.SetConfig(Config);
     Tree.RestartSearch(Cells, Level);
 }
 
@@ -92,7 +92,7 @@ void ExpectConsistentPrefix(const TResultTree& Tree, const TSearchConfig& Config
         return;
     }
     TResultTree fresh;
-    fresh.GetConfig = [Config] { return Config; };
+    fresh.SetConfig(Config);
     fresh.SearchMoves(TResultTree::NoNode, Cells, PlayerTurn, 1);
     ASSERT_EQ(rows, fresh.ChildCount(TResultTree::NoNode)) << "level " << Level;
     int32_t best = 0;
@@ -175,10 +175,6 @@ TEST(TreeBuild, TouchesNoViewAndReusesItsTree) {
     tree.Listener.BeginInsertRow = [&](TNodeRef, int) { ++calls; };
     tree.Listener.BeginRemoveRows = [&](TNodeRef, int, int) { ++calls; };
     tree.Listener.BeginReset = [&] { ++calls; };
-    tree.GetConfig = [&] {
-        ++calls;
-        return TSearchConfig{};
-    };
     tree.OnHideMarkers = [&] { ++calls; };
     TSearchControl control;
     control.Threads = 2;
@@ -363,7 +359,7 @@ TEST(TreeBuild, AdoptHandsTheNodesOverAndResetsTheView) {
         ++ends;
         EXPECT_EQ(begins, ends);
     };
-    window.GetConfig = [config] { return config; };
+    window.SetConfig(config);
     window.RestartSearch(RandomStart(8), 1);
     begins = ends = 0;
 
@@ -395,7 +391,7 @@ TEST(TreeBuild, AdoptHandsTheNodesOverAndResetsTheView) {
     ASSERT_NE(unexplored, TResultTree::NoNode);
     const TLogItem item = *window.Record(unexplored);
     TResultTree level;
-    level.GetConfig = [config] { return config; };
+    level.SetConfig(config);
     level.SearchMoves(TResultTree::NoNode, item.Board, item.PlayerTurn, 1);
     window.TreeViewExpanding(unexplored);
     EXPECT_EQ(window.ChildCount(unexplored), level.ChildCount(TResultTree::NoNode));

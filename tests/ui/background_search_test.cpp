@@ -18,14 +18,14 @@ class BackgroundSearchTest : public WindowTest {
 protected:
     // A search that runs for many seconds: depth 9, every kind, within 400 MB.
     void StartDeepSearch() {
-        if (Form->FOptions->MemoryLimit == 0) Form->FOptions->MemoryLimit = 400;
-        Form->FOptions->SetCombos(0x1F);
-        Form->FOptions->SetLevel(9);
+        if (Form->Session().Options().MemoryLimit == 0) Form->Session().Options().MemoryLimit = 400;
+        Form->Session().Options().SetCombos(0x1F);
+        Form->Session().Options().SetLevel(9);
         Form->ShowCapturedBoard(SampleBoard());
         ASSERT_TRUE(Form->SearchRunning());
     }
     void ExpectNothingShown() {
-        EXPECT_EQ(Form->FTree.NodeCount(), 0u);
+        EXPECT_EQ(Form->Session().Tree().NodeCount(), 0u);
         EXPECT_EQ(Form->TreeView->model()->rowCount(), 0);
     }
 };
@@ -61,7 +61,8 @@ TEST_F(BackgroundSearchTest, EscapeANewBoardOrClosingStopsTheSearch) {
          [] {
              X11Test::Xdo({QStringLiteral("key"), QStringLiteral("Escape")});
          }},
-        {"a changed setting", [this] { Form->FOptions->SetLevel(2), Form->RestartSearch(); }},
+        {"a changed setting",
+         [this] { Form->Session().Options().SetLevel(2), Form->RestartSearch(); }},
         {"closing the window", [this] { Form->close(); }},
     };
     for (const TCase& c : cases) {
@@ -70,20 +71,20 @@ TEST_F(BackgroundSearchTest, EscapeANewBoardOrClosingStopsTheSearch) {
         X11Test::Idle(200);
         ASSERT_TRUE(Form->SearchRunning());
         c.Stop();
-        if (Form->isVisible() && Form->FOptions->Level == 9) {
+        if (Form->isVisible() && Form->Session().Options().Level == 9) {
             ASSERT_TRUE(X11Test::WaitUntil([&] { return !Form->SearchRunning(); }, 2000));
             EXPECT_EQ(Form->LabelStatus->text(), QStringLiteral("Поиск прерван"));
         }
         WaitForSearch();
         // Whatever the stopped search had filed never reaches the tree.
         X11Test::Idle(300);
-        if (Form->FOptions->Level == 9) {
+        if (Form->Session().Options().Level == 9) {
             ExpectNothingShown();
         } else {
             TResultTree expected;
-            expected.GetConfig = Form->FTree.GetConfig;
-            expected.RestartSearch(Form->FTable.Cells, 2);
-            EXPECT_EQ(Form->FTree.ResultCount(), expected.ResultCount());
+            expected.SetConfig(Form->Session().Tree().Config());
+            expected.RestartSearch(Form->Session().Table().Cells, 2);
+            EXPECT_EQ(Form->Session().Tree().ResultCount(), expected.ResultCount());
             EXPECT_EQ(Form->TreeView->model()->rowCount(),
                       expected.ChildCount(TResultTree::NoNode));
         }
@@ -92,15 +93,15 @@ TEST_F(BackgroundSearchTest, EscapeANewBoardOrClosingStopsTheSearch) {
 }
 
 TEST_F(BackgroundSearchTest, AMemoryLimitCutsTheTreeAndSaysWhere) {
-    Form->FOptions->MemoryLimit = 1; // megabytes
+    Form->Session().Options().MemoryLimit = 1; // megabytes
     StartDeepSearch();
     WaitForSearch();
     const QString status = Form->LabelStatus->text();
     EXPECT_TRUE(status.startsWith(QStringLiteral("Не хватило памяти: дерево обрезано на глубине ")))
         << status.toStdString();
-    EXPECT_GT(Form->FTree.ResultCount(), 0u) << "a cut tree keeps what it filed";
+    EXPECT_GT(Form->Session().Tree().ResultCount(), 0u) << "a cut tree keeps what it filed";
     EXPECT_GT(Form->TreeView->model()->rowCount(), 0);
-    EXPECT_LE(Form->FTree.Bytes(), size_t(2) << 20);
+    EXPECT_LE(Form->Session().Tree().Bytes(), size_t(2) << 20);
     X11Test::Idle(300);
     X11Test::SaveScreenshot(QStringLiteral("search_cut"));
 }

@@ -64,7 +64,7 @@ protected:
         Board = SampleBoard();
         QImage picture(BoardPictureSize, BoardPictureSize, QImage::Format_ARGB32_Premultiplied);
         QPainter painter(&picture);
-        Form->FGraphics->DrawBoard(painter, Board);
+        Form->Session().Graphics().DrawBoard(painter, Board);
         painter.end();
         Game = std::make_unique<TGameWindow>(picture, GamePlace);
         Game->show();
@@ -82,7 +82,7 @@ protected:
     QImage Picture(const TBoardCells& Cells) const {
         QImage picture(BoardPictureSize, BoardPictureSize, QImage::Format_ARGB32_Premultiplied);
         QPainter painter(&picture);
-        Form->FGraphics->DrawBoard(painter, Cells);
+        Form->Session().Graphics().DrawBoard(painter, Cells);
         return picture;
     }
     QString Note() const {
@@ -91,10 +91,12 @@ protected:
                    : QString();
     }
     void SetCapturePoint(QPoint Point) {
-        Form->FOptions->SetCaptureX(Point.x());
-        Form->FOptions->SetCaptureY(Point.y());
+        Form->Session().Options().SetCaptureX(Point.x());
+        Form->Session().Options().SetCaptureY(Point.y());
     }
-    QPoint CapturePoint() const { return {Form->FOptions->CaptureX, Form->FOptions->CaptureY}; }
+    QPoint CapturePoint() const {
+        return {Form->Session().Options().CaptureX, Form->Session().Options().CaptureY};
+    }
     // Starts a capture-point search with a real click; Answer handles the
     // overlay and every confirmation.
     void SearchWithClick() {
@@ -110,15 +112,16 @@ protected:
 TEST_F(CaptureTest, HotKeyCapturesTheBoardOnScreen) {
     SetCapturePoint(TruePoint);
     ASSERT_TRUE(X11Test::Xdo({QStringLiteral("key"), QStringLiteral("ctrl+F2")}));
-    ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->FTable.Cells == Board; }));
+    ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->Session().Table().Cells == Board; }));
     WaitForSearch();
-    EXPECT_GT(Form->FTree.ResultCount(), 0u);
-    EXPECT_EQ(Form->TreeView->model()->rowCount(), Form->FTree.ChildCount(TResultTree::NoNode));
+    EXPECT_GT(Form->Session().Tree().ResultCount(), 0u);
+    EXPECT_EQ(Form->TreeView->model()->rowCount(),
+              Form->Session().Tree().ChildCount(TResultTree::NoNode));
     EXPECT_FALSE(Form->EditNewCapture->isChecked());
     // The board picture shows the captured board.
     QImage expected(BoardPictureSize, BoardPictureSize, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&expected);
-    Form->FGraphics->DrawBoard(painter, Board);
+    Form->Session().Graphics().DrawBoard(painter, Board);
     EXPECT_EQ(Form->Image->Canvas.convertToFormat(expected.format()), expected);
     X11Test::SaveScreenshot(QStringLiteral("capture_hot_key"));
 }
@@ -136,15 +139,14 @@ public:
 TEST_F(CaptureTest, FailedGrabSaysWhyAndKeepsTheBoard) {
     SetCapturePoint(TruePoint);
     ASSERT_TRUE(X11Test::Xdo({QStringLiteral("key"), QStringLiteral("ctrl+F2")}));
-    ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->FTable.Cells == Board; }));
-    const size_t results = Form->FTree.ResultCount();
+    ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->Session().Table().Cells == Board; }));
+    const size_t results = Form->Session().Tree().ResultCount();
     const QImage picture = Form->Image->Canvas;
     EXPECT_TRUE(Form->LabelCaptureNote == nullptr || Form->LabelCaptureNote->isHidden());
 
     auto failing = std::make_unique<TFailingGrabber>();
     TFailingGrabber* grabber = failing.get();
-    Form->FCapture = std::make_unique<TCaptureController>(
-        Form->FTable, Form->FTree, *Form->FOptions, *Form->FRecognition, std::move(failing));
+    Form->Session().SetGrabber(std::move(failing));
     // A plain capture and a capture-point search: neither searches a board.
     ASSERT_TRUE(ClickControl(Form->ButtonRecog));
     ASSERT_TRUE(X11Test::WaitUntil([&] { return grabber->Calls == 1; }));
@@ -160,16 +162,15 @@ TEST_F(CaptureTest, FailedGrabSaysWhyAndKeepsTheBoard) {
     EXPECT_EQ(Form->LabelCaptureNote->text(),
               QStringLiteral("Захват не удался: no portal; install xdg-desktop-portal"));
     EXPECT_EQ(Form->LabelCaptureNote->toolTip(), Form->LabelCaptureNote->text());
-    EXPECT_EQ(Form->FTable.Cells, Board) << "the board was kept";
-    EXPECT_EQ(Form->FTree.ResultCount(), results);
+    EXPECT_EQ(Form->Session().Table().Cells, Board) << "the board was kept";
+    EXPECT_EQ(Form->Session().Tree().ResultCount(), results);
     EXPECT_EQ(Form->Image->Canvas, picture);
     EXPECT_EQ(CapturePoint(), TruePoint);
     EXPECT_EQ(Form->ButtonRecog->text(), QStringLiteral("Захват !"));
     X11Test::SaveScreenshot(QStringLiteral("capture_grab_failed"));
 
     // A grab that works again takes the line away.
-    Form->FCapture = std::make_unique<TCaptureController>(
-        Form->FTable, Form->FTree, *Form->FOptions, *Form->FRecognition, CreateScreenGrabber());
+    Form->Session().SetGrabber(CreateScreenGrabber());
     ASSERT_TRUE(ClickControl(Form->ButtonRecog));
     EXPECT_TRUE(X11Test::WaitUntil([this] { return Form->LabelCaptureNote->isHidden(); }));
 }
@@ -181,7 +182,7 @@ TEST_F(CaptureTest, ABoardAwayFromThePointIsFoundOnTheScreen) {
     const QPoint empty(900, 150);
     SetCapturePoint(empty);
     ASSERT_TRUE(ClickControl(Form->ButtonRecog));
-    ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->FTable.Cells == Board; }))
+    ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->Session().Table().Cells == Board; }))
         << Note().toStdString();
     EXPECT_EQ(CapturePoint(), TruePoint);
     EXPECT_TRUE(
@@ -199,12 +200,12 @@ TEST_F(CaptureTest, ABoardAwayFromThePointIsFoundOnTheScreen) {
 
     Game->hide();
     X11Test::Idle(300);
-    const size_t results = Form->FTree.ResultCount();
+    const size_t results = Form->Session().Tree().ResultCount();
     ASSERT_TRUE(ClickControl(Form->ButtonRecog));
     ASSERT_TRUE(X11Test::WaitUntil(
         [this] { return Note().startsWith(QString::fromUtf8("Поле не найдено")); }));
-    EXPECT_EQ(Form->FTable.Cells, Board);
-    EXPECT_EQ(Form->FTree.ResultCount(), results);
+    EXPECT_EQ(Form->Session().Table().Cells, Board);
+    EXPECT_EQ(Form->Session().Tree().ResultCount(), results);
     EXPECT_EQ(CapturePoint(), TruePoint);
     X11Test::SaveScreenshot(QStringLiteral("capture_no_board"));
 }
@@ -229,20 +230,20 @@ TEST_F(CaptureTest, CaptureWaitsForTheBoardToStandStill) {
     Game->SetPicture(frames[0]);
     animation.start();
     ASSERT_TRUE(ClickControl(Form->ButtonRecog));
-    ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->FTable.Cells == Board; }));
+    ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->Session().Table().Cells == Board; }));
     EXPECT_GE(shown, settleAt);
     EXPECT_TRUE(Note().isEmpty()) << Note().toStdString();
 
     // Never still: the limit ends the readings.
-    Form->FOptions->RestLimitMs = 600;
-    const TBoardCells before = Form->FTable.Cells;
+    Form->Session().Options().RestLimitMs = 600;
+    const TBoardCells before = Form->Session().Table().Cells;
     shown = 0;
     settleAt = 1 << 30;
     ASSERT_TRUE(ClickControl(Form->ButtonRecog));
     ASSERT_TRUE(X11Test::WaitUntil(
         [this] { return Note().contains(QString::fromUtf8("Поле ещё двигалось")); }));
     animation.stop();
-    EXPECT_NE(Form->FTable.Cells, before);
+    EXPECT_NE(Form->Session().Table().Cells, before);
     EXPECT_EQ(CapturePoint(), TruePoint);
     X11Test::Idle(200);
     X11Test::SaveScreenshot(QStringLiteral("capture_still_moving"));
@@ -252,9 +253,9 @@ TEST_F(CaptureTest, DebugCaptureKeepsThePicturesButTakesTheBoard) {
     SetCapturePoint(TruePoint);
     Form->SetDebug(true);
     ASSERT_TRUE(ClickControl(Form->ButtonRecog));
-    ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->FTable.Cells == Board; }));
+    ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->Session().Table().Cells == Board; }));
     WaitForSearch();
-    EXPECT_GT(Form->FTree.ResultCount(), 0u);
+    EXPECT_GT(Form->Session().Tree().ResultCount(), 0u);
     // Only the distance numbers were written on the blank picture: it is not
     // the board, and the counters strip stayed blank.
     const QImage strip = Form->ImageCurrent->Canvas;
@@ -295,9 +296,9 @@ TEST_F(CaptureTest, SearchFindsTheBoardAtAnOffsetAndAsksAtTheTree) {
     EXPECT_EQ(CapturePoint(), TruePoint);
     EXPECT_FALSE(Form->EditNewCapture->isChecked());
     EXPECT_EQ(Form->ButtonRecog->text(), QStringLiteral("Захват !"));
-    EXPECT_EQ(Form->FTable.Cells, Board);
+    EXPECT_EQ(Form->Session().Table().Cells, Board);
     WaitForSearch();
-    EXPECT_GT(Form->FTree.ResultCount(), 0u);
+    EXPECT_GT(Form->Session().Tree().ResultCount(), 0u);
 }
 
 TEST_F(CaptureTest, AnsweringNoTriesEveryPosition) {
@@ -393,7 +394,7 @@ TEST_F(CaptureTest, ClosingTheWindowStopsTheSearch) {
     SearchWithClick();
     EXPECT_LT(watch.Highest, 324);
     EXPECT_FALSE(Form->isVisible());
-    EXPECT_TRUE(IsBoardEmpty(Form->FTable.Cells, false)) << "a closed window captured";
+    EXPECT_TRUE(IsBoardEmpty(Form->Session().Table().Cells, false)) << "a closed window captured";
 }
 
 TEST_F(CaptureTest, CommandLineAsksTheRunningInstance) {
@@ -413,7 +414,7 @@ TEST_F(CaptureTest, CommandLineAsksTheRunningInstance) {
         asker.Start(QStringLiteral(ZARBIX_BIN_DIR "/zarbix"), {QStringLiteral("--capture")}));
     ASSERT_TRUE(asker.WaitForExit());
     EXPECT_EQ(asker.Process.exitCode(), 0);
-    EXPECT_TRUE(X11Test::WaitUntil([this] { return Form->FTable.Cells == Board; }));
+    EXPECT_TRUE(X11Test::WaitUntil([this] { return Form->Session().Table().Cells == Board; }));
 }
 
 } // namespace

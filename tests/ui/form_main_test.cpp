@@ -46,7 +46,7 @@ TEST_F(WindowTest, StartsWithCaptionPlaceAndBlankBoard) {
     }
     EXPECT_FALSE(Form->ImageP1->isVisible());
     EXPECT_FALSE(Form->ImageP2->isVisible());
-    EXPECT_EQ(Form->FTree.NodeCount(), 0u);
+    EXPECT_EQ(Form->Session().Tree().NodeCount(), 0u);
     X11Test::SaveScreenshot(QStringLiteral("window_start"));
 }
 
@@ -152,11 +152,11 @@ TEST_F(WindowTest, ButtonPicturesFollowTheSettings) {
                 << "counter " << i << " of set " << int(Display);
         }
     };
-    expectPictures(Form->FOptions->Combos, Form->FOptions->Display);
+    expectPictures(Form->Session().Options().Combos, Form->Session().Options().Display);
     const std::pair<TMoveKinds, TShowItems> sets[] = {{0x1F, 0x1F}, {0, 0}, {0x0A, 0x15}};
     for (const auto& [combos, display] : sets) {
-        Form->FOptions->SetCombos(combos);
-        Form->FOptions->SetDisplay(display);
+        Form->Session().Options().SetCombos(combos);
+        Form->Session().Options().SetDisplay(display);
         expectPictures(combos, display);
     }
 }
@@ -215,41 +215,43 @@ TEST_F(WindowTest, MoveKindButtonsSearchOnlyAHeldPosition) {
     EXPECT_EQ(combos.ImageIndex(4), 11);
     ASSERT_TRUE(ClickControl(combos.Button(4)));
     ASSERT_TRUE(X11Test::WaitUntil([&] { return combos.ImageIndex(4) == 23; }));
-    EXPECT_TRUE(Form->FOptions->Combos & MoveKindBit(mkRitual));
+    EXPECT_TRUE(Form->Session().Options().Combos & MoveKindBit(mkRitual));
     ASSERT_TRUE(ClickControl(combos.Button(4)));
     ASSERT_TRUE(X11Test::WaitUntil([&] { return combos.ImageIndex(4) == 11; }));
-    EXPECT_FALSE(Form->FOptions->Combos & MoveKindBit(mkRitual));
+    EXPECT_FALSE(Form->Session().Options().Combos & MoveKindBit(mkRitual));
 
     // An empty board: the setting and the picture change, nothing is searched.
-    const bool detonation = Form->FOptions->Combos & MoveKindBit(mkDetonation);
+    const bool detonation = Form->Session().Options().Combos & MoveKindBit(mkDetonation);
     ASSERT_TRUE(ClickControl(combos.Button(1)));
-    ASSERT_TRUE(X11Test::WaitUntil(
-        [&] { return bool(Form->FOptions->Combos & MoveKindBit(mkDetonation)) != detonation; }));
+    ASSERT_TRUE(X11Test::WaitUntil([&] {
+        return bool(Form->Session().Options().Combos & MoveKindBit(mkDetonation)) != detonation;
+    }));
     EXPECT_EQ(combos.ImageIndex(1), detonation ? 8 : 20);
-    EXPECT_EQ(Form->FTree.NodeCount(), 0u);
+    EXPECT_EQ(Form->Session().Tree().NodeCount(), 0u);
 
     // A held position is searched again with the new kinds.
     Form->ShowCapturedBoard(SampleBoard());
     WaitForSearch();
-    const uint32_t before = Form->FTree.ResultCount();
+    const uint32_t before = Form->Session().Tree().ResultCount();
     ASSERT_GT(before, 0u);
     ASSERT_TRUE(ClickControl(combos.Button(1)));
-    ASSERT_TRUE(X11Test::WaitUntil(
-        [&] { return bool(Form->FOptions->Combos & MoveKindBit(mkDetonation)) == detonation; }));
+    ASSERT_TRUE(X11Test::WaitUntil([&] {
+        return bool(Form->Session().Options().Combos & MoveKindBit(mkDetonation)) == detonation;
+    }));
     WaitForSearch();
-    EXPECT_NE(Form->FTree.ResultCount(), before);
+    EXPECT_NE(Form->Session().Tree().ResultCount(), before);
 }
 
 TEST_F(WindowTest, CounterButtonsChangeDisplayOnly) {
     Form->ShowCapturedBoard(SampleBoard());
     WaitForSearch();
-    const uint32_t results = Form->FTree.ResultCount();
-    const TShowItems display = Form->FOptions->Display;
+    const uint32_t results = Form->Session().Tree().ResultCount();
+    const TShowItems display = Form->Session().Options().Display;
     ASSERT_TRUE(ClickControl(Form->ButtonSpells->Button(0)));
-    ASSERT_TRUE(X11Test::WaitUntil([&] { return Form->FOptions->Display != display; }));
-    EXPECT_EQ(Form->FOptions->Display, display ^ ShowItemBit(siGems));
+    ASSERT_TRUE(X11Test::WaitUntil([&] { return Form->Session().Options().Display != display; }));
+    EXPECT_EQ(Form->Session().Options().Display, display ^ ShowItemBit(siGems));
     EXPECT_EQ(Form->ButtonSpells->ImageIndex(0), HasShowItem(display, siGems) ? 0 : 12);
-    EXPECT_EQ(Form->FTree.ResultCount(), results);
+    EXPECT_EQ(Form->Session().Tree().ResultCount(), results);
 }
 
 TEST_F(WindowTest, TypedWeightReachesTheSettings) {
@@ -258,10 +260,10 @@ TEST_F(WindowTest, TypedWeightReachesTheSettings) {
     X11Test::Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
     X11Test::Xdo(
         {QStringLiteral("key"), QStringLiteral("minus"), QStringLiteral("1"), QStringLiteral("7")});
-    EXPECT_TRUE(X11Test::WaitUntil([this] { return Form->FOptions->RedPoints == -17; }))
-        << Form->FOptions->RedPoints;
+    EXPECT_TRUE(X11Test::WaitUntil([this] { return Form->Session().Options().RedPoints == -17; }))
+        << Form->Session().Options().RedPoints;
     // A setter's value shows in the edit without coming back.
-    Form->FOptions->SetLevel(2);
+    Form->Session().Options().SetLevel(2);
     EXPECT_EQ(Form->EditLevel->value(), 2);
 }
 

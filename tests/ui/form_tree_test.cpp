@@ -38,8 +38,8 @@ class FormTreeTest : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        Form->FOptions->SetLevel(2);
-        Form->FOptions->SetCombos(0x1F);
+        Form->Session().Options().SetLevel(2);
+        Form->Session().Options().SetCombos(0x1F);
         Form->ShowCapturedBoard(::Board(Board));
         WaitForSearch();
         Form->TreeView->viewport()->update();
@@ -47,7 +47,9 @@ protected:
     }
 
     TResultTreeModel& Model() { return *Form->FTreeModel; }
-    auto Record(const QModelIndex& Index) { return Form->FTree.Record(Model().NodeOf(Index)); }
+    auto Record(const QModelIndex& Index) {
+        return Form->Session().Tree().Record(Model().NodeOf(Index));
+    }
 
     // The first row below Parent whose record satisfies Pred.
     template <class TPred> QModelIndex FindRow(const QModelIndex& Parent, TPred Pred) {
@@ -76,7 +78,7 @@ protected:
     QImage BoardPicture(const TBoardCells& Cells) {
         QImage picture = Form->Image->Canvas;
         QPainter painter(&picture);
-        Form->FGraphics->DrawBoard(painter, Cells);
+        Form->Session().Graphics().DrawBoard(painter, Cells);
         return picture;
     }
     QImage CountersStrip(const TBoardCells& Cells) {
@@ -85,7 +87,7 @@ protected:
         QPainter painter(&strip);
         painter.setFont(Form->font());
         painter.setBrush(Form->palette().color(QPalette::Window));
-        Form->FGraphics->DrawCounters(painter, strip.rect(), Cells);
+        Form->Session().Graphics().DrawCounters(painter, strip.rect(), Cells);
         return strip;
     }
     // Blank pictures, so that only what a click draws shows.
@@ -115,7 +117,7 @@ TEST_F(FormTreeTest, ClickShowsThePositionItsCountersAndTheMovesCells) {
     const QModelIndex reply = Model().index(0, 0, swap);
     ASSERT_TRUE(reply.isValid() && Record(reply));
 
-    const TBoardCells window = Form->FTable.Cells;
+    const TBoardCells window = Form->Session().Table().Cells;
     struct TCase {
         const char* Name;
         QModelIndex Row;
@@ -184,15 +186,15 @@ TEST_F(FormTreeTest, ShowMoveReplaysTheSelectedResultOneSnapshotASecond) {
         TBoardCells Start;
     };
     const TCase cases[] = {
-        {"root swap", swap, Form->FTable.Cells},
+        {"root swap", swap, Form->Session().Table().Cells},
         {"second-level reply", reply, Record(swap)->Board},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         ASSERT_TRUE(ClickRow(c.Row));
         ASSERT_TRUE(Form->ImageP1->isVisible());
-        const TBoardCells window = Form->FTable.Cells;
-        const uint32_t nodes = Form->FTree.NodeCount();
+        const TBoardCells window = Form->Session().Table().Cells;
+        const uint32_t nodes = Form->Session().Tree().NodeCount();
         // A right click on another row opens the menu and leaves the selection.
         ClickAt(RowPoint(other), 3);
         ASSERT_TRUE(X11Test::WaitUntil([&] { return Form->PopupMenuCombo->isVisible(); }));
@@ -221,8 +223,8 @@ TEST_F(FormTreeTest, ShowMoveReplaysTheSelectedResultOneSnapshotASecond) {
         ASSERT_TRUE(X11Test::WaitUntil([&] { return !Form->Timer->isActive(); }, ms));
         EXPECT_EQ(Form->TimerTag, int(Form->Snapshots.size()));
         EXPECT_EQ(Form->Image->Canvas, BoardPicture(Form->Snapshots.back()));
-        EXPECT_EQ(Form->FTable.Cells, window);
-        EXPECT_EQ(Form->FTree.NodeCount(), nodes);
+        EXPECT_EQ(Form->Session().Table().Cells, window);
+        EXPECT_EQ(Form->Session().Tree().NodeCount(), nodes);
     }
 }
 
@@ -253,7 +255,7 @@ TEST_F(FormTreeTest, ARunningReplayStopsWhenTheBoardOrTheTreeChanges) {
         // Two ticks' time: nothing of the old move is painted any more.
         X11Test::Idle(2200);
         EXPECT_FALSE(Form->Timer->isActive());
-        EXPECT_EQ(Form->Image->Canvas, BoardPicture(Form->FTable.Cells));
+        EXPECT_EQ(Form->Image->Canvas, BoardPicture(Form->Session().Table().Cells));
     }
 }
 
@@ -342,12 +344,12 @@ TEST_F(FormTreeTest, EditingACellSearchesAgainWithTheMarkersHidden) {
         ClickAt(Form->PopupMenu->mapToGlobal(Form->PopupMenu->actionGeometry(action).center()));
         ASSERT_TRUE(X11Test::WaitUntil([&] { return !Form->PopupMenu->isVisible(); }));
         WaitForSearch();
-        EXPECT_EQ(Form->FTable.Cells[CellIndex(4, 4)], c.Expected);
+        EXPECT_EQ(Form->Session().Table().Cells[CellIndex(4, 4)], c.Expected);
         EXPECT_FALSE(before.isValid()) << "the tree was not searched again";
-        EXPECT_GT(Form->FTree.RootCount, 0);
+        EXPECT_GT(Form->Session().Tree().RootCount, 0);
         EXPECT_FALSE(Form->ImageP1->isVisible());
         EXPECT_FALSE(Form->ImageP2->isVisible());
-        EXPECT_EQ(Form->Image->Canvas, BoardPicture(Form->FTable.Cells));
+        EXPECT_EQ(Form->Image->Canvas, BoardPicture(Form->Session().Table().Cells));
     }
 }
 

@@ -31,7 +31,7 @@ struct Fixture {
         TSearchConfig config;
         config.Combos = MoveKindBit(mkExchange);
         config.Points = {10, 10, 10, 20, 200};
-        Tree.GetConfig = [config] { return config; };
+        Tree.SetConfig(config);
         SetupResultTreeView(View, Model, Graphics);
         View.resize(282, 289);
         View.show();

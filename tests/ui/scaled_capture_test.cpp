@@ -63,7 +63,7 @@ TEST_F(ScaledCapture, SearchFindsTheBoardInScreenPixels) {
     QImage picture(BoardPictureSize, BoardPictureSize, QImage::Format_RGB32);
     {
         QPainter painter(&picture);
-        Form->FGraphics->DrawBoard(painter, board);
+        Form->Session().Graphics().DrawBoard(painter, board);
     }
     TScreenPixelsWindow game(picture, GamePlace);
     game.Show();
@@ -72,8 +72,8 @@ TEST_F(ScaledCapture, SearchFindsTheBoardInScreenPixels) {
     })) << "the game's board is not on its screen pixels";
 
     const QPoint stored = TruePoint + QPoint(6, -4);
-    Form->FOptions->SetCaptureX(stored.x());
-    Form->FOptions->SetCaptureY(stored.y());
+    Form->Session().Options().SetCaptureX(stored.x());
+    Form->Session().Options().SetCaptureY(stored.y());
     const QPoint corner = stored - QPoint(7, 7);
     QRect overlayPixels;
     bool overlayExact = false;
@@ -104,8 +104,9 @@ TEST_F(ScaledCapture, SearchFindsTheBoardInScreenPixels) {
     EXPECT_EQ(overlayPixels, QRect(corner, QSize(338, 338)));
     EXPECT_TRUE(overlayExact) << "the outline is not on the overlay's 338 x 338 screen pixels";
     EXPECT_EQ(answerer.Count, 2) << "the overlay and one confirmation";
-    EXPECT_EQ(QPoint(Form->FOptions->CaptureX, Form->FOptions->CaptureY), TruePoint);
-    EXPECT_EQ(Form->FTable.Cells, board);
+    EXPECT_EQ(QPoint(Form->Session().Options().CaptureX, Form->Session().Options().CaptureY),
+              TruePoint);
+    EXPECT_EQ(Form->Session().Table().Cells, board);
 
     // The board picture is drawn at the screen's pixels and shown one to one.
     const QImage canvas = Form->Image->Canvas.convertToFormat(QImage::Format_RGB32);
@@ -145,7 +146,7 @@ TEST_F(ScaledCapture, BoardPictureFollowsTheWindowToAScreenOfAnotherScale) {
         expected.setDevicePixelRatio(ratio);
         QPainter painter(&expected);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        Form->FGraphics->DrawBoard(painter, SampleBoard());
+        Form->Session().Graphics().DrawBoard(painter, SampleBoard());
         painter.end();
         EXPECT_EQ(Form->Image->Canvas, expected);
     }

@@ -42,8 +42,8 @@ protected:
         ASSERT_TRUE(X11Test::WaitUntil([this] { return Game->isVisible(); }));
         X11Test::Idle(200);
         ASSERT_EQ(Game->mapToGlobal(QPoint(0, 0)), GamePlace);
-        Form->FOptions->SetCaptureX(GamePlace.x());
-        Form->FOptions->SetCaptureY(GamePlace.y());
+        Form->Session().Options().SetCaptureX(GamePlace.x());
+        Form->Session().Options().SetCaptureY(GamePlace.y());
         Form->activateWindow();
         X11Test::Idle(100);
     }
@@ -77,16 +77,17 @@ TEST_F(TeachWindowTest, CorrectedCaptureTeachesTheGamesArt) {
 
     // The shipped masks misread the foreign art.
     ASSERT_TRUE(ClickControl(Form->ButtonRecog));
-    ASSERT_TRUE(X11Test::WaitUntil([this] { return !Form->FCapture->LastGrab().isNull(); }));
-    ASSERT_NE(Form->FTable.Cells, Board);
+    ASSERT_TRUE(
+        X11Test::WaitUntil([this] { return !Form->Session().Controller().LastGrab().isNull(); }));
+    ASSERT_NE(Form->Session().Table().Cells, Board);
 
     // The user corrects the board: all but cell (1, 1) stand for corrections
     // made earlier; the last one is made through the menu.
     TBoardCells corrected = Board;
     corrected[CellIndex(1, 1)] = {gkBlue, 1};
-    Form->FTable.Cells = corrected;
+    Form->Session().SetBoard(corrected);
     ChooseFromCellMenu(1, 1, CellItem("Красный"));
-    ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->FTable.Cells == Board; }));
+    ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->Session().Table().Cells == Board; }));
 
     const QString redMask = FData + QStringLiteral("/mask_gem_red.bmp");
     const QByteArray shippedRed = FileBytes(redMask);
@@ -104,11 +105,11 @@ TEST_F(TeachWindowTest, CorrectedCaptureTeachesTheGamesArt) {
     // Written with the old masks kept, loaded, and the game captured again.
     EXPECT_EQ(FileBytes(redMask + QStringLiteral(".bak")), shippedRed);
     EXPECT_NE(FileBytes(redMask), shippedRed);
-    EXPECT_TRUE(X11Test::WaitUntil([this] { return Form->FTable.Cells == Board; }));
-    EXPECT_EQ(Form->FRecognition->GemLimit, Form->FOptions->GemLimit);
+    EXPECT_TRUE(X11Test::WaitUntil([this] { return Form->Session().Table().Cells == Board; }));
+    EXPECT_EQ(Form->Session().Recognition().GemLimit, Form->Session().Options().GemLimit);
     TzbxOptions reread((FData + QStringLiteral("/config.ini")).toStdString());
     reread.Load();
-    EXPECT_EQ(reread.GemLimit, Form->FRecognition->GemLimit);
+    EXPECT_EQ(reread.GemLimit, Form->Session().Recognition().GemLimit);
 
     // Another board in the same art reads right from now on.
     TBoardCells other = Board;
@@ -117,7 +118,7 @@ TEST_F(TeachWindowTest, CorrectedCaptureTeachesTheGamesArt) {
     Game->show();
     X11Test::Idle(300);
     ASSERT_TRUE(ClickControl(Form->ButtonRecog));
-    EXPECT_TRUE(X11Test::WaitUntil([&] { return Form->FTable.Cells == other; }));
+    EXPECT_TRUE(X11Test::WaitUntil([&] { return Form->Session().Table().Cells == other; }));
     X11Test::SaveScreenshot(QStringLiteral("teach_window"));
 }
 
@@ -126,8 +127,8 @@ TEST_F(TeachWindowTest, CorrectedCaptureTeachesTheGamesArt) {
 // then read as it is, not looked for elsewhere.
 TEST_F(TeachWindowTest, AnUnconfirmedSearchTakesTheAreaAsPlaced) {
     const QPoint placed = GamePlace + QPoint(2, 1);
-    Form->FOptions->SetCaptureX(placed.x());
-    Form->FOptions->SetCaptureY(placed.y());
+    Form->Session().Options().SetCaptureX(placed.x());
+    Form->Session().Options().SetCaptureY(placed.y());
     QStringList asked;
     TModalAnswerer answerer([&](QWidget* Modal) {
         auto* box = qobject_cast<QMessageBox*>(Modal);
@@ -139,13 +140,15 @@ TEST_F(TeachWindowTest, AnUnconfirmedSearchTakesTheAreaAsPlaced) {
     Form->EditNewCapture->setChecked(true);
     ASSERT_TRUE(ClickControl(Form->ButtonRecog));
     ASSERT_TRUE(X11Test::WaitUntil([this] { return !Form->Capturing; }, 60000));
-    ASSERT_TRUE(X11Test::WaitUntil([this] { return !Form->FCapture->LastGrab().isNull(); }));
+    ASSERT_TRUE(
+        X11Test::WaitUntil([this] { return !Form->Session().Controller().LastGrab().isNull(); }));
     ASSERT_FALSE(asked.isEmpty());
     EXPECT_EQ(asked.back(), QString::fromUtf8("Ни одно положение не подтверждено. Взять поле там, "
                                               "где оно указано, как есть?"));
-    EXPECT_EQ(QPoint(Form->FOptions->CaptureX, Form->FOptions->CaptureY), placed);
+    EXPECT_EQ(QPoint(Form->Session().Options().CaptureX, Form->Session().Options().CaptureY),
+              placed);
     EXPECT_TRUE(Form->LabelCaptureNote == nullptr || Form->LabelCaptureNote->isHidden());
-    EXPECT_EQ(Form->FTable.Cells, Form->FRecognition->RecognizedCells);
+    EXPECT_EQ(Form->Session().Table().Cells, Form->Session().Recognition().RecognizedCells);
     EXPECT_FALSE(Form->EditNewCapture->isChecked());
 }
 
@@ -156,15 +159,15 @@ TEST_F(TeachWindowTest, AGameAtAnotherSizeIsFoundCorrectedAndTaught) {
     const auto show = [&](const TBoardCells& Cells) {
         QImage picture(BoardPictureSize, BoardPictureSize, QImage::Format_RGB32);
         QPainter painter(&picture);
-        Form->FGraphics->DrawBoard(painter, Cells);
+        Form->Session().Graphics().DrawBoard(painter, Cells);
         painter.end();
         Game = std::make_unique<TGameWindow>(ScaledPicture(picture, 1.33), GamePlace);
         Game->show();
         X11Test::Idle(300);
     };
     show(Board);
-    Form->FOptions->SetCaptureX(900);
-    Form->FOptions->SetCaptureY(150);
+    Form->Session().Options().SetCaptureX(900);
+    Form->Session().Options().SetCaptureY(150);
     ASSERT_TRUE(ClickControl(Form->ButtonRecog));
     ASSERT_TRUE(X11Test::WaitUntil(
         [this] { return Form->LabelCaptureNote && Form->LabelCaptureNote->isVisible(); }));
@@ -172,40 +175,39 @@ TEST_F(TeachWindowTest, AGameAtAnotherSizeIsFoundCorrectedAndTaught) {
         << Form->LabelCaptureNote->text().toStdString();
     // The shipped masks know our size only: nothing reads, and the note says
     // what to do.
-    EXPECT_TRUE(IsBoardEmpty(Form->FTable.Cells, false));
+    EXPECT_TRUE(IsBoardEmpty(Form->Session().Table().Cells, false));
     EXPECT_TRUE(Form->LabelCaptureNote->text().contains(QStringLiteral("обучите распознавание")))
         << Form->LabelCaptureNote->text().toStdString();
-    const QPoint corner(Form->FOptions->CaptureX, Form->FOptions->CaptureY);
+    const QPoint corner(Form->Session().Options().CaptureX, Form->Session().Options().CaptureY);
     EXPECT_NEAR(corner.x(), GamePlace.x() + BoardMargin * 1.33, 1.0);
     EXPECT_NEAR(corner.y(), GamePlace.y() + BoardMargin * 1.33, 1.0);
 
-    Form->FTable.Cells = Board;
+    Form->Session().SetBoard(Board);
     TModalAnswerer answerer([&](QWidget* Modal) { AnswerModal(Modal, QStringLiteral("y")); });
     ChooseFromCellMenu(3, 3, Form->ButtonTeach);
     ASSERT_TRUE(X11Test::WaitUntil(
         [&] { return answerer.Count == 1 && !QApplication::activeModalWidget(); }, 30000));
-    EXPECT_TRUE(X11Test::WaitUntil([this] { return Form->FTable.Cells == Board; }));
+    EXPECT_TRUE(X11Test::WaitUntil([this] { return Form->Session().Table().Cells == Board; }));
 
     TBoardCells other = Board;
     std::reverse(other.begin(), other.end());
     show(other);
     ASSERT_TRUE(ClickControl(Form->ButtonRecog));
-    EXPECT_TRUE(X11Test::WaitUntil([&] { return Form->FTable.Cells == other; }))
-        << FormatBoardText(Form->FTable.Cells);
+    EXPECT_TRUE(X11Test::WaitUntil([&] { return Form->Session().Table().Cells == other; }))
+        << FormatBoardText(Form->Session().Table().Cells);
     X11Test::Idle(200);
     X11Test::SaveScreenshot(QStringLiteral("teach_window_scaled_game"));
 
     // After a restart only the saved corner is known: the capture finds the
     // board's size again.
-    Form->FCapture = std::make_unique<TCaptureController>(
-        Form->FTable, Form->FTree, *Form->FOptions, *Form->FRecognition, CreateScreenGrabber());
-    Form->FTable.Cells = Board;
+    Form->Session().SetGrabber(CreateScreenGrabber());
+    Form->Session().SetBoard(Board);
     ASSERT_TRUE(ClickControl(Form->ButtonRecog));
-    EXPECT_TRUE(X11Test::WaitUntil([&] { return Form->FTable.Cells == other; }))
-        << FormatBoardText(Form->FTable.Cells);
+    EXPECT_TRUE(X11Test::WaitUntil([&] { return Form->Session().Table().Cells == other; }))
+        << FormatBoardText(Form->Session().Table().Cells);
     // Found again within a pixel: the fit depends a little on the gems shown.
-    EXPECT_NEAR(Form->FOptions->CaptureX, corner.x(), 1);
-    EXPECT_NEAR(Form->FOptions->CaptureY, corner.y(), 1);
+    EXPECT_NEAR(Form->Session().Options().CaptureX, corner.x(), 1);
+    EXPECT_NEAR(Form->Session().Options().CaptureY, corner.y(), 1);
 }
 
 TEST_F(TeachWindowTest, FailuresChangeNothing) {
@@ -218,7 +220,7 @@ TEST_F(TeachWindowTest, FailuresChangeNothing) {
                                : QStringLiteral("Return"));
     });
     // Nothing captured yet.
-    Form->FTable.Cells = Board;
+    Form->Session().SetBoard(Board);
     ChooseFromCellMenu(2, 2, Form->ButtonTeach);
     ASSERT_TRUE(X11Test::WaitUntil(
         [&] { return answerer.Count == 1 && !QApplication::activeModalWidget(); }));
@@ -227,7 +229,8 @@ TEST_F(TeachWindowTest, FailuresChangeNothing) {
     // A data folder whose files cannot all be replaced: a folder stands where
     // the red mask's copy goes, so the write fails half-way and is undone.
     ASSERT_TRUE(ClickControl(Form->ButtonRecog));
-    ASSERT_TRUE(X11Test::WaitUntil([this] { return !Form->FCapture->LastGrab().isNull(); }));
+    ASSERT_TRUE(
+        X11Test::WaitUntil([this] { return !Form->Session().Controller().LastGrab().isNull(); }));
     const QString data = FData + QLatin1Char('/');
     ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("mask_gem_red.bmp.bak/keep")));
     QStringList masks = {"mask_gem_red.bmp", "mask_gem_blue.bmp", "mask_gem_green.bmp",
@@ -235,9 +238,9 @@ TEST_F(TeachWindowTest, FailuresChangeNothing) {
                          "config.ini"};
     std::vector<QByteArray> before;
     for (const QString& m : masks) before.push_back(FileBytes(data + m));
-    const QImage loadedRed = Form->FGraphics->FMaskGemRed;
-    const int32_t limit = Form->FRecognition->GemLimit;
-    Form->FTable.Cells = Board;
+    const QImage loadedRed = Form->Session().Graphics().FMaskGemRed;
+    const int32_t limit = Form->Session().Recognition().GemLimit;
+    Form->Session().SetBoard(Board);
     ChooseFromCellMenu(2, 2, Form->ButtonTeach);
     ASSERT_TRUE(X11Test::WaitUntil(
         [&] { return answerer.Count == 3 && !QApplication::activeModalWidget(); }, 30000));
@@ -245,8 +248,8 @@ TEST_F(TeachWindowTest, FailuresChangeNothing) {
         << shown.value(2).toStdString();
     for (size_t i = 0; i < before.size(); ++i)
         EXPECT_EQ(FileBytes(data + masks[int(i)]), before[i]) << masks[int(i)].toStdString();
-    EXPECT_EQ(Form->FGraphics->FMaskGemRed, loadedRed);
-    EXPECT_EQ(Form->FRecognition->GemLimit, limit);
+    EXPECT_EQ(Form->Session().Graphics().FMaskGemRed, loadedRed);
+    EXPECT_EQ(Form->Session().Recognition().GemLimit, limit);
 }
 
 } // namespace

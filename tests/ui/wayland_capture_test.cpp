@@ -121,7 +121,7 @@ protected:
         QImage picture(BoardPictureSize, BoardPictureSize, QImage::Format_RGB32);
         {
             QPainter painter(&picture);
-            Form->FGraphics->DrawBoard(painter, Board);
+            Form->Session().Graphics().DrawBoard(painter, Board);
         }
         Picture = picture;
         Game = std::make_unique<TGame>(picture);
@@ -132,8 +132,8 @@ protected:
         ASSERT_TRUE(Place(QStringLiteral("zarbix-game"), GamePlace));
         ASSERT_TRUE(Place(QStringLiteral("Zarbix"), QPoint(450, 600)));
         WaitUntil([] { return false; }, 300);
-        Form->FOptions->SetCaptureX(TruePoint.x());
-        Form->FOptions->SetCaptureY(TruePoint.y());
+        Form->Session().Options().SetCaptureX(TruePoint.x());
+        Form->Session().Options().SetCaptureY(TruePoint.y());
         ASSERT_TRUE(FServer.Listen());
         QObject::connect(&FServer, &TCaptureServer::CaptureRequested, Form.get(),
                          [this] { Form->WMHotKey(); });
@@ -170,7 +170,7 @@ TEST_F(WaylandCapture, CommandLineCaptureTakesTheBoardThroughThePortal) {
     const qint64 portalBefore = TPortalScreenGrabber::TotalPortalMs();
     const int grabsBefore = TPortalScreenGrabber::PortalGrabs();
     ASSERT_EQ(AskForCapture(), 0);
-    ASSERT_TRUE(WaitUntil([this] { return Form->FTable.Cells == Board; }, 20000));
+    ASSERT_TRUE(WaitUntil([this] { return Form->Session().Table().Cells == Board; }, 20000));
     std::printf("capture from `zarbix --capture` to the board: %lld ms, the portal's share %lld "
                 "ms in %d grabs (the board read until two readings agree)\n",
                 static_cast<long long>(clock.elapsed()),
@@ -178,7 +178,7 @@ TEST_F(WaylandCapture, CommandLineCaptureTakesTheBoardThroughThePortal) {
                 TPortalScreenGrabber::PortalGrabs() - grabsBefore);
     // The search runs in the background and hands its tree over at its end.
     ASSERT_TRUE(WaitUntil([this] { return !Form->SearchRunning(); }, 60000));
-    EXPECT_GT(Form->FTree.ResultCount(), 0u);
+    EXPECT_GT(Form->Session().Tree().ResultCount(), 0u);
     EXPECT_TRUE(Form->LabelCaptureNote == nullptr || Form->LabelCaptureNote->isHidden());
     SaveScreenshot(QStringLiteral("wayland_capture"));
 }
@@ -188,8 +188,8 @@ TEST_F(WaylandCapture, CommandLineCaptureTakesTheBoardThroughThePortal) {
 TEST_F(WaylandCapture, NewCapturePointIsClickedOnThePicture) {
     if (NoPortal()) GTEST_SKIP() << "needs the screenshot portal";
     const QPoint stored = TruePoint + QPoint(40, 30);
-    Form->FOptions->SetCaptureX(stored.x());
-    Form->FOptions->SetCaptureY(stored.y());
+    Form->Session().Options().SetCaptureX(stored.x());
+    Form->Session().Options().SetCaptureY(stored.y());
     bool clicked = false;
     int confirmations = 0;
     QTimer answer;
@@ -219,8 +219,9 @@ TEST_F(WaylandCapture, NewCapturePointIsClickedOnThePicture) {
     ASSERT_TRUE(WaitUntil([&] { return ended; }, 60000));
     EXPECT_TRUE(clicked);
     EXPECT_EQ(confirmations, 1);
-    EXPECT_EQ(QPoint(Form->FOptions->CaptureX, Form->FOptions->CaptureY), TruePoint);
-    EXPECT_EQ(Form->FTable.Cells, Board);
+    EXPECT_EQ(QPoint(Form->Session().Options().CaptureX, Form->Session().Options().CaptureY),
+              TruePoint);
+    EXPECT_EQ(Form->Session().Table().Cells, Board);
 }
 
 // A capture point with no board: the board is looked for on the screen, and
@@ -230,15 +231,16 @@ TEST_F(WaylandCapture, NewCapturePointIsClickedOnThePicture) {
 TEST_F(WaylandCapture, ABoardAwayFromThePointIsTheGamesNotTheWindows) {
     if (NoPortal()) GTEST_SKIP() << "needs the screenshot portal";
     Form->ShowCapturedBoard(Board);
-    Form->FOptions->SetCaptureX(900);
-    Form->FOptions->SetCaptureY(60);
+    Form->Session().Options().SetCaptureX(900);
+    Form->Session().Options().SetCaptureY(60);
     ASSERT_EQ(AskForCapture(), 0);
     ASSERT_TRUE(WaitUntil(
         [this] { return Form->LabelCaptureNote && Form->LabelCaptureNote->isVisible(); }, 20000));
     EXPECT_TRUE(Form->LabelCaptureNote->text().startsWith(QString::fromUtf8("Поле найдено")))
         << qPrintable(Form->LabelCaptureNote->text());
-    EXPECT_EQ(QPoint(Form->FOptions->CaptureX, Form->FOptions->CaptureY), TruePoint);
-    EXPECT_EQ(Form->FTable.Cells, Board);
+    EXPECT_EQ(QPoint(Form->Session().Options().CaptureX, Form->Session().Options().CaptureY),
+              TruePoint);
+    EXPECT_EQ(Form->Session().Table().Cells, Board);
     EXPECT_TRUE(Form->Image->isVisible());
     SaveScreenshot(QStringLiteral("wayland_found_on_screen"));
 }
@@ -256,7 +258,7 @@ TEST_F(WaylandCapture, WithoutThePortalTheWindowSaysWhyAndKeepsItsBoard) {
     EXPECT_TRUE(line.startsWith(QString::fromUtf8("Захват не удался: ")));
     EXPECT_TRUE(line.contains(QStringLiteral("xdg-desktop-portal"))) << qPrintable(line);
     EXPECT_FALSE(line.contains('\n'));
-    EXPECT_EQ(Form->FTable.Cells, Board);
+    EXPECT_EQ(Form->Session().Table().Cells, Board);
     EXPECT_EQ(Form->Image->Canvas, shown);
     SaveWindow(*Form, QStringLiteral("wayland_no_portal"));
 }

@@ -104,7 +104,7 @@ protected:
         X11Test::Xdo({QStringLiteral("mousemove"), QStringLiteral("1250"), QStringLiteral("20")});
         Form = std::make_unique<TFormMain>(FData.toStdString());
         // As at start-up: the overlay is made right after the window.
-        Overlay = std::make_unique<TFormCapture>(*Form->FGraphics, Form.get());
+        Overlay = std::make_unique<TFormCapture>(Form->Session().Graphics(), Form.get());
         Form->FormCapture = Overlay.get();
         Form->show();
         ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->isActiveWindow(); }))

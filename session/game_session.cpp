@@ -1,0 +1,182 @@
+#include "session/game_session.h"
+
+#include "engine/replay.h"
+#include "platform/platform.h"
+#include "recognition/mask_files.h"
+#include "recognition/recognition_settings.h"
+#include "settings/search_config.h"
+
+#include <algorithm>
+
+TGameSession::TGameSession(const std::string& DataDir,
+                           const TzbxGraphics::TLoadErrorHandler& OnLoadError,
+                           std::unique_ptr<TScreenGrabber> Grabber)
+    : FPaths(DataPaths(DataDir)) {
+    // The board starts empty; the pictures report a failed load once, and
+    // the game goes on without them.
+    FGraphics = std::make_unique<TzbxGraphics>(FPaths, OnLoadError);
+    FOptions = std::make_unique<TzbxOptions>(FPaths);
+    FGraphics->FOptions = FOptions.get();
+    FRecognition = std::make_unique<TzbxRecognition>();
+    // A new search takes the move markers off the board.
+    FTree.OnHideMarkers = [this] {
+        if (OnHideMarkers) OnHideMarkers();
+    };
+    MakeController(Grabber ? std::move(Grabber) : CreateScreenGrabber());
+}
+
+void TGameSession::MakeController(std::unique_ptr<TScreenGrabber> Grabber) {
+    FCapture.reset();
+    FCapture = std::make_unique<TCaptureController>(FTable, FTree, *FOptions, *FRecognition,
+                                                    std::move(Grabber));
+    TSearchRunner& search = FCapture->Search();
+    search.OnProgress = [this](const TSearchRunner::TProgress& P) {
+        if (OnSearchProgress) OnSearchProgress(P);
+    };
+    search.OnFinished = [this](const TSearchOutcome& Outcome) {
+        if (OnSearchFinished) OnSearchFinished(Outcome);
+    };
+}
+
+void TGameSession::LoadSettings() {
+    // Every change a setter tells of reaches the tree's settings too, after
+    // the window's controls have heard of it.
+    TOptionsListener& listener = FOptions->Listener;
+    listener.SetSpinValue = [this, shown = listener.SetSpinValue](TSpinEdit Edit, int32_t Value) {
+        if (shown) shown(Edit, Value);
+        SettingsChanged();
+    };
+    listener.CombosChanged = [this, shown = listener.CombosChanged](TMoveKinds Value) {
+        if (shown) shown(Value);
+        SettingsChanged();
+    };
+    listener.DisplayChanged = [this, shown = listener.DisplayChanged](TShowItems Value) {
+        if (shown) shown(Value);
+        SettingsChanged();
+    };
+    FOptions->Load();
+    ConfigureRecognition(*FRecognition, *FOptions, MasksOf(*FGraphics));
+    SettingsChanged();
+}
+
+void TGameSession::SettingsChanged() {
+    // The shown tree keeps them across the searches it adopts, for the
+    // levels an expansion searches later, as they are at that time.
+    FTree.SetConfig(MakeSearchConfig(*FOptions));
+}
+
+TCaptureReport TGameSession::Capture(bool Locate, const TCaptureController::TCaptureHooks& Hooks) {
+    TCaptureReport report;
+    report.Outcome = FCapture->CaptureBoard(Locate, Hooks);
+    report.GrabError = FCapture->GrabError();
+    report.Cells = FRecognition->RecognizedCells;
+    report.CaptureX = FOptions->CaptureX;
+    report.CaptureY = FOptions->CaptureY;
+    // A failed grab, or no board anywhere, is all there is to say.
+    if (!report.GrabError.isEmpty()) {
+        report.Notes.push_back(TCaptureNote::GrabFailed);
+    } else if (!report.Outcome.Read) {
+        report.Notes.push_back(TCaptureNote::NoBoard);
+    } else {
+        if (report.Outcome.Found) report.Notes.push_back(TCaptureNote::FoundElsewhere);
+        // A board seen but not one gem read: masks of another art or size.
+        if (report.Outcome.Found && IsBoardEmpty(report.Cells, false))
+            report.Notes.push_back(TCaptureNote::CellsNotRead);
+        if (report.Outcome.StillMoving) report.Notes.push_back(TCaptureNote::StillMoving);
+    }
+    return report;
+}
+
+void TGameSession::SetBoard(const TBoardCells& Cells) {
+    FCapture->SetBoard(Cells);
+    RestartSearch();
+}
+
+bool TGameSession::SetCellCount(int Col, int Row, int Count) {
+    // A board holds no multiplier but 1, 3 and 5 (0 only before it is filled).
+    const auto count = MultiplierOf(Count);
+    if (Col < 1 || Col > BoardSize || Row < 1 || Row > BoardSize || !count || *count == 0)
+        return false;
+    FTable.Cells[CellIndex(Col, Row)].Count = *count;
+    RestartSearch();
+    return true;
+}
+
+bool TGameSession::SetCellKind(int Col, int Row, TGemKind Kind) {
+    if (Col < 1 || Col > BoardSize || Row < 1 || Row > BoardSize) return false;
+    FTable.Cells[CellIndex(Col, Row)].Kind = Kind;
+    RestartSearch();
+    return true;
+}
+
+bool TGameSession::HoldsPosition() const {
+    return FTable.Cells[CellIndex(BoardSize, BoardSize)].Kind != gkEmpty;
+}
+
+void TGameSession::RestartSearch() {
+    SettingsChanged();
+    FCapture->RestartSearch();
+}
+
+bool TGameSession::CancelSearch() {
+    if (!FCapture->Search().Running()) return false;
+    FCapture->Search().Cancel();
+    return true;
+}
+
+bool TGameSession::SearchRunning() const {
+    return FCapture->Search().Running();
+}
+
+TBoardCells TGameSession::MovePosition(TNodeRef Node) const {
+    const TNodeRef parent = FTree.ParentOf(Node);
+    if (parent == TResultTree::NoNode) return FTable.Cells;
+    auto P = FTree.Record(parent);
+    return P ? P->Board : FTable.Cells;
+}
+
+std::vector<TBoardCells> TGameSession::ReplaySteps(TNodeRef Node) const {
+    std::vector<TBoardCells> steps;
+    auto R = FTree.Record(Node);
+    if (Node == TResultTree::NoNode || !R) return steps;
+    // The move played again from the position it was found in.
+    ReplayMove(MovePosition(Node), *R, [&steps](TTable& Sender) { steps.push_back(Sender.Cells); });
+    return steps;
+}
+
+bool TGameSession::HasCapture() const {
+    return !FCapture->LastGrab().isNull();
+}
+
+bool TGameSession::Learn(TTeachResult& Taught, std::string& Error) {
+    if (!HasCapture()) {
+        Error = "no capture";
+        return false;
+    }
+    return TeachMasks({{FCapture->LastGrab(), FTable.Cells}},
+                      {FOptions->GemRect, FOptions->CountRect, FOptions->GemLimit,
+                       FOptions->CountLimit, MasksOf(*FGraphics)},
+                      Taught, Error);
+}
+
+bool TGameSession::InstallTaught(const TTeachResult& Taught, std::string& Error) {
+    // All or nothing into the user's folder; on failure nothing was replaced.
+    if (!InstallTaughtMasks(FPaths, Taught, Error)) return false;
+    // The recogniser reads with what was written from now on.
+    for (int m = 0; m < MaskCount; ++m)
+        FGraphics.get()->*MaskField(m) =
+            Taught.Masks[size_t(m)].convertToFormat(QImage::Format_RGB32);
+    FOptions->GemLimit = Taught.Gem.New;
+    FOptions->CountLimit = Taught.Count.New;
+    ConfigureRecognition(*FRecognition, *FOptions, MasksOf(*FGraphics));
+    return true;
+}
+
+void TGameSession::SetCapturePoint(int32_t X, int32_t Y) {
+    FOptions->SetCaptureX(X);
+    FOptions->SetCaptureY(Y);
+}
+
+void TGameSession::SetGrabber(std::unique_ptr<TScreenGrabber> Grabber) {
+    MakeController(std::move(Grabber));
+}

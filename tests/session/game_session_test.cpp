@@ -1,0 +1,120 @@
+// The game session without a window: what a capture tells, which cell edits
+// it takes, and the settings its tree searches with.
+#include "session/game_session.h"
+
+#include "tests/ui/data_folder.h"
+
+#include <QColor>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A screen of one colour, or a desktop without a way to read the screen.
+class TPlainGrabber : public TScreenGrabber {
+public:
+    explicit TPlainGrabber(bool Fails) : FFails(Fails) {}
+    TGrabResult Grab(const TRect32& Rect) override {
+        if (FFails) return GrabFailure(QStringLiteral("no portal"));
+        QImage picture = BlackPicture(Rect);
+        picture.fill(Qt::white);
+        return {picture, {}};
+    }
+
+private:
+    bool FFails;
+};
+
+class GameSession : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(FDir.isValid());
+        Session = std::make_unique<TGameSession>(
+            CopyDataFolder(FDir).toStdString(),
+            [this](const std::string& Message) { LoadErrors.push_back(Message); });
+        Session->LoadSettings();
+        ASSERT_TRUE(LoadErrors.empty()) << LoadErrors.front();
+    }
+
+    QTemporaryDir FDir;
+    std::vector<std::string> LoadErrors;
+    std::unique_ptr<TGameSession> Session;
+};
+
+TEST_F(GameSession, ACaptureTellsWhatHappenedAndKeepsTheBoardWhenNothingWasRead) {
+    struct TCase {
+        const char* Name;
+        bool GrabFails;
+        bool Locate;
+        bool Read;
+        std::vector<TCaptureNote> Notes;
+        bool Grabbed; // a picture to teach from
+    } const cases[] = {
+        {"grab fails", true, true, false, {TCaptureNote::GrabFailed}, false},
+        {"no board anywhere", false, true, false, {TCaptureNote::NoBoard}, true},
+        // An area taken as placed is read as it is, board or not.
+        {"area read as placed", false, false, true, {}, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Session->SetGrabber(std::make_unique<TPlainGrabber>(c.GrabFails));
+        const TCaptureReport report = Session->Capture(c.Locate, {});
+        EXPECT_EQ(report.Outcome.Read, c.Read);
+        EXPECT_EQ(report.Notes, c.Notes);
+        EXPECT_EQ(report.GrabError.isEmpty(), !c.GrabFails) << report.GrabError.toStdString();
+        EXPECT_EQ(report.CaptureX, Session->Options().CaptureX);
+        EXPECT_EQ(report.CaptureY, Session->Options().CaptureY);
+        EXPECT_EQ(Session->HasCapture(), c.Grabbed);
+    }
+}
+
+TEST_F(GameSession, CellEditsTakeOnlyCellsAndMultipliersThereAre) {
+    struct TCase {
+        int Col, Row, Count;
+        bool Taken;
+    } const counts[] = {
+        {1, 1, 3, true},  {6, 6, 5, true},  {6, 6, 1, true},  {0, 1, 3, false},
+        {1, 7, 3, false}, {1, 1, 2, false}, {1, 1, 0, false},
+    };
+    for (const TCase& c : counts) {
+        SCOPED_TRACE(testing::Message() << c.Col << "," << c.Row << " x" << c.Count);
+        const TBoardCells before = Session->Table().Cells;
+        EXPECT_EQ(Session->SetCellCount(c.Col, c.Row, c.Count), c.Taken);
+        if (c.Taken)
+            EXPECT_EQ(Session->Table().Cells[CellIndex(c.Col, c.Row)].Count, c.Count);
+        else
+            EXPECT_EQ(Session->Table().Cells, before);
+    }
+    EXPECT_FALSE(Session->SetCellKind(7, 1, gkRed));
+    EXPECT_FALSE(Session->HoldsPosition());
+    EXPECT_TRUE(Session->SetCellKind(6, 6, gkSkull));
+    EXPECT_EQ(Session->Table().Cells[CellIndex(6, 6)].Kind, gkSkull);
+    EXPECT_TRUE(Session->HoldsPosition());
+    // Every edit searches the board again.
+    EXPECT_TRUE(Session->SearchRunning());
+    EXPECT_TRUE(Session->CancelSearch());
+    EXPECT_FALSE(Session->CancelSearch());
+}
+
+TEST_F(GameSession, TheTreeSearchesWithTheSettingsAsTheyAreNow) {
+    TzbxOptions& options = Session->Options();
+    options.SetRedPoints(77);
+    options.SetTurnPoints(-3);
+    options.SetCombos(MoveKindBit(mkExchange) | MoveKindBit(mkShift));
+    options.SetDisplay(options.Display | ShowItemBit(siBlood));
+    const TSearchConfig& config = Session->Tree().Config();
+    EXPECT_EQ(config.Points.Red, 77);
+    EXPECT_EQ(config.Points.Turn, -3);
+    EXPECT_EQ(config.Combos, MoveKindBit(mkExchange) | MoveKindBit(mkShift));
+    EXPECT_TRUE(config.RedMajority);
+    options.SetDisplay(options.Display & TShowItems(~ShowItemBit(siBlood)));
+    EXPECT_FALSE(Session->Tree().Config().RedMajority);
+    // Nothing to replay without a result.
+    EXPECT_TRUE(Session->ReplaySteps(TResultTree::NoNode).empty());
+}
+
+} // namespace
