@@ -16,12 +16,21 @@ namespace {
 
 class BackgroundSearchTest : public WindowTest {
 protected:
-    // A search that runs for many seconds: depth 9, every kind, within 400 MB.
+    // A search that runs for many seconds: depth 9, every kind, within 400 MB,
+    // on a board with many moves (the sample board's whole depth-9 tree is
+    // filed in a fifth of a second).
+    static TBoardCells DeepBoard() {
+        TBoardCells cells{};
+        std::string error;
+        EXPECT_TRUE(ReadBoardFile(ZARBIX_SOURCE_DIR "/bench/boards/full-a.txt", cells, error))
+            << error;
+        return cells;
+    }
     void StartDeepSearch() {
         if (Form->Session().Options().MemoryLimit == 0) Form->Session().Options().MemoryLimit = 400;
         Form->Session().Options().SetCombos(0x1F);
         Form->Session().Options().SetLevel(9);
-        Form->ShowCapturedBoard(SampleBoard());
+        Form->ShowCapturedBoard(DeepBoard());
         ASSERT_TRUE(Form->SearchRunning());
     }
     void ExpectNothingShown() {

@@ -22,8 +22,10 @@
 namespace {
 
 // The game's board on the right monitor, away from the main window, in
-// screen pixels; its first cell 5 pixels further in.
-constexpr QPoint GamePlace(1400, 150);
+// screen pixels; its first cell 5 pixels further in. At scale 2 the main
+// window is wider than the left monitor and reaches 220 pixels into the
+// right one.
+constexpr QPoint GamePlace(1750, 150);
 constexpr QPoint TruePoint = GamePlace + QPoint(BoardMargin, BoardMargin);
 constexpr QRgb Outline = qRgb(255, 0, 255);
 
