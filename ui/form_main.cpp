@@ -141,8 +141,10 @@ TFormMain::TFormMain(const std::string& DataDir) {
 }
 
 TFormMain::~TFormMain() {
-    // The view goes with the window's children, after the model.
+    // The view goes with the window's children, after the model; the model
+    // unbinds itself from the session's tree, so it goes before the session.
     TreeView->setModel(nullptr);
+    FTreeModel.reset();
     if (FHotKey) FHotKey->Unregister();
 }
 
