@@ -26,6 +26,11 @@ std::unique_ptr<TScreenGrabber> CreateScreenGrabber() {
     return std::make_unique<TPortalScreenGrabber>();
 }
 
+std::unique_ptr<TScreenWatch> CreateScreenWatch(const std::string& /*RestoreToken*/) {
+    if (CurrentSession() == TSession::X11) return MakeGrabberWatch(CreateScreenGrabber());
+    return MakeUnavailableWatch(QString::fromUtf8("слежение за экраном здесь не поддерживается"));
+}
+
 std::unique_ptr<THotKeyBackend> CreateHotKeyBackend(THotKey& Owner) {
     // Under Xwayland the key grab sees only keys pressed in X windows.
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
