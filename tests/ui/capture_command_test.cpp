@@ -68,12 +68,12 @@ protected:
         painter.end();
         Game = std::make_unique<TGameWindow>(picture, GamePlace);
         Game->show();
-        ASSERT_TRUE(X11Test::WaitUntil([this] { return Game->isVisible(); }));
-        X11Test::Idle(200);
+        ASSERT_TRUE(X11Test::WaitUntil([this] { return Game->OnScreen(); }))
+            << "the game's board never showed";
         ASSERT_EQ(Game->mapToGlobal(QPoint(0, 0)), GamePlace) << "the game window is misplaced";
         // The window manager activated the game; the main window comes back.
         Form->activateWindow();
-        X11Test::Idle(100);
+        ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->isActiveWindow(); }));
     }
     void TearDown() override {
         Game.reset();
@@ -199,7 +199,7 @@ TEST_F(CaptureTest, ABoardAwayFromThePointIsFoundOnTheScreen) {
     X11Test::SaveScreenshot(QStringLiteral("capture_found_on_screen"));
 
     Game->hide();
-    X11Test::Idle(300);
+    ASSERT_TRUE(X11Test::WaitUntil([this] { return !Game->OnScreen(); }));
     const size_t results = Form->Session().Tree().ResultCount();
     ASSERT_TRUE(ClickControl(Form->Ui.ButtonRecog));
     ASSERT_TRUE(X11Test::WaitUntil(
