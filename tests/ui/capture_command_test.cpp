@@ -370,7 +370,13 @@ TEST_F(CaptureTest, TriggersDuringTheSearchCancelItAndNeverNestAnother) {
             }
         });
         SearchWithClick();
-        X11Test::Idle(500);
+        // The capture that follows the cancelled search, however slow the
+        // machine; then a moment for a stray second trigger to show itself.
+        X11Test::WaitUntil([&] {
+            return !Form->CaptureRunning() && CapturePoint() == TruePoint &&
+                   !QApplication::activeModalWidget();
+        });
+        X11Test::Idle(300);
         EXPECT_FALSE(Overlay->isVisible());
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_EQ(overlays, 1);
