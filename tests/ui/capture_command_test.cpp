@@ -99,10 +99,17 @@ protected:
     }
     // Starts a capture-point search with a real click; Answer handles the
     // overlay and every confirmation.
+    // Clicks the capture button with the search ticked and returns once the
+    // click is handled: the whole capture runs inside its handler.
     void SearchWithClick() {
         Form->Ui.EditNewCapture->setChecked(true);
+        int handled = 0;
+        const QMetaObject::Connection counted = QObject::connect(
+            Form->Ui.ButtonRecog, &QPushButton::clicked, Form.get(), [&handled] { ++handled; });
         ASSERT_TRUE(ClickControl(Form->Ui.ButtonRecog));
-        ASSERT_TRUE(X11Test::WaitUntil([this] { return !Form->CaptureRunning(); }, 60000));
+        const bool ended = X11Test::WaitUntil([&] { return handled > 0; });
+        QObject::disconnect(counted);
+        ASSERT_TRUE(ended) << "the click never reached the button";
     }
 
     TBoardCells Board{};
@@ -281,7 +288,7 @@ TEST_F(CaptureTest, SearchFindsTheBoardAtAnOffsetAndAsksAtTheTree) {
         } else if (qobject_cast<QMessageBox*>(Modal)) {
             // The frame ends at the tree's corner once the window manager framed it.
             const QPoint corner = Form->ConfirmationCorner();
-            X11Test::WaitUntil([&] { return Modal->frameGeometry().topLeft() == corner; }, 8000);
+            X11Test::WaitUntil([&] { return Modal->frameGeometry().topLeft() == corner; });
             dialogPlace = Modal->frameGeometry().topLeft();
             EXPECT_EQ(static_cast<QMessageBox*>(Modal)->text(),
                       QStringLiteral("Совпадает ли распознанное поле с вашим ?"));
@@ -369,14 +376,14 @@ TEST_F(CaptureTest, TriggersDuringTheSearchCancelItAndNeverNestAnother) {
                 AnswerModal(Modal, QStringLiteral("Return"));
             }
         });
+        // The click and both key presses handled, however slow the machine.
+        int triggers = 0;
+        const QMetaObject::Connection counted = QObject::connect(
+            Form->Ui.ButtonRecog, &QPushButton::clicked, Form.get(), [&triggers] { ++triggers; });
         SearchWithClick();
-        // The capture that follows the cancelled search, however slow the
-        // machine; then a moment for a stray second trigger to show itself.
-        X11Test::WaitUntil([&] {
-            return !Form->CaptureRunning() && CapturePoint() == TruePoint &&
-                   !QApplication::activeModalWidget();
-        });
-        X11Test::Idle(300);
+        EXPECT_TRUE(X11Test::WaitUntil([&] { return triggers == 3 && !Form->CaptureRunning(); }))
+            << triggers << " of the click and the two key presses handled";
+        QObject::disconnect(counted);
         EXPECT_FALSE(Overlay->isVisible());
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_EQ(overlays, 1);
