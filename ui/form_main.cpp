@@ -27,7 +27,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
-#include <QTimer>
 #include <QTreeView>
 #include <QWindow>
 
@@ -442,7 +441,7 @@ void TFormMain::FitCanvasesToScreen() {
     const bool strip = Ui.ImageCurrent->FitCanvasToScreen();
     // The board drawn afresh at the new scale, unless a replay or the debug
     // numbers are on the picture.
-    if (FDebug || Timer->isActive() || !FSession->HoldsPosition()) return;
+    if (FDebug || FReplay.Running() || !FSession->HoldsPosition()) return;
     if (board) DrawBoardPicture(Table().Cells);
     if (strip) DrawCountersStrip(Table().Cells);
 }

@@ -11,6 +11,7 @@
 #include "session/game_session.h"
 #include "ui/form_main_controls.h"
 #include "ui/image_list.h"
+#include "ui/replay_player.h"
 
 #include <QFont>
 #include <QImage>
@@ -32,7 +33,6 @@ class QModelIndex;
 class QMouseEvent;
 class QPushButton;
 class QSpinBox;
-class QTimer;
 class QTreeView;
 class TButtonGroup;
 class TCaptureController;
@@ -109,11 +109,8 @@ public:
     bool CaptureRunning() const { return Capturing; }
     // The cell the cell menu edits (column, row from 1); 0, 0 before any.
     QPoint EditedCell() const { return {FEditCol, FEditRow}; }
-    // The replay: its snapshots, the next one to draw, its clock.
-    const std::vector<TBoardCells>& ReplaySnapshots() const { return Snapshots; }
-    int32_t ReplayNext() const { return TimerTag; }
-    bool ReplayRunning() const;
-    int ReplayInterval() const;
+    // The replay of the selected move.
+    const TReplayPlayer& Replay() const { return FReplay; }
     // The pictures of the buttons and menu items.
     const TImageList& Images() const { return ImageList; }
 
@@ -124,8 +121,6 @@ protected:
     void showEvent(QShowEvent* Event) override;
 
 private:
-    // The replay's clock (its tag: the next snapshot to draw) and snapshots.
-    void TimerTimer();
     // Ends a running replay and draws the window's board again in its place,
     // as the board or the tree is about to change.
     void StopReplay();
@@ -211,9 +206,7 @@ private:
     bool Capturing = false;
     TFormCapture* FormCapture = nullptr;
     TImageList ImageList;
-    QTimer* Timer = nullptr;
-    int32_t TimerTag = 0;
-    std::vector<TBoardCells> Snapshots;
+    TReplayPlayer FReplay;
     // The cell last right-clicked.
     uint8_t FEditCol = 0, FEditRow = 0;
     std::unique_ptr<THotKey> FHotKey;
