@@ -118,6 +118,7 @@ TFormMain::TFormMain(const std::string& DataDir) {
     ImageP2->SetPicture(Graphics().FAim);
 
     BindSearch();
+    BindCapture();
     FSession->Recognition().OnDebugText = [this](int X, int Y, const std::string& Text) {
         if (!FDebug) return;
         QPainter painter(&Image->Canvas);
@@ -446,6 +447,9 @@ void TFormMain::closeEvent(QCloseEvent* Event) {
     // A running capture-point search stops at its next position.
     FClosing = true;
     if (FPointSearch) CancelPointSearch();
+    // A capture waiting between its readings, or for the desktop, ends at once.
+    if (FWaitLoop) FWaitLoop->quit();
+    FSession->CancelCaptureWait();
     CancelSearch();
     QWidget::closeEvent(Event);
 }

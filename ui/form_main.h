@@ -23,6 +23,7 @@
 
 class QCheckBox;
 class QDialog;
+class QEventLoop;
 class QAction;
 class QLabel;
 class QMenu;
@@ -208,8 +209,15 @@ private:
     // Reads the board at the capture point (found on the screen when none is
     // there and Locate is set) and makes it the window's board.
     void Capture(bool Locate);
-    // Takes the board picture off the screen (true) or puts it back.
-    void ConcealBoardPicture(bool Conceal);
+    // Takes the board picture off the screen (true) or puts it back; false
+    // when the window closes meanwhile.
+    bool ConcealBoardPicture(bool Conceal);
+    // Lets Ms pass asleep while the windows repaint; false when the window
+    // closes meanwhile, which ends the wait at once.
+    bool SettleScreen(int Ms);
+    // The capture's words while a grab waits for the desktop.
+    void BindCapture();
+    void ShowDesktopWait(bool Waiting);
     // Places every control for the window's size (the anchored ones as
     // designed, then the capture note under the tree).
     void LayOutControls();
@@ -240,6 +248,10 @@ private:
     bool FPointSearch = false;
     // Raised while a capture reads the board until it stands still.
     bool FReadingBoard = false;
+    // A capture command came during the reading: it runs after it.
+    bool FTriggerPending = false;
+    // The wait in progress (SettleScreen), which a close ends.
+    QEventLoop* FWaitLoop = nullptr;
     // The confirmation of a found capture point while it is open.
     QMessageBox* FConfirmBox = nullptr;
     // The screen's picture on which the capture point is clicked, while it is open.

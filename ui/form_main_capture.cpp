@@ -8,18 +8,21 @@
 #include "ui/form_capture_picture.h"
 #include "ui/form_main.h"
 #include "ui/frame_place.h"
+#include "ui/input_hold.h"
 #include "ui/picture_box.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -35,15 +38,35 @@ constexpr int RepaintMs = 250;
 // How long a compositor gets to show the window without its board picture.
 constexpr int ConcealMs = 100;
 
-// Lets Ms pass while the windows repaint; Flags choose what else gets through.
-void SettleScreen(int Ms = RepaintMs,
-                  QEventLoop::ProcessEventsFlags Flags = QEventLoop::AllEvents) {
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < Ms) QCoreApplication::processEvents(Flags, 10);
+} // namespace
+
+bool TFormMain::SettleScreen(int Ms) {
+    if (FClosing) return false;
+    // Asleep until the timer or a close (closeEvent) ends the loop; the
+    // windows repaint meanwhile.
+    QEventLoop loop;
+    QTimer::singleShot(Ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    QEventLoop* const outer = std::exchange(FWaitLoop, &loop);
+    loop.exec();
+    FWaitLoop = outer;
+    return !FClosing;
 }
 
-} // namespace
+void TFormMain::BindCapture() {
+    FSession->OnDesktopWait = [this](bool Waiting) { ShowDesktopWait(Waiting); };
+}
+
+void TFormMain::ShowDesktopWait(bool Waiting) {
+    if (!Waiting) {
+        ShowCaptureNote({}, false);
+        return;
+    }
+    // The board stays in view while the user answers the desktop's question.
+    Image->setVisible(true);
+    ShowCaptureNote(QString::fromUtf8("Ждём рабочий стол: если он спрашивает, можно ли делать "
+                                      "снимки экрана, ответьте «Разрешить»"),
+                    false);
+}
 
 void TFormMain::SetCapturing(bool Value) {
     Capturing = Value;
@@ -62,7 +85,13 @@ void TFormMain::ButtonRecogClick() {
         CancelPointSearch();
         return;
     }
-    if (FReadingBoard) return;
+    // One during a reading (the capture command's channel, or a click) is
+    // kept, several as one, and runs after it, as the hot key held back
+    // meanwhile does.
+    if (FReadingBoard) {
+        FTriggerPending = true;
+        return;
+    }
     // An area the user took as placed is read as it is, board or not.
     bool locate = true;
     if (EditNewCapture->isChecked()) locate = !SearchCapturePoint();
@@ -73,26 +102,30 @@ void TFormMain::ButtonRecogClick() {
 
 void TFormMain::Capture(bool Locate) {
     FReadingBoard = true;
+    // The user's clicks and keys wait for the reading; a close ends it.
+    TInputHold hold;
     TCaptureController::TCaptureHooks hooks;
-    // The window repaints while it waits for the board to stand still; input
-    // waits for the reading.
-    hooks.Wait = [this](int Ms) {
-        SettleScreen(Ms, QEventLoop::ExcludeUserInputEvents);
-        return !FClosing;
-    };
+    hooks.Wait = [this](int Ms) { return SettleScreen(Ms); };
     // The window's own board is no board of the game's: left out where the
     // window knows its place, taken off the screen where it does not.
     if (CurrentSession() == TSession::Wayland)
-        hooks.ConcealOwnBoard = [this](bool Conceal) { ConcealBoardPicture(Conceal); };
+        hooks.ConcealOwnBoard = [this](bool Conceal) { return ConcealBoardPicture(Conceal); };
     else if (isVisible())
         hooks.Hidden.push_back(ToScreenPixels(frameGeometry()));
     const TCaptureReport report = FSession->Capture(Locate, hooks);
     FReadingBoard = false;
-    if (FClosing) return;
+    if (FClosing) {
+        hold.Release(false);
+        return;
+    }
     ShowCaptureReport(report);
     // A failed grab, or no board anywhere, keeps the board: neither is an
     // empty board.
     if (report.Outcome.Read) ShowCapturedBoard(report.Cells);
+    if (FTriggerPending) {
+        FTriggerPending = false;
+        QTimer::singleShot(0, this, [this] { WMHotKey(); });
+    }
 }
 
 void TFormMain::ShowCaptureReport(const TCaptureReport& Report) {
@@ -123,17 +156,20 @@ void TFormMain::ShowCaptureReport(const TCaptureReport& Report) {
         case TCaptureNote::StillMoving:
             lines << QString::fromUtf8("Поле ещё двигалось: показано последнее чтение");
             break;
+        case TCaptureNote::GrabWarning:
+            lines << Report.GrabWarning;
+            break;
         }
     }
     ShowCaptureNote(lines.join(QStringLiteral(". ")), failed);
 }
 
-void TFormMain::ConcealBoardPicture(bool Conceal) {
-    if (!isVisible()) return;
+bool TFormMain::ConcealBoardPicture(bool Conceal) {
+    if (!isVisible()) return !FClosing;
     Image->setVisible(!Conceal);
     repaint();
     // The compositor shows the new frame before the screen is read.
-    if (Conceal) SettleScreen(ConcealMs, QEventLoop::ExcludeUserInputEvents);
+    return !Conceal || SettleScreen(ConcealMs);
 }
 
 void TFormMain::ShowCaptureNote(const QString& Line, bool Error) {
@@ -224,7 +260,7 @@ TFormMain::SearchCapturePointUnderOverlay(const TCaptureController::TPointSearch
         FormCapture->exec();
         overlay = FormCapture->ScreenRect();
     }
-    SettleScreen();
+    SettleScreen(RepaintMs);
     if (FSession->Controller().SearchCapturePoint(overlay, Hooks)) return std::nullopt;
     return overlay.topLeft() + QPoint(OverlayToFirstCell, OverlayToFirstCell);
 }
@@ -234,7 +270,8 @@ TFormMain::SearchCapturePointOnPicture(const TCaptureController::TPointSearchHoo
     // The user clicks the board's top-left cell on a picture of the screen.
     const QRect desktop = DesktopScreenRect();
     const QImage screen = FSession->Controller().GrabArea(desktop);
-    if (screen.isNull()) return std::nullopt;
+    // A cancel may come while the desktop is asked for its picture.
+    if (screen.isNull() || !Capturing) return std::nullopt;
     TFormCapturePicture picture(screen, this);
     // A cancel meanwhile closes it.
     FPicturePick = &picture;
