@@ -36,6 +36,9 @@ void TGameSession::MakeController(std::unique_ptr<TScreenGrabber> Grabber) {
     search.OnFinished = [this](const TSearchOutcome& Outcome) {
         if (OnSearchFinished) OnSearchFinished(Outcome);
     };
+    FCapture->OnDesktopWait = [this](bool Waiting) {
+        if (OnDesktopWait) OnDesktopWait(Waiting);
+    };
 }
 
 void TGameSession::LoadSettings() {
@@ -67,8 +70,11 @@ void TGameSession::SettingsChanged() {
 
 TCaptureReport TGameSession::Capture(bool Locate, const TCaptureController::TCaptureHooks& Hooks) {
     TCaptureReport report;
+    const bool searched = CancelSearch();
     report.Outcome = FCapture->CaptureBoard(Locate, Hooks);
+    if (searched && !report.Outcome.Read) RestartSearch();
     report.GrabError = FCapture->GrabError();
+    report.GrabWarning = FCapture->GrabWarning();
     report.Cells = FRecognition->RecognizedCells;
     report.CaptureX = FOptions->CaptureX;
     report.CaptureY = FOptions->CaptureY;
@@ -84,7 +90,12 @@ TCaptureReport TGameSession::Capture(bool Locate, const TCaptureController::TCap
             report.Notes.push_back(TCaptureNote::CellsNotRead);
         if (report.Outcome.StillMoving) report.Notes.push_back(TCaptureNote::StillMoving);
     }
+    if (!report.GrabWarning.isEmpty()) report.Notes.push_back(TCaptureNote::GrabWarning);
     return report;
+}
+
+void TGameSession::CancelCaptureWait() {
+    FCapture->CancelWait();
 }
 
 void TGameSession::SetBoard(const TBoardCells& Cells) {

@@ -29,6 +29,7 @@ enum class TCaptureNote : uint8_t {
     FoundElsewhere, // read where the finder saw the board, now the capture point
     CellsNotRead,   // a board was found but not one gem of it read
     StillMoving,    // the readings still differed when their time ran out
+    GrabWarning,    // a grab worked but warned (TCaptureReport::GrabWarning says of what)
 };
 
 // A capture's outcome. With Outcome.Read the board read is Cells, and the
@@ -39,6 +40,7 @@ struct TCaptureReport {
     TBoardCells Cells{};
     std::vector<TCaptureNote> Notes;
     QString GrabError;
+    QString GrabWarning;
     // The capture point after the capture (screen pixels).
     int32_t CaptureX = 0, CaptureY = 0;
 };
@@ -73,10 +75,18 @@ public:
     std::function<void(const TSearchRunner::TProgress&)> OnSearchProgress;
     std::function<void(const TSearchOutcome&)> OnSearchFinished;
     std::function<void()> OnHideMarkers;
+    // Heard from within a capture's grab when it has waited for the desktop
+    // longer than a moment (true: the desktop may be asking the user whether
+    // this program may take screenshots) and when that wait ends (false).
+    std::function<void(bool Waiting)> OnDesktopWait;
 
     // Reads the board at the capture point (see TCaptureController::
-    // CaptureBoard); the board itself is left to SetBoard.
+    // CaptureBoard); the board itself is left to SetBoard. A search running
+    // at the start is stopped, so that it does not compete with the
+    // readings; when nothing was read, the kept board is searched again.
     TCaptureReport Capture(bool Locate, const TCaptureController::TCaptureHooks& Hooks);
+    // Ends a capture's grab that waits for the desktop at once.
+    void CancelCaptureWait();
     // Makes Cells the board and searches it.
     void SetBoard(const TBoardCells& Cells);
     // Sets the multiplier (1, 3 or 5) or the content of cell (Col, Row), both

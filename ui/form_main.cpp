@@ -117,6 +117,7 @@ TFormMain::TFormMain(const std::string& DataDir) {
     Ui.ImageP2->SetPicture(Graphics().FAim);
 
     BindSearch();
+    BindCapture();
     FSession->Recognition().OnDebugText = [this](int X, int Y, const std::string& Text) {
         if (!FDebug) return;
         QPainter painter(&Ui.Image->Canvas);
@@ -135,8 +136,6 @@ TFormMain::TFormMain(const std::string& DataDir) {
     Ui.ImageGreen->SetPicture(Graphics().FSmallGreen);
     Ui.ImageSkull->SetPicture(Graphics().FSmallSkull);
     Ui.ImageTurn->SetPicture(Graphics().FSmallTurn);
-
-    SetCapturing(false);
 }
 
 TFormMain::~TFormMain() {
@@ -449,7 +448,10 @@ void TFormMain::FitCanvasesToScreen() {
 void TFormMain::closeEvent(QCloseEvent* Event) {
     // A running capture-point search stops at its next position.
     FClosing = true;
-    if (FPointSearch) CancelPointSearch();
+    CancelPointSearch();
+    // A capture waiting between its readings, or for the desktop, ends at once.
+    if (FWaitLoop) FWaitLoop->quit();
+    FSession->CancelCaptureWait();
     CancelSearch();
     QWidget::closeEvent(Event);
 }

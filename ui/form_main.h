@@ -25,6 +25,7 @@
 
 class QCheckBox;
 class QDialog;
+class QEventLoop;
 class QAction;
 class QLabel;
 class QMenu;
@@ -106,7 +107,7 @@ public:
     // What the window is doing, for the tests.
     bool DebugMode() const { return FDebug; }
     // A capture command is running, from its start to its outcome.
-    bool CaptureRunning() const { return Capturing; }
+    bool CaptureRunning() const { return FCaptureMode != TCaptureMode::Idle; }
     // The cell the cell menu edits (column, row from 1); 0, 0 before any.
     QPoint EditedCell() const { return {FEditCol, FEditRow}; }
     // The replay of the selected move.
@@ -138,7 +139,6 @@ private:
     void ButtonCombosButtonClicked(int Index);
     void ButtonSpellsButtonClicked(int Index);
     void ButtonSaveClick();
-    void SetCapturing(bool Value);
     // Ends a running capture-point search: closes the overlay or the
     // confirmation that is open, and the search stops at its next position.
     void CancelPointSearch();
@@ -176,8 +176,15 @@ private:
     // Reads the board at the capture point (found on the screen when none is
     // there and Locate is set) and makes it the window's board.
     void Capture(bool Locate);
-    // Takes the board picture off the screen (true) or puts it back.
-    void ConcealBoardPicture(bool Conceal);
+    // Takes the board picture off the screen (true) or puts it back; false
+    // when the window closes meanwhile.
+    bool ConcealBoardPicture(bool Conceal);
+    // Lets Ms pass asleep while the windows repaint; false when the window
+    // closes meanwhile, which ends the wait at once.
+    bool SettleScreen(int Ms);
+    // The capture's words while a grab waits for the desktop.
+    void BindCapture();
+    void ShowDesktopWait(bool Waiting);
     // Places every control for the window's size (the anchored ones as
     // designed, then the capture note under the tree).
     void LayOutControls();
@@ -203,7 +210,16 @@ private:
     // The tree view's model over the session's tree.
     std::unique_ptr<TResultTreeModel> FTreeModel;
     bool FDebug = false;
-    bool Capturing = false;
+    // What the capture command is doing. A trigger meanwhile cancels a
+    // point search, does nothing while a cancelled one unwinds, and runs
+    // after a reading.
+    enum class TCaptureMode : uint8_t {
+        Idle,
+        PointSearch, // from the overlay to the search's end
+        Cancelled,   // a cancelled point search unwinding
+        Reading,     // the board read until it stands still
+    };
+    TCaptureMode FCaptureMode = TCaptureMode::Idle;
     TFormCapture* FormCapture = nullptr;
     TImageList ImageList;
     TReplayPlayer FReplay;
@@ -213,10 +229,10 @@ private:
     std::vector<TAnchor> FAnchors;
     bool FClosing = false;
     bool FPlaced = false;
-    // Raised for the whole capture-point search, from the overlay to the end.
-    bool FPointSearch = false;
-    // Raised while a capture reads the board until it stands still.
-    bool FReadingBoard = false;
+    // A capture command came during the reading: it runs after it.
+    bool FTriggerPending = false;
+    // The wait in progress (SettleScreen), which a close ends.
+    QEventLoop* FWaitLoop = nullptr;
     // The confirmation of a found capture point while it is open.
     QMessageBox* FConfirmBox = nullptr;
     // The screen's picture on which the capture point is clicked, while it is open.
