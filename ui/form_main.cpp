@@ -11,6 +11,7 @@
 #include "ui/button_group.h"
 #include "ui/button_images.h"
 #include "ui/frame_place.h"
+#include "ui/game_hint_window.h"
 #include "ui/picture_box.h"
 #include "ui/result_tree_model.h"
 #include "ui/result_tree_view.h"
@@ -118,6 +119,8 @@ TFormMain::TFormMain(const std::string& DataDir) {
     ImageP2->SetPicture(Graphics().FAim);
 
     BindSearch();
+    // After the search's handlers, which it wraps.
+    CreateGameHint();
     FSession->Recognition().OnDebugText = [this](int X, int Y, const std::string& Text) {
         if (!FDebug) return;
         QPainter painter(&Image->Canvas);
@@ -145,6 +148,7 @@ TFormMain::~TFormMain() {
     // unbinds itself from the session's tree, so it goes before the session.
     TreeView->setModel(nullptr);
     FTreeModel.reset();
+    delete FMarkerWatch;
     if (FHotKey) FHotKey->Unregister();
 }
 
@@ -234,8 +238,13 @@ void TFormMain::CreateControls() {
     QObject::connect(CheckBoxDebug, &QCheckBox::clicked, this,
                      [this](bool Checked) { SetDebug(Checked); });
     Anchor(CheckBoxDebug, false);
+    // In two lines: the column is narrower than the caption.
+    EditGameHint = MakeCheckBox(this, "Показывать ход\nна поле игры", {636, 236, 106, 28},
+                                "Рамки выбранного хода поверх поля игры", false);
+    EditGameHint->setAccessibleName(QString::fromUtf8("Показывать ход на поле игры"));
+    Anchor(EditGameHint, false);
     LabelStatus = new QLabel(this);
-    LabelStatus->setGeometry(636, 228, 108, 110);
+    LabelStatus->setGeometry(636, 266, 108, 72);
     LabelStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     LabelStatus->setWordWrap(true);
     Anchor(LabelStatus, false);
@@ -279,9 +288,10 @@ void TFormMain::BindSettings() {
 }
 
 void TFormMain::SetTabOrder() {
-    QWidget* const order[] = {TreeView,   ButtonRecog,  EditNewCapture, EditAlwaysOnTop, EditRed,
-                              EditBlue,   EditGreen,    EditSkull,      EditTurn,        EditLevel,
-                              ButtonSave, ButtonSpells, ButtonCombos,   CheckBoxDebug};
+    QWidget* const order[] = {TreeView,     ButtonRecog,   EditNewCapture, EditAlwaysOnTop,
+                              EditRed,      EditBlue,      EditGreen,      EditSkull,
+                              EditTurn,     EditLevel,     ButtonSave,     ButtonSpells,
+                              ButtonCombos, CheckBoxDebug, EditGameHint};
     for (size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
@@ -410,6 +420,7 @@ void TFormMain::ShowCapturedBoard(const TBoardCells& Cells) {
         DrawBoardPicture(Table().Cells);
         DrawCountersStrip(Table().Cells);
     }
+    FSelectBest = true;
 }
 
 QPoint TFormMain::BottomRightCorner(QSize Frame) const {

@@ -36,6 +36,7 @@ class QTreeView;
 class TButtonGroup;
 class TCaptureController;
 class TFormCapture;
+class TGameHintWindow;
 class THotKey;
 class TPictureBox;
 class TResultTreeModel;
@@ -97,6 +98,7 @@ public:
     QPushButton* ButtonSave = nullptr;
     QCheckBox* EditAlwaysOnTop = nullptr;
     QCheckBox* CheckBoxDebug = nullptr;
+    QCheckBox* EditGameHint = nullptr;
     QLabel* LabelStatus = nullptr;
     // The result tree's context menu, the replay's clock and the cell menu.
     QMenu* PopupMenuCombo = nullptr;
@@ -174,6 +176,13 @@ public:
     // Shows Line there (in red when Error), or hides it when Line is empty.
     void ShowCaptureNote(const QString& Line, bool Error);
 
+    // The move on the game's own board (form_main_hint.cpp): the markers'
+    // cells framed over the game's board while EditGameHint is checked.
+    const TGameHintWindow& GameHint() const { return *FGameHint; }
+    void UpdateGameHint();
+    // False where no window of ours can be placed over the game's.
+    static bool GameHintPossible();
+
 protected:
     void changeEvent(QEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
@@ -181,6 +190,19 @@ protected:
     void showEvent(QShowEvent* Event) override;
 
 private:
+    class TMarkerWatch;
+    // Takes the hint off the screen for its life, for the grabs made meanwhile.
+    class TGameHintConcealed {
+    public:
+        explicit TGameHintConcealed(TFormMain& Form);
+        ~TGameHintConcealed();
+        TGameHintConcealed(const TGameHintConcealed&) = delete;
+        TGameHintConcealed& operator=(const TGameHintConcealed&) = delete;
+
+    private:
+        TFormMain& FForm;
+    };
+
     struct TAnchor {
         QWidget* Control;
         QRect Design;
@@ -220,6 +242,7 @@ private:
     void CreateTreeControls();
     void CreateCellMenu();
     void CreateTeachItem();
+    void CreateGameHint();
     // The selected node when it owns a record; NoNode otherwise.
     TNodeRef SelectedResult() const;
     // Words a capture's report: its notes in a line, red for a failure.
@@ -244,4 +267,11 @@ private:
     QMessageBox* FConfirmBox = nullptr;
     // The screen's picture on which the capture point is clicked, while it is open.
     QDialog* FPicturePick = nullptr;
+    std::unique_ptr<TGameHintWindow> FGameHint;
+    // Hears the markers for the hint; goes with the window's body, before
+    // the session it reads and the markers it hears.
+    QObject* FMarkerWatch = nullptr;
+    // Raised when a capture made the board: its search's end selects the
+    // best move.
+    bool FSelectBest = false;
 };

@@ -72,6 +72,7 @@ void TFormMain::ButtonRecogClick() {
 }
 
 void TFormMain::Capture(bool Locate) {
+    const TGameHintConcealed concealed(*this);
     FReadingBoard = true;
     TCaptureController::TCaptureHooks hooks;
     // The window repaints while it waits for the board to stand still; input
@@ -179,6 +180,7 @@ void TFormMain::CancelPointSearch() {
 }
 
 bool TFormMain::SearchCapturePoint() {
+    const TGameHintConcealed concealed(*this);
     FPointSearch = true;
     SetCapturing(true);
     // Every position under the overlay, counted on the button, until one is
