@@ -9,6 +9,7 @@
 #include "capture/capture_controller.h"
 #include "engine/result_tree.h"
 #include "session/game_session.h"
+#include "ui/form_main_controls.h"
 #include "ui/image_list.h"
 
 #include <QFont>
@@ -67,51 +68,12 @@ public:
 
     // The game the window shows.
     TGameSession& Session() { return *FSession; }
-    // The tree view's model over the session's tree.
-    std::unique_ptr<TResultTreeModel> FTreeModel;
-    bool FDebug = false;
-    bool Capturing = false;
-    // The overlay shown by the capture-point search; created by the program
-    // entry after the window, not owned.
-    TFormCapture* FormCapture = nullptr;
+    // The controls, named as on the form.
+    TFormMainControls Ui;
 
-    TImageList ImageList;
-
-    // Controls, named as on the form.
-    TPictureBox* Image = nullptr;
-    TPictureBox* ImageP1 = nullptr;
-    TPictureBox* ImageP2 = nullptr;
-    QPushButton* ButtonRecog = nullptr;
-    TPictureBox* ImageCurrent = nullptr;
-    QCheckBox* EditNewCapture = nullptr;
-    QTreeView* TreeView = nullptr;
-    QLabel* Label3 = nullptr;
-    TButtonGroup* ButtonCombos = nullptr;
-    QLabel* Label2 = nullptr;
-    TButtonGroup* ButtonSpells = nullptr;
-    QLabel* LabelPoints = nullptr;
-    TPictureBox *ImageRed = nullptr, *ImageBlue = nullptr, *ImageGreen = nullptr,
-                *ImageSkull = nullptr, *ImageTurn = nullptr;
-    QSpinBox *EditRed = nullptr, *EditBlue = nullptr, *EditGreen = nullptr, *EditSkull = nullptr,
-             *EditTurn = nullptr, *EditLevel = nullptr;
-    QLabel* Label1 = nullptr;
-    QPushButton* ButtonSave = nullptr;
-    QCheckBox* EditAlwaysOnTop = nullptr;
-    QCheckBox* CheckBoxDebug = nullptr;
-    QCheckBox* EditGameHint = nullptr;
-    QLabel* LabelStatus = nullptr;
-    // The result tree's context menu, the replay's clock and the cell menu.
-    QMenu* PopupMenuCombo = nullptr;
-    QAction* ButtonShowCombo = nullptr;
-    QTimer* Timer = nullptr;
-    int32_t TimerTag = 0; // the timer's tag: the next snapshot to draw
-    QMenu* PopupMenu = nullptr;
-    // The cell menu's last item: teach the recogniser from the last capture.
-    QAction* ButtonTeach = nullptr;
-
-    // The replay's board snapshots; the cell last right-clicked.
-    std::vector<TBoardCells> Snapshots;
-    uint8_t FEditCol = 0, FEditRow = 0;
+    // The overlay shown by the capture-point search; made by the program entry
+    // after the window, not owned.
+    void SetFormCapture(TFormCapture* Overlay) { FormCapture = Overlay; }
 
     // The result tree: a click shows where the move is made (form_main_tree.cpp).
     void TreeViewClick();
@@ -119,37 +81,13 @@ public:
     // The replay of the selected result (form_main_replay.cpp).
     void ButtonShowComboClick();
     void ShowMove();
-    void TimerTimer();
-    // Ends a running replay and draws the window's board again in its place,
-    // as the board or the tree is about to change.
-    void StopReplay();
-    // Cell editing on the board picture (form_main_edit.cpp).
-    void ImageMouseDown(QMouseEvent* Event);
-    void ImageP1MouseDown(TPictureBox* Sender);
-    // Learns the masks and limits from the last capture and the window's board
-    // as the user corrected it, asks, writes them into the data folder, loads
-    // them and captures again.
-    void TeachRecognition();
-    void SetCellCount(QAction* Sender);
-    void SetGemType(QAction* Sender);
-
     // Translucency: opaque while active, InactiveOpacity otherwise.
     void FormActivate();
     void FormDeactivate();
     void SetDebug(bool Value);
-    void UpdateCaption();
-    void EditAlwaysOnTopClick();
-    void ButtonCombosButtonClicked(int Index);
-    void ButtonSpellsButtonClicked(int Index);
-    void ButtonSaveClick();
-
     // The capture command (hot key or button) and its capture-point search.
     void ButtonRecogClick();
     void WMHotKey();
-    void SetCapturing(bool Value);
-    // Ends a running capture-point search: closes the overlay or the
-    // confirmation that is open, and the search stops at its next position.
-    void CancelPointSearch();
 
     // Makes Cells the window's board as a capture does: drawn (unless in debug
     // mode), counted and searched.
@@ -160,26 +98,28 @@ public:
     // Stops a running search; the tree stays empty (form_main_search.cpp).
     void CancelSearch();
     bool SearchRunning() const;
-    // One line under the settings: the search's progress, a cut tree, or
-    // what a capture found; empty clears it.
-    void ShowStatus(const QString& Text);
     // Where the window's frame of size Frame goes: CornerGap pixels from the
     // right and bottom of the work area of the window's screen.
     QPoint BottomRightCorner(QSize Frame) const;
-
     // Where the confirmation of a found capture point appears (screen pixels).
     QPoint ConfirmationCorner() const;
-    // The note under the tree on the last capture: why its grab failed, that
-    // no board was seen, where the board was found, or that it was still
-    // moving. Made by the first note; hidden while there is nothing to say.
-    QLabel* LabelCaptureNote = nullptr;
-    // Shows Line there (in red when Error), or hides it when Line is empty.
-    void ShowCaptureNote(const QString& Line, bool Error);
 
+    // What the window is doing, for the tests.
+    bool DebugMode() const { return FDebug; }
+    // A capture command is running, from its start to its outcome.
+    bool CaptureRunning() const { return Capturing; }
+    // The cell the cell menu edits (column, row from 1); 0, 0 before any.
+    QPoint EditedCell() const { return {FEditCol, FEditRow}; }
+    // The replay: its snapshots, the next one to draw, its clock.
+    const std::vector<TBoardCells>& ReplaySnapshots() const { return Snapshots; }
+    int32_t ReplayNext() const { return TimerTag; }
+    bool ReplayRunning() const;
+    int ReplayInterval() const;
+    // The pictures of the buttons and menu items.
+    const TImageList& Images() const { return ImageList; }
     // The move on the game's own board (form_main_hint.cpp): the markers'
-    // cells framed over the game's board while EditGameHint is checked.
+    // cells framed over the game's board while Ui.EditGameHint is checked.
     const TGameHintWindow& GameHint() const { return *FGameHint; }
-    void UpdateGameHint();
     // False where no window of ours can be placed over the game's.
     static bool GameHintPossible();
 
@@ -202,6 +142,36 @@ private:
     private:
         TFormMain& FForm;
     };
+
+    // The replay's clock (its tag: the next snapshot to draw) and snapshots.
+    void TimerTimer();
+    // Ends a running replay and draws the window's board again in its place,
+    // as the board or the tree is about to change.
+    void StopReplay();
+    // Cell editing on the board picture (form_main_edit.cpp).
+    void ImageMouseDown(QMouseEvent* Event);
+    void ImageP1MouseDown(TPictureBox* Sender);
+    // Learns the masks and limits from the last capture and the window's board
+    // as the user corrected it, asks, writes them into the data folder, loads
+    // them and captures again.
+    void TeachRecognition();
+    void SetCellCount(QAction* Sender);
+    void SetGemType(QAction* Sender);
+    void UpdateCaption();
+    void EditAlwaysOnTopClick();
+    void ButtonCombosButtonClicked(int Index);
+    void ButtonSpellsButtonClicked(int Index);
+    void ButtonSaveClick();
+    void SetCapturing(bool Value);
+    // Ends a running capture-point search: closes the overlay or the
+    // confirmation that is open, and the search stops at its next position.
+    void CancelPointSearch();
+    // One line under the settings: the search's progress, a cut tree, or
+    // what a capture found; empty clears it.
+    void ShowStatus(const QString& Text);
+    // Shows Line in the capture note (in red when Error), or hides the note
+    // when Line is empty.
+    void ShowCaptureNote(const QString& Line, bool Error);
 
     struct TAnchor {
         QWidget* Control;
@@ -243,6 +213,9 @@ private:
     void CreateCellMenu();
     void CreateTeachItem();
     void CreateGameHint();
+    // Shows the markers' cells on the game's board, or nothing when the check
+    // box is off or no marker shows.
+    void UpdateGameHint();
     // The selected node when it owns a record; NoNode otherwise.
     TNodeRef SelectedResult() const;
     // Words a capture's report: its notes in a line, red for a failure.
@@ -255,6 +228,17 @@ private:
     const TTable& Table() const { return FSession->Table(); }
 
     std::unique_ptr<TGameSession> FSession;
+    // The tree view's model over the session's tree.
+    std::unique_ptr<TResultTreeModel> FTreeModel;
+    bool FDebug = false;
+    bool Capturing = false;
+    TFormCapture* FormCapture = nullptr;
+    TImageList ImageList;
+    QTimer* Timer = nullptr;
+    int32_t TimerTag = 0;
+    std::vector<TBoardCells> Snapshots;
+    // The cell last right-clicked.
+    uint8_t FEditCol = 0, FEditRow = 0;
     std::unique_ptr<THotKey> FHotKey;
     std::vector<TAnchor> FAnchors;
     bool FClosing = false;

@@ -64,17 +64,17 @@ bool TFormMain::GameHintPossible() {
 void TFormMain::CreateGameHint() {
     FGameHint = std::make_unique<TGameHintWindow>(Graphics().FAim);
     FMarkerWatch = new TMarkerWatch(*this);
-    ImageP1->installEventFilter(FMarkerWatch);
-    ImageP2->installEventFilter(FMarkerWatch);
+    Ui.ImageP1->installEventFilter(FMarkerWatch);
+    Ui.ImageP2->installEventFilter(FMarkerWatch);
 
-    EditGameHint->setChecked(Options().GameHint);
+    Ui.EditGameHint->setChecked(Options().GameHint);
     if (!GameHintPossible()) {
-        EditGameHint->setEnabled(false);
-        EditGameHint->setToolTip(
+        Ui.EditGameHint->setEnabled(false);
+        Ui.EditGameHint->setToolTip(
             QString::fromUtf8("В сеансе Wayland программа не может поместить своё окно над "
                               "полем игры"));
     }
-    QObject::connect(EditGameHint, &QCheckBox::toggled, this, [this](bool Checked) {
+    QObject::connect(Ui.EditGameHint, &QCheckBox::toggled, this, [this](bool Checked) {
         Options().GameHint = Checked;
         UpdateGameHint();
     });
@@ -86,7 +86,7 @@ void TFormMain::CreateGameHint() {
         const bool select = FSelectBest;
         FSelectBest = false;
         if (!select || !Options().GameHint || FSession->Tree().RootCount == 0) return;
-        TreeView->setCurrentIndex(FTreeModel->index(0, 0));
+        Ui.TreeView->setCurrentIndex(FTreeModel->index(0, 0));
         TreeViewClick();
     };
     // A search started by anything else (a cell edit, a move kind) leaves the
@@ -106,11 +106,11 @@ void TFormMain::UpdateGameHint() {
     // The markers' cells, back from where PlaceMarker put them.
     const auto cell = [this](const TPictureBox* Marker) -> TCellPos {
         if (Marker->isHidden()) return 0;
-        const int x = Marker->x() - Image->x() - MarkerLeft(1);
-        const int y = Marker->y() - Image->y() - MarkerTop(1);
+        const int x = Marker->x() - Ui.Image->x() - MarkerLeft(1);
+        const int y = Marker->y() - Ui.Image->y() - MarkerTop(1);
         return CellPos(uint8_t(x / CellPitch + 1), uint8_t(y / CellPitch + 1));
     };
-    FGameHint->ShowMove(FSession->Controller().CaptureArea(), cell(ImageP1), cell(ImageP2));
+    FGameHint->ShowMove(FSession->Controller().CaptureArea(), cell(Ui.ImageP1), cell(Ui.ImageP2));
 }
 
 TFormMain::TGameHintConcealed::TGameHintConcealed(TFormMain& Form) : FForm(Form) {

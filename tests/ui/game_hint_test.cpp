@@ -95,15 +95,15 @@ protected:
     }
     // The cells the selected row marks; none for a row without a record.
     std::vector<TCellPos> SelectedCells() {
-        const QModelIndex index = Form->TreeView->currentIndex();
-        auto R = Form->Session().Tree().Record(Form->FTreeModel->NodeOf(index));
+        const QModelIndex index = Form->Ui.TreeView->currentIndex();
+        auto R = Form->Session().Tree().Record(Model().NodeOf(index));
         if (!index.isValid() || !R) return {};
         if (R->MoveKind == mkExchange) return {R->Pos1, R->Pos2};
         return {R->Pos1};
     }
     // Captures with the button, as the user does, and waits for its search.
     void CaptureByClick() {
-        ASSERT_TRUE(ClickControl(Form->ButtonRecog));
+        ASSERT_TRUE(ClickControl(Form->Ui.ButtonRecog));
         ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->Session().Tree().RootCount > 0; }));
         WaitForSearch();
     }
@@ -131,20 +131,23 @@ protected:
         });
     }
     bool HintShown() { return Form->GameHint().isVisible(); }
+    TResultTreeModel& Model() {
+        return static_cast<TResultTreeModel&>(*Form->Ui.TreeView->model());
+    }
 
     std::unique_ptr<TClickedGame> Game;
 };
 
 TEST_F(GameHintTest, FramesTheBestMoveOnTheGameBoardOnlyAndLetsClicksThrough) {
     ASSERT_FALSE(Form->Session().Options().GameHint) << "off by default";
-    ASSERT_TRUE(ClickControl(Form->EditGameHint));
+    ASSERT_TRUE(ClickControl(Form->Ui.EditGameHint));
     ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->Session().Options().GameHint; }));
     CaptureByClick();
     ASSERT_EQ(Form->Session().Table().Cells, Board(FirstBoard));
 
     // The best move is selected and framed at once, on its cells only.
     ASSERT_TRUE(X11Test::WaitUntil([this] { return HintShown(); }));
-    EXPECT_EQ(Form->TreeView->currentIndex(), Form->FTreeModel->index(0, 0));
+    EXPECT_EQ(Form->Ui.TreeView->currentIndex(), Model().index(0, 0));
     const std::vector<TCellPos> cells = SelectedCells();
     ASSERT_EQ(cells.size(), 2u);
     QImage screen;
@@ -162,7 +165,8 @@ TEST_F(GameHintTest, FramesTheBestMoveOnTheGameBoardOnlyAndLetsClicksThrough) {
             for (int x = frame.left(); x <= frame.right(); ++x) {
                 const QColor c = screen.pixelColor(x, y);
                 if (screen.pixel(x, y) != picture.pixel(x, y) &&
-                    c.red() + c.green() - c.blue() > yellow.red() + yellow.green() - yellow.blue()) {
+                    c.red() + c.green() - c.blue() >
+                        yellow.red() + yellow.green() - yellow.blue()) {
                     yellow = c;
                     onFrame = {x, y};
                 }
@@ -186,7 +190,7 @@ TEST_F(GameHintTest, FramesTheBestMoveOnTheGameBoardOnlyAndLetsClicksThrough) {
 }
 
 TEST_F(GameHintTest, CaptureWhileTheHintShowsReadsTheGameBoardAlone) {
-    Form->EditGameHint->setChecked(true);
+    Form->Ui.EditGameHint->setChecked(true);
     CaptureByClick();
     ASSERT_TRUE(X11Test::WaitUntil([this] { return HintShown(); }));
     ASSERT_TRUE(HintOnScreen(Picture(FirstBoard), SelectedCells()));
@@ -206,34 +210,35 @@ TEST_F(GameHintTest, CaptureWhileTheHintShowsReadsTheGameBoardAlone) {
 }
 
 TEST_F(GameHintTest, FollowsTheCheckBoxTheSelectionAndTheReplay) {
-    Form->EditGameHint->setChecked(true);
+    Form->Ui.EditGameHint->setChecked(true);
     CaptureByClick();
     ASSERT_TRUE(X11Test::WaitUntil([this] { return HintShown(); }));
     const QImage picture = Picture(FirstBoard);
 
     // Off: nothing of it on the game's board; on again: back.
-    ASSERT_TRUE(ClickControl(Form->EditGameHint));
+    ASSERT_TRUE(ClickControl(Form->Ui.EditGameHint));
     ASSERT_TRUE(X11Test::WaitUntil([this] { return !HintShown(); }));
     EXPECT_TRUE(X11Test::WaitUntil([&] { return OnScreen() == picture; }));
-    ASSERT_TRUE(ClickControl(Form->EditGameHint));
+    ASSERT_TRUE(ClickControl(Form->Ui.EditGameHint));
     ASSERT_TRUE(X11Test::WaitUntil([this] { return HintShown(); }));
 
     // Another row clicked: its cells framed instead.
-    const QModelIndex second = Form->FTreeModel->index(1, 0);
-    const QRect row = Form->TreeView->visualRect(second);
+    const QModelIndex second = Model().index(1, 0);
+    const QRect row = Form->Ui.TreeView->visualRect(second);
     ASSERT_TRUE(ClickAt(
-        Form->TreeView->viewport()->mapToGlobal(row.topLeft() + QPoint(30, row.height() / 2))));
-    ASSERT_TRUE(X11Test::WaitUntil([&] { return Form->TreeView->currentIndex() == second; }));
+        Form->Ui.TreeView->viewport()->mapToGlobal(row.topLeft() + QPoint(30, row.height() / 2))));
+    ASSERT_TRUE(X11Test::WaitUntil([&] { return Form->Ui.TreeView->currentIndex() == second; }));
     const std::vector<TCellPos> cells = SelectedCells();
     EXPECT_TRUE(HintOnScreen(picture, cells));
 
     // A replay takes the markers off, and the hint with them.
-    ClickAt(Form->TreeView->viewport()->mapToGlobal(row.topLeft() + QPoint(30, row.height() / 2)),
-            3);
-    ASSERT_TRUE(X11Test::WaitUntil([&] { return Form->PopupMenuCombo->isVisible(); }));
-    ClickAt(Form->PopupMenuCombo->mapToGlobal(
-        Form->PopupMenuCombo->actionGeometry(Form->ButtonShowCombo).center()));
-    ASSERT_TRUE(X11Test::WaitUntil([&] { return Form->Timer->isActive(); }));
+    ClickAt(
+        Form->Ui.TreeView->viewport()->mapToGlobal(row.topLeft() + QPoint(30, row.height() / 2)),
+        3);
+    ASSERT_TRUE(X11Test::WaitUntil([&] { return Form->Ui.PopupMenuCombo->isVisible(); }));
+    ClickAt(Form->Ui.PopupMenuCombo->mapToGlobal(
+        Form->Ui.PopupMenuCombo->actionGeometry(Form->Ui.ButtonShowCombo).center()));
+    ASSERT_TRUE(X11Test::WaitUntil([&] { return Form->ReplayRunning(); }));
     EXPECT_TRUE(X11Test::WaitUntil([this] { return !HintShown(); }));
     EXPECT_TRUE(X11Test::WaitUntil([&] { return OnScreen() == picture; }));
 }
