@@ -7,12 +7,14 @@
 #include "settings/options.h"
 #include "tests/engine/test_boards.h"
 #include "tests/ui/window_fixture.h"
+#include "tools/desktop/desktop_art.h"
 #include "ui/game_hint_window.h"
 #include "ui/picture_box.h"
 #include "ui/result_tree_model.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -241,6 +243,65 @@ TEST_F(GameHintTest, FollowsTheCheckBoxTheSelectionAndTheReplay) {
     ASSERT_TRUE(X11Test::WaitUntil([&] { return Form->ReplayRunning(); }));
     EXPECT_TRUE(X11Test::WaitUntil([this] { return !HintShown(); }));
     EXPECT_TRUE(X11Test::WaitUntil([&] { return OnScreen() == picture; }));
+}
+
+// A game drawn larger than ours, found on the screen by the capture: the
+// frames are drawn at its size, over its cells.
+TEST_F(GameHintTest, FramesAtTheSizeOfABoardFoundAtAnotherScale) {
+    constexpr double Scale = 2.0;
+    const QImage picture = ScaledPicture(Picture(FirstBoard), Scale);
+    Game->setFixedSize(picture.size());
+    Game->SetPicture(picture);
+    const QRect game(GamePlace, picture.size());
+    ASSERT_TRUE(X11Test::WaitUntil([&] {
+        return X11Test::RootImage().copy(game).convertToFormat(QImage::Format_RGB32) == picture;
+    }));
+    // Nothing at the capture point: the capture finds the board elsewhere.
+    Form->Session().Options().SetCaptureX(200);
+    Form->Session().Options().SetCaptureY(100);
+    Form->Ui.EditGameHint->setChecked(true);
+    ASSERT_TRUE(ClickControl(Form->Ui.ButtonRecog));
+    // Found, and said so in the capture's note.
+    ASSERT_TRUE(X11Test::WaitUntil(
+        [this] { return Form->Ui.LabelCaptureNote && Form->Ui.LabelCaptureNote->isVisible(); }));
+    WaitForSearch();
+    // Our masks may not read a board drawn at another size: the user puts
+    // its cells right, as after any capture.
+    Form->ShowCapturedBoard(Board(FirstBoard));
+    WaitForSearch();
+    ASSERT_FALSE(Form->Session().Controller().CaptureArea().AtOurScale());
+    ASSERT_TRUE(X11Test::WaitUntil([this] { return HintShown(); }));
+
+    // The marker's place on our board picture, scaled, give or take the
+    // rounding of a pixel.
+    const QSize aim = Form->Session().Graphics().FAim.size();
+    const auto frame = [&](TCellPos Pos) {
+        const QPointF corner((PosColumn(Pos) - 1) * CellPitch - 1,
+                             (PosRow(Pos) - 1) * CellPitch - 1);
+        return QRectF(QPointF(GamePlace) + corner * Scale, QSizeF(aim) * Scale)
+            .toAlignedRect()
+            .adjusted(-1, -1, 1, 1);
+    };
+    const std::vector<TCellPos> cells = SelectedCells();
+    ASSERT_EQ(cells.size(), 2u);
+    EXPECT_TRUE(X11Test::WaitUntil([&] {
+        const QImage screen = X11Test::RootImage().copy(game).convertToFormat(QImage::Format_RGB32);
+        std::vector<int> inFrame(cells.size(), 0);
+        for (int y = 0; y < screen.height(); ++y)
+            for (int x = 0; x < screen.width(); ++x) {
+                if (screen.pixel(x, y) == picture.pixel(x, y)) continue;
+                bool framed = false;
+                for (size_t i = 0; i < cells.size(); ++i)
+                    if (frame(cells[i]).contains(GamePlace + QPoint(x, y))) {
+                        ++inFrame[i];
+                        framed = true;
+                    }
+                if (!framed) return false;
+            }
+        // The frame's pixels grow with the square of the scale.
+        return std::all_of(inFrame.begin(), inFrame.end(), [](int N) { return N > 200; });
+    })) << "the frames are not at the board's size over the move's cells";
+    X11Test::SaveScreenshot(QStringLiteral("game_hint_scaled"));
 }
 
 } // namespace
