@@ -88,6 +88,19 @@ constexpr TNumberKey NumberKeys[] = {
      nullptr, kuReadOnly},
 };
 
+// A 0/1 key of the INI file: on only when it reads exactly 1, as the set
+// keys of [spell]. Saved after the numbers, in table order.
+struct TSwitchKey {
+    const char* Section;
+    const char* Key;
+    bool Default;
+    bool TzbxOptions::*Value;
+};
+
+constexpr TSwitchKey SwitchKeys[] = {
+    {MainSection, "game_hint", false, &TzbxOptions::GameHint},
+};
+
 std::string FullPath(const std::string& Path) {
     std::error_code error;
     auto full = std::filesystem::absolute(Path, error);
@@ -123,6 +136,9 @@ void TzbxOptions::Load() {
             key.Value(*this) = value;
     }
 
+    for (const TSwitchKey& key : SwitchKeys)
+        this->*key.Value = ini.ReadInteger(key.Section, key.Key, key.Default) == 1;
+
     // Sets start empty, so siBlood and mkRitual never survive a restart; an
     // element joins only when its key reads exactly 1.
     SetDisplay(0);
@@ -145,6 +161,8 @@ bool TzbxOptions::Save(std::string& Error) {
             TIniFile& ini = *IniFile;
             for (const TNumberKey& key : NumberKeys)
                 if (key.Use == kuSaved) ini.WriteInteger(key.Section, key.Key, key.Value(*this));
+            for (const TSwitchKey& key : SwitchKeys)
+                ini.WriteInteger(key.Section, key.Key, this->*key.Value ? 1 : 0);
             for (const TShowItemInfo& item : ShowItems)
                 if (item.IniKey)
                     ini.WriteInteger(SpellSection, item.IniKey, HasShowItem(Display, item.Item));

@@ -61,6 +61,8 @@ public:
     int32_t RestLimitMs = 2000;
     int32_t VlastLimit = 0;
     int32_t HaosLimit = 0;
+    // The selected move is framed on the game's own board too.
+    bool GameHint = false;
 
     TOptionsListener Listener;
 

@@ -11,6 +11,7 @@
 #include "ui/button_group.h"
 #include "ui/button_images.h"
 #include "ui/frame_place.h"
+#include "ui/game_hint_window.h"
 #include "ui/picture_box.h"
 #include "ui/result_tree_model.h"
 #include "ui/result_tree_view.h"
@@ -118,6 +119,8 @@ TFormMain::TFormMain(const std::string& DataDir) {
 
     BindSearch();
     BindCapture();
+    // After the search's handlers, which it wraps.
+    CreateGameHint();
     FSession->Recognition().OnDebugText = [this](int X, int Y, const std::string& Text) {
         if (!FDebug) return;
         QPainter painter(&Ui.Image->Canvas);
@@ -143,6 +146,7 @@ TFormMain::~TFormMain() {
     // unbinds itself from the session's tree, so it goes before the session.
     Ui.TreeView->setModel(nullptr);
     FTreeModel.reset();
+    delete FMarkerWatch;
     if (FHotKey) FHotKey->Unregister();
 }
 
@@ -235,8 +239,13 @@ void TFormMain::CreateControls() {
     QObject::connect(Ui.CheckBoxDebug, &QCheckBox::clicked, this,
                      [this](bool Checked) { SetDebug(Checked); });
     Anchor(Ui.CheckBoxDebug, false);
+    // In two lines: the column is narrower than the caption.
+    Ui.EditGameHint = MakeCheckBox(this, "Показывать ход\nна поле игры", {636, 236, 106, 28},
+                                   "Рамки выбранного хода поверх поля игры", false);
+    Ui.EditGameHint->setAccessibleName(QString::fromUtf8("Показывать ход на поле игры"));
+    Anchor(Ui.EditGameHint, false);
     Ui.LabelStatus = new QLabel(this);
-    Ui.LabelStatus->setGeometry(636, 228, 108, 110);
+    Ui.LabelStatus->setGeometry(636, 266, 108, 72);
     Ui.LabelStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Ui.LabelStatus->setWordWrap(true);
     Anchor(Ui.LabelStatus, false);
@@ -284,7 +293,7 @@ void TFormMain::SetTabOrder() {
     QWidget* const order[] = {
         Ui.TreeView,   Ui.ButtonRecog,  Ui.EditNewCapture, Ui.EditAlwaysOnTop, Ui.EditRed,
         Ui.EditBlue,   Ui.EditGreen,    Ui.EditSkull,      Ui.EditTurn,        Ui.EditLevel,
-        Ui.ButtonSave, Ui.ButtonSpells, Ui.ButtonCombos,   Ui.CheckBoxDebug};
+        Ui.ButtonSave, Ui.ButtonSpells, Ui.ButtonCombos,   Ui.CheckBoxDebug,   Ui.EditGameHint};
     for (size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
@@ -413,6 +422,7 @@ void TFormMain::ShowCapturedBoard(const TBoardCells& Cells) {
         DrawBoardPicture(Table().Cells);
         DrawCountersStrip(Table().Cells);
     }
+    FSelectBest = true;
 }
 
 QPoint TFormMain::BottomRightCorner(QSize Frame) const {

@@ -101,6 +101,7 @@ void TFormMain::ButtonRecogClick() {
 
 void TFormMain::Capture(bool Locate) {
     FCaptureMode = TCaptureMode::Reading;
+    const TGameHintConcealed concealed(*this);
     // The user's clicks and keys wait for the reading; a close ends it.
     TInputHold hold;
     TCaptureController::TCaptureHooks hooks;
@@ -216,6 +217,7 @@ void TFormMain::CancelPointSearch() {
 
 bool TFormMain::SearchCapturePoint() {
     FCaptureMode = TCaptureMode::PointSearch;
+    const TGameHintConcealed concealed(*this);
     // Every position under the overlay, counted on the button, until one is
     // confirmed or the search is cancelled (a click or the hot key meanwhile).
     TCaptureController::TPointSearchHooks hooks;

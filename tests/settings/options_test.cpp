@@ -41,7 +41,7 @@ const std::string DefaultSavedKeys = "[points]\nred=10\nblue=10\ngreen=10\nskull
                                      "show_gems=1\nshow_skulls=1\nshow_form=0\nshow_empty=0\n"
                                      "calc_exchange=1\ncalc_detonation=0\ncalc_shift=0\n"
                                      "calc_aattack=0\n"
-                                     "[main]\ncapture_x=10\ncapture_y=10\nlevel=4\n";
+                                     "[main]\ncapture_x=10\ncapture_y=10\nlevel=4\ngame_hint=0\n";
 
 class Options : public ::testing::Test {
 protected:
@@ -72,6 +72,7 @@ protected:
         EXPECT_EQ(O.HaosLimit, 10);
         EXPECT_EQ(O.RestCheckMs, 150);
         EXPECT_EQ(O.RestLimitMs, 2000);
+        EXPECT_FALSE(O.GameHint);
         EXPECT_FALSE(O.Updating);
     }
 
@@ -180,6 +181,24 @@ TEST_F(Options, SetKeysJoinOnlyOnExactlyOne) {
               MoveKindBit(mkDetonation) | MoveKindBit(mkShift) | MoveKindBit(mkAAttack));
 }
 
+TEST_F(Options, SwitchesAreOnOnlyOnExactlyOne) {
+    struct TCase {
+        const char* Line; // "" for a missing key
+        bool On;
+    };
+    const TCase cases[] = {{"", false},
+                           {"game_hint=1", true},
+                           {"GAME_HINT = +01 ", true},
+                           {"game_hint=0", false},
+                           {"game_hint=2", false},
+                           {"game_hint=-1", false},
+                           {"game_hint=abc", false}};
+    for (const auto& c : cases) {
+        auto options = LoadFrom(std::string("[Main]\n") + c.Line + "\n");
+        EXPECT_EQ(options->GameHint, c.On) << c.Line;
+    }
+}
+
 TEST_F(Options, ReadsEveryKeyWithoutRegardToCase) {
     auto options = LoadFrom("[Points]\r\nRED = abc\r\nBlue=-5\r\ngreen=2147483647\r\n"
                             "skull=-2147483648\r\nturn=7\r\n"
@@ -221,6 +240,7 @@ TEST_F(Options, SaveThenLoadRoundTrips) {
     saved.HaosLimit = -2;
     saved.SetDisplay(ShowItemBit(siForm) | ShowItemBit(siEmpty));
     saved.SetCombos(MoveKindBit(mkShift) | MoveKindBit(mkAAttack));
+    saved.GameHint = true;
     std::string error;
     ASSERT_TRUE(saved.Save(error)) << error;
     EXPECT_EQ(error, "");
@@ -239,6 +259,7 @@ TEST_F(Options, SaveThenLoadRoundTrips) {
     EXPECT_EQ(loaded.HaosLimit, -2);
     EXPECT_EQ(loaded.Display, saved.Display);
     EXPECT_EQ(loaded.Combos, saved.Combos);
+    EXPECT_TRUE(loaded.GameHint);
 }
 
 TEST_F(Options, SaveLeavesALastLineEndedByALoneCrReadingTheSame) {
@@ -289,7 +310,7 @@ TEST_F(Options, SaveReplacesExistingKeysInPlace) {
                               "vlast_limit=1\nhaos_limit=10\nshow_gems=1\nshow_skulls=1\n"
                               "show_empty=0\ncalc_exchange=1\ncalc_detonation=0\n"
                               "calc_aattack=0\n"
-                              "[main]\ncapture_x=10\ncapture_y=10\nlevel=4\n");
+                              "[main]\ncapture_x=10\ncapture_y=10\nlevel=4\ngame_hint=0\n");
 }
 
 TEST_F(Options, RitualAndBloodAreNeverKept) {
@@ -513,7 +534,7 @@ TEST_F(Options, InstalledProgramSavesIntoTheUserFolder) {
     std::string error;
     EXPECT_TRUE(first.Save(error)) << error;
     EXPECT_EQ(ReadText(user / "config.ini"),
-              "; shipped\n[main]\nlevel=6\ntuned=7\ncapture_x=10\ncapture_y=10\n"
+              "; shipped\n[main]\nlevel=6\ntuned=7\ncapture_x=10\ncapture_y=10\ngame_hint=0\n"
               "[points]\nred=10\nblue=10\ngreen=10\nskull=20\nturn=200\n"
               "[spell]\nvlast_limit=1\nhaos_limit=10\nshow_gems=1\nshow_skulls=1\n"
               "show_form=0\nshow_empty=0\ncalc_exchange=1\ncalc_detonation=0\n"
