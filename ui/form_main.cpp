@@ -118,6 +118,7 @@ TFormMain::TFormMain(const std::string& DataDir) {
     ImageP2->SetPicture(Graphics().FAim);
 
     BindSearch();
+    BindWatch();
     FSession->Recognition().OnDebugText = [this](int X, int Y, const std::string& Text) {
         if (!FDebug) return;
         QPainter painter(&Image->Canvas);
@@ -138,6 +139,7 @@ TFormMain::TFormMain(const std::string& DataDir) {
     ImageTurn->SetPicture(Graphics().FSmallTurn);
 
     SetCapturing(false);
+    StartWatchFromSettings();
 }
 
 TFormMain::~TFormMain() {
@@ -234,8 +236,13 @@ void TFormMain::CreateControls() {
     QObject::connect(CheckBoxDebug, &QCheckBox::clicked, this,
                      [this](bool Checked) { SetDebug(Checked); });
     Anchor(CheckBoxDebug, false);
+    EditWatch =
+        MakeCheckBox(this, "Следить за игрой", {636, 223, 106, 17},
+                     "Захватывать поле игры самому, как только оно изменилось и замерло", false);
+    QObject::connect(EditWatch, &QCheckBox::clicked, this, [this] { EditWatchClick(); });
+    Anchor(EditWatch, false);
     LabelStatus = new QLabel(this);
-    LabelStatus->setGeometry(636, 228, 108, 110);
+    LabelStatus->setGeometry(636, 240, 108, 98);
     LabelStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     LabelStatus->setWordWrap(true);
     Anchor(LabelStatus, false);
@@ -279,9 +286,10 @@ void TFormMain::BindSettings() {
 }
 
 void TFormMain::SetTabOrder() {
-    QWidget* const order[] = {TreeView,   ButtonRecog,  EditNewCapture, EditAlwaysOnTop, EditRed,
-                              EditBlue,   EditGreen,    EditSkull,      EditTurn,        EditLevel,
-                              ButtonSave, ButtonSpells, ButtonCombos,   CheckBoxDebug};
+    QWidget* const order[] = {TreeView,     ButtonRecog,  EditNewCapture, EditAlwaysOnTop,
+                              EditWatch,    EditRed,      EditBlue,       EditGreen,
+                              EditSkull,    EditTurn,     EditLevel,      ButtonSave,
+                              ButtonSpells, ButtonCombos, CheckBoxDebug};
     for (size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
@@ -446,6 +454,7 @@ void TFormMain::closeEvent(QCloseEvent* Event) {
     // A running capture-point search stops at its next position.
     FClosing = true;
     if (FPointSearch) CancelPointSearch();
+    FSession->StopWatch();
     CancelSearch();
     QWidget::closeEvent(Event);
 }

@@ -97,6 +97,8 @@ public:
     QPushButton* ButtonSave = nullptr;
     QCheckBox* EditAlwaysOnTop = nullptr;
     QCheckBox* CheckBoxDebug = nullptr;
+    // "Следить за игрой": bound to the watch setting (form_main_watch.cpp).
+    QCheckBox* EditWatch = nullptr;
     QLabel* LabelStatus = nullptr;
     // The result tree's context menu, the replay's clock and the cell menu.
     QMenu* PopupMenuCombo = nullptr;
@@ -140,6 +142,7 @@ public:
     void ButtonCombosButtonClicked(int Index);
     void ButtonSpellsButtonClicked(int Index);
     void ButtonSaveClick();
+    void EditWatchClick();
 
     // The capture command (hot key or button) and its capture-point search.
     void ButtonRecogClick();
@@ -206,8 +209,13 @@ private:
     std::optional<QPoint>
     SearchCapturePointOnPicture(const TCaptureController::TPointSearchHooks& Hooks);
     // Reads the board at the capture point (found on the screen when none is
-    // there and Locate is set) and makes it the window's board.
-    void Capture(bool Locate);
+    // there and Locate is set) and makes it the window's board. For the
+    // watcher (Watching): read once, as it has seen the board stand still,
+    // and made the board only when it is a new board of the game's.
+    TCaptureReport Capture(bool Locate, bool Watching = false);
+    void BindWatch();
+    // Checks the watch box as the settings say and starts watching if so.
+    void StartWatchFromSettings();
     // Takes the board picture off the screen (true) or puts it back.
     void ConcealBoardPicture(bool Conceal);
     // Places every control for the window's size (the anchored ones as

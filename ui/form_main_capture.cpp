@@ -71,15 +71,16 @@ void TFormMain::ButtonRecogClick() {
     Capture(locate);
 }
 
-void TFormMain::Capture(bool Locate) {
+TCaptureReport TFormMain::Capture(bool Locate, bool Watching) {
     FReadingBoard = true;
     TCaptureController::TCaptureHooks hooks;
     // The window repaints while it waits for the board to stand still; input
-    // waits for the reading.
-    hooks.Wait = [this](int Ms) {
-        SettleScreen(Ms, QEventLoop::ExcludeUserInputEvents);
-        return !FClosing;
-    };
+    // waits for the reading. The watcher has seen it stand still already.
+    if (!Watching)
+        hooks.Wait = [this](int Ms) {
+            SettleScreen(Ms, QEventLoop::ExcludeUserInputEvents);
+            return !FClosing;
+        };
     // The window's own board is no board of the game's: left out where the
     // window knows its place, taken off the screen where it does not.
     if (CurrentSession() == TSession::Wayland)
@@ -88,11 +89,13 @@ void TFormMain::Capture(bool Locate) {
         hooks.Hidden.push_back(ToScreenPixels(frameGeometry()));
     const TCaptureReport report = FSession->Capture(Locate, hooks);
     FReadingBoard = false;
-    if (FClosing) return;
+    if (FClosing) return report;
     ShowCaptureReport(report);
     // A failed grab, or no board anywhere, keeps the board: neither is an
-    // empty board.
-    if (report.Outcome.Read) ShowCapturedBoard(report.Cells);
+    // empty board. The watcher keeps the user's corrections of a board the
+    // game still shows.
+    if (report.Outcome.Read && (!Watching || report.NewBoard)) ShowCapturedBoard(report.Cells);
+    return report;
 }
 
 void TFormMain::ShowCaptureReport(const TCaptureReport& Report) {

@@ -83,6 +83,7 @@ TEST_F(WindowTest, ControlsSitAtTheirPlacesAndFollowTheRightEdge) {
         {"ButtonSave", Form->ButtonSave, {636, 166, 106, 25}, "Сохранить"},
         {"EditAlwaysOnTop", Form->EditAlwaysOnTop, {636, 191, 106, 17}, "Поверх всех окон"},
         {"CheckBoxDebug", Form->CheckBoxDebug, {636, 206, 106, 17}, "Режим отладки"},
+        {"EditWatch", Form->EditWatch, {636, 223, 106, 17}, "Следить за игрой"},
     };
     auto check = [](const TPlace& p, int DX, int DW, int DH) {
         SCOPED_TRACE(p.Name);
@@ -163,10 +164,10 @@ TEST_F(WindowTest, ButtonPicturesFollowTheSettings) {
 
 TEST_F(WindowTest, TabKeyFollowsTheFormsOrder) {
     const std::vector<QWidget*> order = {
-        Form->TreeView,     Form->ButtonRecog,   Form->EditNewCapture, Form->EditAlwaysOnTop,
-        Form->EditRed,      Form->EditBlue,      Form->EditGreen,      Form->EditSkull,
-        Form->EditTurn,     Form->EditLevel,     Form->ButtonSave,     Form->ButtonSpells,
-        Form->ButtonCombos, Form->CheckBoxDebug, Form->TreeView};
+        Form->TreeView,     Form->ButtonRecog,  Form->EditNewCapture, Form->EditAlwaysOnTop,
+        Form->EditWatch,    Form->EditRed,      Form->EditBlue,       Form->EditGreen,
+        Form->EditSkull,    Form->EditTurn,     Form->EditLevel,      Form->ButtonSave,
+        Form->ButtonSpells, Form->ButtonCombos, Form->CheckBoxDebug,  Form->TreeView};
     Form->TreeView->setFocus();
     ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->TreeView->hasFocus(); }));
     for (size_t i = 1; i < order.size(); ++i) {
