@@ -77,6 +77,13 @@ template <class TDone> bool RunUntil(TDone Done, int Ms) {
     return Done();
 }
 
+// Runs the event loop for Ms, waking for nothing of its own meanwhile.
+void Idle(int Ms) {
+    QEventLoop loop;
+    QTimer::singleShot(Ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 double ProcessCpuSeconds() {
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
@@ -94,7 +101,7 @@ struct TScene {
         Game = std::make_unique<TGameWindow>(Picture(LoadBoard("full-a.txt")));
         Game->show();
         RunUntil([this] { return Game->isVisible(); }, 5000);
-        RunUntil([] { return false; }, 300);
+        Idle(300);
         const QPoint corner = Game->mapToGlobal(QPoint(BoardMargin, BoardMargin));
         Form.Session().SetCapturePoint(corner.x(), corner.y());
     }
@@ -147,7 +154,7 @@ void BM_WatchedWindowForAWhile(benchmark::State& State) {
         const double cpu = ProcessCpuSeconds();
         QElapsedTimer wall;
         wall.start();
-        RunUntil([] { return false; }, seconds * 1000);
+        Idle(seconds * 1000);
         const double share = (ProcessCpuSeconds() - cpu) / (double(wall.nsecsElapsed()) * 1e-9);
         State.SetIterationTime(share);
         State.counters["core_percent"] = share * 100.0;

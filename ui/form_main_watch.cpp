@@ -16,19 +16,19 @@ void TFormMain::BindWatch() {
     };
     FSession->OnWatchCapture = [this](bool Locate) { return Capture(Locate, true); };
     FSession->OnWatchStopped = [this](const QString& Why) {
-        EditWatch->setChecked(false);
+        Ui.EditWatch->setChecked(false);
         Options().Watch = false;
         ShowCaptureNote(QString::fromUtf8("Слежение за игрой выключено: ") + Why, true);
     };
 }
 
 void TFormMain::StartWatchFromSettings() {
-    EditWatch->setChecked(Options().Watch);
+    Ui.EditWatch->setChecked(Options().Watch);
     if (Options().Watch) FSession->StartWatch();
 }
 
 void TFormMain::EditWatchClick() {
-    Options().Watch = EditWatch->isChecked();
+    Options().Watch = Ui.EditWatch->isChecked();
     if (Options().Watch) {
         // A note from a watch that stopped before is old news.
         ShowCaptureNote({}, false);

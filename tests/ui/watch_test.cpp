@@ -90,8 +90,8 @@ protected:
         ASSERT_TRUE(X11Test::WaitUntil([&] { return Looks >= until; }));
     }
     QString Note() const {
-        return Form->LabelCaptureNote && Form->LabelCaptureNote->isVisible()
-                   ? Form->LabelCaptureNote->text()
+        return Form->Ui.LabelCaptureNote && Form->Ui.LabelCaptureNote->isVisible()
+                   ? Form->Ui.LabelCaptureNote->text()
                    : QString();
     }
 
@@ -160,7 +160,7 @@ TEST_F(WatchTest, ACorrectionStaysWhileTheGamesBoardStays) {
 }
 
 TEST_F(WatchTest, TheCheckBoxIsBoundToTheSettingAndSaysWhyWatchingStopped) {
-    QCheckBox* box = Form->EditWatch;
+    QCheckBox* box = Form->Ui.EditWatch;
     EXPECT_EQ(box->text(), QString::fromUtf8("Следить за игрой"));
     EXPECT_FALSE(box->isChecked());
     EXPECT_FALSE(Form->Session().Watching());
@@ -171,7 +171,7 @@ TEST_F(WatchTest, TheCheckBoxIsBoundToTheSettingAndSaysWhyWatchingStopped) {
     // Read by itself, with no key.
     ASSERT_TRUE(X11Test::WaitUntil([this] { return Shows(SampleBoard()); }));
 
-    ASSERT_TRUE(ClickControl(Form->ButtonSave));
+    ASSERT_TRUE(ClickControl(Form->Ui.ButtonSave));
     QSettings saved(QString::fromStdString(Form->Session().Options().IniPath()),
                     QSettings::IniFormat);
     ASSERT_TRUE(X11Test::WaitUntil([&] {
@@ -181,7 +181,7 @@ TEST_F(WatchTest, TheCheckBoxIsBoundToTheSettingAndSaysWhyWatchingStopped) {
     // A window opened on the saved settings watches from the start.
     {
         TFormMain again(FData.toStdString());
-        EXPECT_TRUE(again.EditWatch->isChecked());
+        EXPECT_TRUE(again.Ui.EditWatch->isChecked());
         EXPECT_TRUE(again.Session().Watching());
     }
 
@@ -200,7 +200,7 @@ TEST_F(WatchTest, TheCheckBoxIsBoundToTheSettingAndSaysWhyWatchingStopped) {
 }
 
 TEST_F(WatchTest, TheCheckBoxCoversNoOtherControl) {
-    QCheckBox* box = Form->EditWatch;
+    QCheckBox* box = Form->Ui.EditWatch;
     const QRect place = box->geometry();
     // Its caption whole, at this scale's font, and inside the window.
     QStyleOptionButton option;
