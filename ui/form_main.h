@@ -158,6 +158,7 @@ private:
     void ButtonCombosButtonClicked(int Index);
     void ButtonSpellsButtonClicked(int Index);
     void ButtonSaveClick();
+    void EditWatchClick();
     // Ends a running capture-point search: closes the overlay or the
     // confirmation that is open, and the search stops at its next position.
     void CancelPointSearch();
@@ -193,8 +194,14 @@ private:
     std::optional<QPoint>
     SearchCapturePointOnPicture(const TCaptureController::TPointSearchHooks& Hooks);
     // Reads the board at the capture point (found on the screen when none is
-    // there and Locate is set) and makes it the window's board.
-    void Capture(bool Locate);
+    // there and Locate is set) and makes it the window's board. For the
+    // watcher (Watching): read once, as it has seen the board stand still,
+    // and made the board only when it is a new board of the game's.
+    TCaptureReport Capture(bool Locate, bool Watching = false);
+    // What the session's watcher asks of the window (form_main_watch.cpp).
+    void BindWatch();
+    // Checks the watch box as the settings say and starts watching if so.
+    void StartWatchFromSettings();
     // Takes the board picture off the screen (true) or puts it back; false
     // when the window closes meanwhile.
     bool ConcealBoardPicture(bool Conceal);
