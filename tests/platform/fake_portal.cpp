@@ -16,7 +16,9 @@
 // options printed as a line "select KEY=VALUE ..."), Start answered with
 // CODE, and for 0 with one stream (node 42 at 10,20, 640 x 480) and the
 // restore token "token-2"; OpenPipeWireRemote fails, as where no PipeWire
-// runs.
+// runs. With a third argument NODE (the mode "cast 0 NODE") the stream is
+// that PipeWire node, and OpenPipeWireRemote gives a new connection to the
+// PipeWire of its environment.
 // It prints "ready" once it owns its names.
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -35,7 +37,12 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -45,6 +52,22 @@ QStringList Args;
 
 QString Arg(int Index) {
     return Args.value(Index);
+}
+
+// A new connection to the PipeWire of this environment; -1 if none.
+int ConnectToPipeWire() {
+    const QByteArray path = qgetenv("XDG_RUNTIME_DIR") + "/pipewire-0";
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (size_t(path.size()) >= sizeof(address.sun_path)) return -1;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 QVariantMap FileResults(const QString& File) {
@@ -179,16 +202,24 @@ public slots:
         const uint code = Arg(2).toUInt();
         QVariantMap results;
         if (code == 0) {
+            const uint node = Arg(3).isEmpty() ? 42 : Arg(3).toUInt();
             results.insert(QStringLiteral("streams"),
-                           QVariant::fromValue(QList<TStream>{{42, {10, 20}, {640, 480}}}));
+                           QVariant::fromValue(QList<TStream>{{node, {10, 20}, {640, 480}}}));
             results.insert(QStringLiteral("restore_token"), QStringLiteral("token-2"));
         }
         return Answer(Options, code, results);
     }
     QDBusUnixFileDescriptor OpenPipeWireRemote(const QDBusObjectPath& /*Session*/,
                                                const QVariantMap& /*Options*/) {
-        sendErrorReply(QDBusError::NotSupported, QStringLiteral("no PipeWire here"));
-        return {};
+        const int fd = Arg(3).isEmpty() ? -1 : ConnectToPipeWire();
+        if (fd < 0) {
+            sendErrorReply(QDBusError::NotSupported, QStringLiteral("no PipeWire here"));
+            return {};
+        }
+        // The reply holds a copy of its own.
+        QDBusUnixFileDescriptor remote(fd);
+        close(fd);
+        return remote;
     }
 
 private:

@@ -1,10 +1,16 @@
-// The stream's reading of PipeWire video, against a real PipeWire with its
-// session manager (run by scripts/with-wayland.sh, which starts both): the
-// frames of a test source (pipewire_source), BGRx with padded rows, come
-// through pixel for pixel, and stopping PipeWire ends the stream with one
-// word. The last case stops PipeWire for the rest of the session.
+// The reading of PipeWire video, against a real PipeWire with its session
+// manager (run by scripts/with-wayland.sh, which starts both): the frames of
+// a test source (pipewire_source), BGRx with padded rows, come through pixel
+// for pixel, and stopping PipeWire ends the stream with one word; the
+// screen-cast watch, told of that source by a fake portal on a private bus,
+// shows it where the portal says it lies on the desktop, stretched to the
+// size it gives, and tells its window thread of the end once. The cases that
+// stop PipeWire end the session's PipeWire: run each in a session of its own
+// (--gtest_filter).
 #include "platform/portal/pipewire_stream.h"
+#include "platform/portal/screen_cast_portal.h"
 #include "tests/platform/pipewire_source.h"
+#include "tests/platform/private_bus.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +23,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -24,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -47,15 +56,24 @@ int ConnectToPipeWire() {
     return fd;
 }
 
-// Waits until Pred holds, looking again each few milliseconds.
+[[maybe_unused]] ::testing::Environment* const Registered =
+    ::testing::AddGlobalTestEnvironment(new TBusEnvironment);
+
+// Waits until Pred holds, looking again each few milliseconds, this thread's
+// events handled meanwhile.
 bool WaitUntil(const std::function<bool()>& Pred) {
     QElapsedTimer clock;
     clock.start();
     while (!Pred()) {
         if (clock.elapsed() >= WaitMs) return false;
+        QCoreApplication::processEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
+}
+
+void StopPipeWire() {
+    ASSERT_EQ(kill(pid_t(qgetenv("ZARBIX_WAYLAND_PIPEWIRE_PID").toLongLong()), SIGTERM), 0);
 }
 
 QImage SourcePicture() {
@@ -121,7 +139,7 @@ TEST_F(PipeWireStream, StoppingPipeWireEndsTheStreamOnce) {
     });
     Connect(stream);
     ASSERT_TRUE(WaitUntil([&] { return Slot.Latest() != nullptr; }));
-    ASSERT_EQ(kill(pid_t(qgetenv("ZARBIX_WAYLAND_PIPEWIRE_PID").toLongLong()), SIGTERM), 0);
+    StopPipeWire();
     std::unique_lock lock(Lock);
     ASSERT_TRUE(
         Changed.wait_for(lock, std::chrono::milliseconds(WaitMs), [&] { return !Ends.empty(); }));
@@ -134,6 +152,57 @@ TEST_F(PipeWireStream, StoppingPipeWireEndsTheStreamOnce) {
     std::printf("the stream says: %s\n", qPrintable(Ends.front()));
     EXPECT_FALSE(Ends.front().isEmpty());
     EXPECT_EQ(Slot.Latest(), nullptr) << "an ended stream keeps no frame to look at";
+}
+
+// The portal places the stream at (10, 20) as 640 x 480: twice the source's
+// size, each of its pixels covering two by two.
+TEST_F(PipeWireStream, TheWatchShowsTheCastWhereItLiesAndEndsOnce) {
+    QProcess portal;
+    portal.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    portal.start(QStringLiteral(FAKE_PORTAL),
+                 {QStringLiteral("cast"), QStringLiteral("0"), QString::number(Node)});
+    ASSERT_TRUE(portal.waitForReadyRead(WaitMs)) << "the fake portal did not start";
+    ASSERT_EQ(portal.readLine().trimmed(), QByteArray("ready"));
+
+    TScreenCastWatch watch("");
+    int ended = 0;
+    QString said;
+    watch.OnEnded = [&](const QString& Why) {
+        ++ended;
+        said = Why;
+    };
+    std::optional<QString> why;
+    watch.Start([&](const QString& Why) { why = Why; });
+    ASSERT_TRUE(WaitUntil([&] { return why.has_value(); }));
+    ASSERT_EQ(*why, QString());
+
+    QImage expected(2 * SourceWidth, 2 * SourceHeight, QImage::Format_RGB32);
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x)
+            expected.setPixel(x, y, 0xff000000 | SourceColour(x / 2, y / 2));
+    TGrabResult seen;
+    ASSERT_TRUE(WaitUntil([&] {
+        seen = watch.Look({10, 20, 10 + expected.width(), 20 + expected.height()});
+        return seen.Ok() && seen.Picture == expected;
+    })) << qPrintable(seen.Error);
+    // Left of and above the stream nothing is shown.
+    const TGrabResult corner = watch.Look({0, 0, 12, 22});
+    ASSERT_TRUE(corner.Ok());
+    EXPECT_EQ(corner.Picture.pixel(9, 19), qRgb(0, 0, 0));
+    EXPECT_EQ(corner.Picture.pixel(10, 20), 0xff000000 | SourceColour(0, 0));
+
+    StopPipeWire();
+    ASSERT_TRUE(WaitUntil([&] { return ended > 0; }));
+    std::printf("the watch says: %s\n", qPrintable(said));
+    EXPECT_FALSE(said.isEmpty());
+    const TGrabResult after = watch.Look({10, 20, 20, 30});
+    EXPECT_FALSE(after.Ok());
+    EXPECT_FALSE(after.Error.isEmpty());
+    ASSERT_TRUE(Source.waitForFinished(WaitMs));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ended, 1);
+    portal.kill();
+    portal.waitForFinished(WaitMs);
 }
 
 } // namespace
