@@ -1,7 +1,9 @@
 // A video source for tests, on the PipeWire of its environment: BGRx frames
 // of 320 x 240 pixels, rows padded to a stride of their own, whose pixel
-// (x, y) is SourceColour(x, y) of pipewire_source.h, five a second. It
-// prints "node N" once PipeWire has given it node N, and runs until killed.
+// (x, y) is SourceColour(x, y) of pipewire_source.h, five a second; or, as
+// `pipewire_source WIDTH HEIGHT FPS`, of that size and rate (to measure what
+// a monitor's stream costs). It prints "node N" once PipeWire has given it
+// node N, and runs until killed.
 #include "tests/platform/pipewire_source.h"
 
 #include <pipewire/pipewire.h>
@@ -10,16 +12,23 @@
 #include <spa/param/video/format-utils.h>
 #include <spa/pod/builder.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
 namespace {
 
 // Rows padded, so that a reader that takes the stride for the width shows it.
-constexpr int Stride = SourceWidth * 4 + 64;
-constexpr long FrameNs = 200'000'000;
+constexpr int RowPadding = 64;
+constexpr long SecondNs = 1'000'000'000;
+
+int Width = SourceWidth;
+int Height = SourceHeight;
+int Stride = SourceWidth * 4 + RowPadding;
+long FrameNs = SecondNs / 5;
 
 struct TSource {
     pw_main_loop* Loop = nullptr;
@@ -34,9 +43,9 @@ void Draw(TSource& Source) {
     if (!buffer) return;
     spa_buffer* data = buffer->buffer;
     auto* bytes = static_cast<uint8_t*>(data->datas[0].data);
-    if (bytes && data->datas[0].maxsize >= uint32_t(Stride * SourceHeight)) {
-        for (int y = 0; y < SourceHeight; ++y)
-            for (int x = 0; x < SourceWidth; ++x) {
+    if (bytes && data->datas[0].maxsize >= uint32_t(Stride * Height)) {
+        for (int y = 0; y < Height; ++y)
+            for (int x = 0; x < Width; ++x) {
                 const uint32_t colour = SourceColour(x, y);
                 uint8_t* pixel = bytes + y * Stride + x * 4;
                 pixel[0] = uint8_t(colour);       // blue
@@ -45,7 +54,7 @@ void Draw(TSource& Source) {
                 pixel[3] = 0xff;
             }
         data->datas[0].chunk->offset = 0;
-        data->datas[0].chunk->size = uint32_t(Stride * SourceHeight);
+        data->datas[0].chunk->size = uint32_t(Stride * Height);
         data->datas[0].chunk->stride = Stride;
     }
     pw_stream_queue_buffer(Source.Stream, buffer);
@@ -81,7 +90,7 @@ void ParamChanged(void* Data, uint32_t Id, const spa_pod* Param) {
     spa_pod_builder_prop(&builder, SPA_PARAM_BUFFERS_blocks, 0);
     spa_pod_builder_int(&builder, 1);
     spa_pod_builder_prop(&builder, SPA_PARAM_BUFFERS_size, 0);
-    spa_pod_builder_int(&builder, Stride * SourceHeight);
+    spa_pod_builder_int(&builder, Stride * Height);
     spa_pod_builder_prop(&builder, SPA_PARAM_BUFFERS_stride, 0);
     spa_pod_builder_int(&builder, Stride);
     const spa_pod* params[] = {static_cast<const spa_pod*>(spa_pod_builder_pop(&builder, &object))};
@@ -91,6 +100,12 @@ void ParamChanged(void* Data, uint32_t Id, const spa_pod* Param) {
 } // namespace
 
 int main(int Argc, char** Argv) {
+    if (Argc == 4) {
+        Width = std::atoi(Argv[1]);
+        Height = std::atoi(Argv[2]);
+        Stride = Width * 4 + RowPadding;
+        FrameNs = SecondNs / std::max(1, std::atoi(Argv[3]));
+    }
     pw_init(&Argc, &Argv);
     TSource source;
     source.Loop = pw_main_loop_new(nullptr);
@@ -123,7 +138,7 @@ int main(int Argc, char** Argv) {
     spa_pod_builder_prop(&builder, SPA_FORMAT_VIDEO_format, 0);
     spa_pod_builder_id(&builder, SPA_VIDEO_FORMAT_BGRx);
     spa_pod_builder_prop(&builder, SPA_FORMAT_VIDEO_size, 0);
-    spa_pod_builder_rectangle(&builder, SourceWidth, SourceHeight);
+    spa_pod_builder_rectangle(&builder, Width, Height);
     spa_pod_builder_prop(&builder, SPA_FORMAT_VIDEO_framerate, 0);
     spa_pod_builder_fraction(&builder, 0, 1);
     const spa_pod* params[] = {static_cast<const spa_pod*>(spa_pod_builder_pop(&builder, &object))};
