@@ -9,6 +9,7 @@
 #include "capture/capture_controller.h"
 #include "engine/result_tree.h"
 #include "session/game_session.h"
+#include "ui/form_main_controls.h"
 #include "ui/image_list.h"
 
 #include <QFont>
@@ -66,50 +67,12 @@ public:
 
     // The game the window shows.
     TGameSession& Session() { return *FSession; }
-    // The tree view's model over the session's tree.
-    std::unique_ptr<TResultTreeModel> FTreeModel;
-    bool FDebug = false;
-    bool Capturing = false;
-    // The overlay shown by the capture-point search; created by the program
-    // entry after the window, not owned.
-    TFormCapture* FormCapture = nullptr;
+    // The controls, named as on the form.
+    TFormMainControls Ui;
 
-    TImageList ImageList;
-
-    // Controls, named as on the form.
-    TPictureBox* Image = nullptr;
-    TPictureBox* ImageP1 = nullptr;
-    TPictureBox* ImageP2 = nullptr;
-    QPushButton* ButtonRecog = nullptr;
-    TPictureBox* ImageCurrent = nullptr;
-    QCheckBox* EditNewCapture = nullptr;
-    QTreeView* TreeView = nullptr;
-    QLabel* Label3 = nullptr;
-    TButtonGroup* ButtonCombos = nullptr;
-    QLabel* Label2 = nullptr;
-    TButtonGroup* ButtonSpells = nullptr;
-    QLabel* LabelPoints = nullptr;
-    TPictureBox *ImageRed = nullptr, *ImageBlue = nullptr, *ImageGreen = nullptr,
-                *ImageSkull = nullptr, *ImageTurn = nullptr;
-    QSpinBox *EditRed = nullptr, *EditBlue = nullptr, *EditGreen = nullptr, *EditSkull = nullptr,
-             *EditTurn = nullptr, *EditLevel = nullptr;
-    QLabel* Label1 = nullptr;
-    QPushButton* ButtonSave = nullptr;
-    QCheckBox* EditAlwaysOnTop = nullptr;
-    QCheckBox* CheckBoxDebug = nullptr;
-    QLabel* LabelStatus = nullptr;
-    // The result tree's context menu, the replay's clock and the cell menu.
-    QMenu* PopupMenuCombo = nullptr;
-    QAction* ButtonShowCombo = nullptr;
-    QTimer* Timer = nullptr;
-    int32_t TimerTag = 0; // the timer's tag: the next snapshot to draw
-    QMenu* PopupMenu = nullptr;
-    // The cell menu's last item: teach the recogniser from the last capture.
-    QAction* ButtonTeach = nullptr;
-
-    // The replay's board snapshots; the cell last right-clicked.
-    std::vector<TBoardCells> Snapshots;
-    uint8_t FEditCol = 0, FEditRow = 0;
+    // The overlay shown by the capture-point search; made by the program entry
+    // after the window, not owned.
+    void SetFormCapture(TFormCapture* Overlay) { FormCapture = Overlay; }
 
     // The result tree: a click shows where the move is made (form_main_tree.cpp).
     void TreeViewClick();
@@ -117,6 +80,51 @@ public:
     // The replay of the selected result (form_main_replay.cpp).
     void ButtonShowComboClick();
     void ShowMove();
+    // Translucency: opaque while active, InactiveOpacity otherwise.
+    void FormActivate();
+    void FormDeactivate();
+    void SetDebug(bool Value);
+    // The capture command (hot key or button) and its capture-point search.
+    void ButtonRecogClick();
+    void WMHotKey();
+
+    // Makes Cells the window's board as a capture does: drawn (unless in debug
+    // mode), counted and searched.
+    void ShowCapturedBoard(const TBoardCells& Cells);
+    // Clears the tree and searches the window's board to the set depth in the
+    // background; the tree shows the results once they are all filed.
+    void RestartSearch();
+    // Stops a running search; the tree stays empty (form_main_search.cpp).
+    void CancelSearch();
+    bool SearchRunning() const;
+    // Where the window's frame of size Frame goes: CornerGap pixels from the
+    // right and bottom of the work area of the window's screen.
+    QPoint BottomRightCorner(QSize Frame) const;
+    // Where the confirmation of a found capture point appears (screen pixels).
+    QPoint ConfirmationCorner() const;
+
+    // What the window is doing, for the tests.
+    bool DebugMode() const { return FDebug; }
+    // A capture command is running, from its start to its outcome.
+    bool CaptureRunning() const { return Capturing; }
+    // The cell the cell menu edits (column, row from 1); 0, 0 before any.
+    QPoint EditedCell() const { return {FEditCol, FEditRow}; }
+    // The replay: its snapshots, the next one to draw, its clock.
+    const std::vector<TBoardCells>& ReplaySnapshots() const { return Snapshots; }
+    int32_t ReplayNext() const { return TimerTag; }
+    bool ReplayRunning() const;
+    int ReplayInterval() const;
+    // The pictures of the buttons and menu items.
+    const TImageList& Images() const { return ImageList; }
+
+protected:
+    void changeEvent(QEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
+
+private:
+    // The replay's clock (its tag: the next snapshot to draw) and snapshots.
     void TimerTimer();
     // Ends a running replay and draws the window's board again in its place,
     // as the board or the tree is about to change.
@@ -130,57 +138,22 @@ public:
     void TeachRecognition();
     void SetCellCount(QAction* Sender);
     void SetGemType(QAction* Sender);
-
-    // Translucency: opaque while active, InactiveOpacity otherwise.
-    void FormActivate();
-    void FormDeactivate();
-    void SetDebug(bool Value);
     void UpdateCaption();
     void EditAlwaysOnTopClick();
     void ButtonCombosButtonClicked(int Index);
     void ButtonSpellsButtonClicked(int Index);
     void ButtonSaveClick();
-
-    // The capture command (hot key or button) and its capture-point search.
-    void ButtonRecogClick();
-    void WMHotKey();
     void SetCapturing(bool Value);
     // Ends a running capture-point search: closes the overlay or the
     // confirmation that is open, and the search stops at its next position.
     void CancelPointSearch();
-
-    // Makes Cells the window's board as a capture does: drawn (unless in debug
-    // mode), counted and searched.
-    void ShowCapturedBoard(const TBoardCells& Cells);
-    // Clears the tree and searches the window's board to the set depth in the
-    // background; the tree shows the results once they are all filed.
-    void RestartSearch();
-    // Stops a running search; the tree stays empty (form_main_search.cpp).
-    void CancelSearch();
-    bool SearchRunning() const;
     // One line under the settings: the search's progress, a cut tree, or
     // what a capture found; empty clears it.
     void ShowStatus(const QString& Text);
-    // Where the window's frame of size Frame goes: CornerGap pixels from the
-    // right and bottom of the work area of the window's screen.
-    QPoint BottomRightCorner(QSize Frame) const;
-
-    // Where the confirmation of a found capture point appears (screen pixels).
-    QPoint ConfirmationCorner() const;
-    // The note under the tree on the last capture: why its grab failed, that
-    // no board was seen, where the board was found, or that it was still
-    // moving. Made by the first note; hidden while there is nothing to say.
-    QLabel* LabelCaptureNote = nullptr;
-    // Shows Line there (in red when Error), or hides it when Line is empty.
+    // Shows Line in the capture note (in red when Error), or hides the note
+    // when Line is empty.
     void ShowCaptureNote(const QString& Line, bool Error);
 
-protected:
-    void changeEvent(QEvent* Event) override;
-    void closeEvent(QCloseEvent* Event) override;
-    void resizeEvent(QResizeEvent* Event) override;
-    void showEvent(QShowEvent* Event) override;
-
-private:
     struct TAnchor {
         QWidget* Control;
         QRect Design;
@@ -232,6 +205,17 @@ private:
     const TTable& Table() const { return FSession->Table(); }
 
     std::unique_ptr<TGameSession> FSession;
+    // The tree view's model over the session's tree.
+    std::unique_ptr<TResultTreeModel> FTreeModel;
+    bool FDebug = false;
+    bool Capturing = false;
+    TFormCapture* FormCapture = nullptr;
+    TImageList ImageList;
+    QTimer* Timer = nullptr;
+    int32_t TimerTag = 0;
+    std::vector<TBoardCells> Snapshots;
+    // The cell last right-clicked.
+    uint8_t FEditCol = 0, FEditRow = 0;
     std::unique_ptr<THotKey> FHotKey;
     std::vector<TAnchor> FAnchors;
     bool FClosing = false;

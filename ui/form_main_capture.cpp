@@ -51,7 +51,7 @@ void TFormMain::SetCapturing(bool Value) {
 
 void TFormMain::WMHotKey() {
     FormActivate();
-    ButtonRecog->click();
+    Ui.ButtonRecog->click();
 }
 
 void TFormMain::ButtonRecogClick() {
@@ -65,7 +65,7 @@ void TFormMain::ButtonRecogClick() {
     if (FReadingBoard) return;
     // An area the user took as placed is read as it is, board or not.
     bool locate = true;
-    if (EditNewCapture->isChecked()) locate = !SearchCapturePoint();
+    if (Ui.EditNewCapture->isChecked()) locate = !SearchCapturePoint();
     // A window closed during the search has nothing left to show.
     if (FClosing) return;
     Capture(locate);
@@ -130,7 +130,7 @@ void TFormMain::ShowCaptureReport(const TCaptureReport& Report) {
 
 void TFormMain::ConcealBoardPicture(bool Conceal) {
     if (!isVisible()) return;
-    Image->setVisible(!Conceal);
+    Ui.Image->setVisible(!Conceal);
     repaint();
     // The compositor shows the new frame before the screen is read.
     if (Conceal) SettleScreen(ConcealMs, QEventLoop::ExcludeUserInputEvents);
@@ -138,37 +138,37 @@ void TFormMain::ConcealBoardPicture(bool Conceal) {
 
 void TFormMain::ShowCaptureNote(const QString& Line, bool Error) {
     if (Line.isEmpty()) {
-        if (LabelCaptureNote) LabelCaptureNote->hide();
+        if (Ui.LabelCaptureNote) Ui.LabelCaptureNote->hide();
         LayOutControls();
         return;
     }
-    if (!LabelCaptureNote) {
-        LabelCaptureNote = new QLabel(this);
-        LabelCaptureNote->setAutoFillBackground(true);
-        LabelCaptureNote->setWordWrap(true);
-        LabelCaptureNote->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    if (!Ui.LabelCaptureNote) {
+        Ui.LabelCaptureNote = new QLabel(this);
+        Ui.LabelCaptureNote->setAutoFillBackground(true);
+        Ui.LabelCaptureNote->setWordWrap(true);
+        Ui.LabelCaptureNote->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     }
-    LabelCaptureNote->setStyleSheet(
+    Ui.LabelCaptureNote->setStyleSheet(
         Error ? QStringLiteral("color: #a00000; background: #fff4f0; border: 1px solid #a00000;")
               : QStringLiteral("color: #103c70; background: #eef4fc; border: 1px solid #6080b0;"));
-    LabelCaptureNote->setText(Line);
-    LabelCaptureNote->setToolTip(Line);
-    LabelCaptureNote->show();
+    Ui.LabelCaptureNote->setText(Line);
+    Ui.LabelCaptureNote->setToolTip(Line);
+    Ui.LabelCaptureNote->show();
     LayOutControls();
 }
 
 void TFormMain::LayOutCaptureNote() {
-    if (!LabelCaptureNote || LabelCaptureNote->isHidden()) return;
+    if (!Ui.LabelCaptureNote || Ui.LabelCaptureNote->isHidden()) return;
     // Under the tree, from its left edge to the window's right margin; the
     // tree, at its full height here, gives up its bottom to it, so nothing is
     // covered.
-    const int bottom = TreeView->y() + TreeView->height();
-    const int width = this->width() - TreeView->x() - Image->x();
-    const int lines = LabelCaptureNote->fontMetrics().lineSpacing();
-    const int height = std::min(LabelCaptureNote->heightForWidth(width), 4 * lines) + 2;
-    LabelCaptureNote->setGeometry(TreeView->x(), bottom - height, width, height);
-    LabelCaptureNote->raise();
-    TreeView->resize(TreeView->width(), std::max(0, bottom - height - TreeView->y()));
+    const int bottom = Ui.TreeView->y() + Ui.TreeView->height();
+    const int width = this->width() - Ui.TreeView->x() - Ui.Image->x();
+    const int lines = Ui.LabelCaptureNote->fontMetrics().lineSpacing();
+    const int height = std::min(Ui.LabelCaptureNote->heightForWidth(width), 4 * lines) + 2;
+    Ui.LabelCaptureNote->setGeometry(Ui.TreeView->x(), bottom - height, width, height);
+    Ui.LabelCaptureNote->raise();
+    Ui.TreeView->resize(Ui.TreeView->width(), std::max(0, bottom - height - Ui.TreeView->y()));
 }
 
 void TFormMain::CancelPointSearch() {
@@ -185,7 +185,7 @@ bool TFormMain::SearchCapturePoint() {
     // confirmed or the search is cancelled (a click or the hot key meanwhile).
     TCaptureController::TPointSearchHooks hooks;
     hooks.Continue = [this](int Tried) {
-        ButtonRecog->setText(QString::fromUtf8("Идет поиск: ") + QString::number(Tried));
+        Ui.ButtonRecog->setText(QString::fromUtf8("Идет поиск: ") + QString::number(Tried));
         QCoreApplication::processEvents();
         return Capturing;
     };
@@ -206,8 +206,8 @@ bool TFormMain::SearchCapturePoint() {
                                                    "поле там, где оно указано, как есть?"));
     if (taken) FSession->SetCapturePoint(placed->x(), placed->y());
 
-    EditNewCapture->setChecked(false);
-    ButtonRecog->setText(QString::fromUtf8("Захват !"));
+    Ui.EditNewCapture->setChecked(false);
+    Ui.ButtonRecog->setText(QString::fromUtf8("Захват !"));
     SetCapturing(false);
     FPointSearch = false;
     return taken;
@@ -254,7 +254,7 @@ TFormMain::SearchCapturePointOnPicture(const TCaptureController::TPointSearchHoo
 }
 
 QPoint TFormMain::ConfirmationCorner() const {
-    return {x() + TreeView->x(), y() + TreeView->y()};
+    return {x() + Ui.TreeView->x(), y() + Ui.TreeView->y()};
 }
 
 bool TFormMain::ConfirmBoard() {

@@ -16,8 +16,8 @@ void TFormMain::ShowMove() {
     if (node == TResultTree::NoNode) return;
     Snapshots = FSession->ReplaySteps(node);
     // The markers belong to the selected position, not to the replay.
-    ImageP1->hide();
-    ImageP2->hide();
+    Ui.ImageP1->hide();
+    Ui.ImageP2->hide();
     // A running replay goes on ticking and starts this one at its next tick.
     TimerTag = 0;
     if (!Timer->isActive()) Timer->start();
@@ -37,4 +37,12 @@ void TFormMain::TimerTimer() {
     }
     DrawBoardPicture(Snapshots[size_t(TimerTag)]);
     ++TimerTag;
+}
+
+bool TFormMain::ReplayRunning() const {
+    return Timer->isActive();
+}
+
+int TFormMain::ReplayInterval() const {
+    return Timer->interval();
 }

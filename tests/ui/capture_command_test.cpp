@@ -86,8 +86,8 @@ protected:
         return picture;
     }
     QString Note() const {
-        return Form->LabelCaptureNote && Form->LabelCaptureNote->isVisible()
-                   ? Form->LabelCaptureNote->text()
+        return Form->Ui.LabelCaptureNote && Form->Ui.LabelCaptureNote->isVisible()
+                   ? Form->Ui.LabelCaptureNote->text()
                    : QString();
     }
     void SetCapturePoint(QPoint Point) {
@@ -100,9 +100,9 @@ protected:
     // Starts a capture-point search with a real click; Answer handles the
     // overlay and every confirmation.
     void SearchWithClick() {
-        Form->EditNewCapture->setChecked(true);
-        ASSERT_TRUE(ClickControl(Form->ButtonRecog));
-        ASSERT_TRUE(X11Test::WaitUntil([this] { return !Form->Capturing; }, 60000));
+        Form->Ui.EditNewCapture->setChecked(true);
+        ASSERT_TRUE(ClickControl(Form->Ui.ButtonRecog));
+        ASSERT_TRUE(X11Test::WaitUntil([this] { return !Form->CaptureRunning(); }, 60000));
     }
 
     TBoardCells Board{};
@@ -115,14 +115,14 @@ TEST_F(CaptureTest, HotKeyCapturesTheBoardOnScreen) {
     ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->Session().Table().Cells == Board; }));
     WaitForSearch();
     EXPECT_GT(Form->Session().Tree().ResultCount(), 0u);
-    EXPECT_EQ(Form->TreeView->model()->rowCount(),
+    EXPECT_EQ(Form->Ui.TreeView->model()->rowCount(),
               Form->Session().Tree().ChildCount(TResultTree::NoNode));
-    EXPECT_FALSE(Form->EditNewCapture->isChecked());
+    EXPECT_FALSE(Form->Ui.EditNewCapture->isChecked());
     // The board picture shows the captured board.
     QImage expected(BoardPictureSize, BoardPictureSize, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&expected);
     Form->Session().Graphics().DrawBoard(painter, Board);
-    EXPECT_EQ(Form->Image->Canvas.convertToFormat(expected.format()), expected);
+    EXPECT_EQ(Form->Ui.Image->Canvas.convertToFormat(expected.format()), expected);
     X11Test::SaveScreenshot(QStringLiteral("capture_hot_key"));
 }
 
@@ -141,14 +141,14 @@ TEST_F(CaptureTest, FailedGrabSaysWhyAndKeepsTheBoard) {
     ASSERT_TRUE(X11Test::Xdo({QStringLiteral("key"), QStringLiteral("ctrl+F2")}));
     ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->Session().Table().Cells == Board; }));
     const size_t results = Form->Session().Tree().ResultCount();
-    const QImage picture = Form->Image->Canvas;
-    EXPECT_TRUE(Form->LabelCaptureNote == nullptr || Form->LabelCaptureNote->isHidden());
+    const QImage picture = Form->Ui.Image->Canvas;
+    EXPECT_TRUE(Form->Ui.LabelCaptureNote == nullptr || Form->Ui.LabelCaptureNote->isHidden());
 
     auto failing = std::make_unique<TFailingGrabber>();
     TFailingGrabber* grabber = failing.get();
     Form->Session().SetGrabber(std::move(failing));
     // A plain capture and a capture-point search: neither searches a board.
-    ASSERT_TRUE(ClickControl(Form->ButtonRecog));
+    ASSERT_TRUE(ClickControl(Form->Ui.ButtonRecog));
     ASSERT_TRUE(X11Test::WaitUntil([&] { return grabber->Calls == 1; }));
     TModalAnswerer answerer([&](QWidget* Modal) {
         EXPECT_TRUE(dynamic_cast<TFormCapture*>(Modal)) << "only the overlay may ask";
@@ -157,22 +157,22 @@ TEST_F(CaptureTest, FailedGrabSaysWhyAndKeepsTheBoard) {
     SearchWithClick();
     ASSERT_TRUE(X11Test::WaitUntil([&] { return grabber->Calls == 3; }));
     X11Test::Idle(200);
-    ASSERT_NE(Form->LabelCaptureNote, nullptr);
-    EXPECT_TRUE(Form->LabelCaptureNote->isVisible());
-    EXPECT_EQ(Form->LabelCaptureNote->text(),
+    ASSERT_NE(Form->Ui.LabelCaptureNote, nullptr);
+    EXPECT_TRUE(Form->Ui.LabelCaptureNote->isVisible());
+    EXPECT_EQ(Form->Ui.LabelCaptureNote->text(),
               QStringLiteral("Захват не удался: no portal; install xdg-desktop-portal"));
-    EXPECT_EQ(Form->LabelCaptureNote->toolTip(), Form->LabelCaptureNote->text());
+    EXPECT_EQ(Form->Ui.LabelCaptureNote->toolTip(), Form->Ui.LabelCaptureNote->text());
     EXPECT_EQ(Form->Session().Table().Cells, Board) << "the board was kept";
     EXPECT_EQ(Form->Session().Tree().ResultCount(), results);
-    EXPECT_EQ(Form->Image->Canvas, picture);
+    EXPECT_EQ(Form->Ui.Image->Canvas, picture);
     EXPECT_EQ(CapturePoint(), TruePoint);
-    EXPECT_EQ(Form->ButtonRecog->text(), QStringLiteral("Захват !"));
+    EXPECT_EQ(Form->Ui.ButtonRecog->text(), QStringLiteral("Захват !"));
     X11Test::SaveScreenshot(QStringLiteral("capture_grab_failed"));
 
     // A grab that works again takes the line away.
     Form->Session().SetGrabber(CreateScreenGrabber());
-    ASSERT_TRUE(ClickControl(Form->ButtonRecog));
-    EXPECT_TRUE(X11Test::WaitUntil([this] { return Form->LabelCaptureNote->isHidden(); }));
+    ASSERT_TRUE(ClickControl(Form->Ui.ButtonRecog));
+    EXPECT_TRUE(X11Test::WaitUntil([this] { return Form->Ui.LabelCaptureNote->isHidden(); }));
 }
 
 // Away from the capture point the board is found on the screen, and the point
@@ -181,7 +181,7 @@ TEST_F(CaptureTest, FailedGrabSaysWhyAndKeepsTheBoard) {
 TEST_F(CaptureTest, ABoardAwayFromThePointIsFoundOnTheScreen) {
     const QPoint empty(900, 150);
     SetCapturePoint(empty);
-    ASSERT_TRUE(ClickControl(Form->ButtonRecog));
+    ASSERT_TRUE(ClickControl(Form->Ui.ButtonRecog));
     ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->Session().Table().Cells == Board; }))
         << Note().toStdString();
     EXPECT_EQ(CapturePoint(), TruePoint);
@@ -190,9 +190,9 @@ TEST_F(CaptureTest, ABoardAwayFromThePointIsFoundOnTheScreen) {
         << Note().toStdString();
     EXPECT_FALSE(Note().contains(QString::fromUtf8("не распознаны"))) << "the board read right";
     // Under the tree, which gave it room: the board and the tree stay in view.
-    const QRect note = Form->LabelCaptureNote->geometry();
-    EXPECT_FALSE(note.intersects(Form->Image->geometry()));
-    EXPECT_FALSE(note.intersects(Form->TreeView->geometry()));
+    const QRect note = Form->Ui.LabelCaptureNote->geometry();
+    EXPECT_FALSE(note.intersects(Form->Ui.Image->geometry()));
+    EXPECT_FALSE(note.intersects(Form->Ui.TreeView->geometry()));
     EXPECT_LE(note.bottom(), Form->height());
     WaitForSearch();
     X11Test::Idle(200);
@@ -201,7 +201,7 @@ TEST_F(CaptureTest, ABoardAwayFromThePointIsFoundOnTheScreen) {
     Game->hide();
     X11Test::Idle(300);
     const size_t results = Form->Session().Tree().ResultCount();
-    ASSERT_TRUE(ClickControl(Form->ButtonRecog));
+    ASSERT_TRUE(ClickControl(Form->Ui.ButtonRecog));
     ASSERT_TRUE(X11Test::WaitUntil(
         [this] { return Note().startsWith(QString::fromUtf8("Поле не найдено")); }));
     EXPECT_EQ(Form->Session().Table().Cells, Board);
@@ -229,7 +229,7 @@ TEST_F(CaptureTest, CaptureWaitsForTheBoardToStandStill) {
     });
     Game->SetPicture(frames[0]);
     animation.start();
-    ASSERT_TRUE(ClickControl(Form->ButtonRecog));
+    ASSERT_TRUE(ClickControl(Form->Ui.ButtonRecog));
     ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->Session().Table().Cells == Board; }));
     EXPECT_GE(shown, settleAt);
     EXPECT_TRUE(Note().isEmpty()) << Note().toStdString();
@@ -239,7 +239,7 @@ TEST_F(CaptureTest, CaptureWaitsForTheBoardToStandStill) {
     const TBoardCells before = Form->Session().Table().Cells;
     shown = 0;
     settleAt = 1 << 30;
-    ASSERT_TRUE(ClickControl(Form->ButtonRecog));
+    ASSERT_TRUE(ClickControl(Form->Ui.ButtonRecog));
     ASSERT_TRUE(X11Test::WaitUntil(
         [this] { return Note().contains(QString::fromUtf8("Поле ещё двигалось")); }));
     animation.stop();
@@ -252,15 +252,15 @@ TEST_F(CaptureTest, CaptureWaitsForTheBoardToStandStill) {
 TEST_F(CaptureTest, DebugCaptureKeepsThePicturesButTakesTheBoard) {
     SetCapturePoint(TruePoint);
     Form->SetDebug(true);
-    ASSERT_TRUE(ClickControl(Form->ButtonRecog));
+    ASSERT_TRUE(ClickControl(Form->Ui.ButtonRecog));
     ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->Session().Table().Cells == Board; }));
     WaitForSearch();
     EXPECT_GT(Form->Session().Tree().ResultCount(), 0u);
     // Only the distance numbers were written on the blank picture: it is not
     // the board, and the counters strip stayed blank.
-    const QImage strip = Form->ImageCurrent->Canvas;
+    const QImage strip = Form->Ui.ImageCurrent->Canvas;
     EXPECT_EQ(strip.pixel(0, 0), strip.pixel(strip.width() / 2, strip.height() / 2));
-    const QImage picture = Form->Image->Canvas;
+    const QImage picture = Form->Ui.Image->Canvas;
     const QRgb blank = picture.pixel(picture.width() - 1, picture.height() - 1);
     int written = 0;
     for (int y = 0; y < CellPictureSize; ++y)
@@ -294,8 +294,8 @@ TEST_F(CaptureTest, SearchFindsTheBoardAtAnOffsetAndAsksAtTheTree) {
     EXPECT_EQ(answerer.Count, 2) << "the overlay and one confirmation";
     EXPECT_EQ(dialogPlace, Form->ConfirmationCorner());
     EXPECT_EQ(CapturePoint(), TruePoint);
-    EXPECT_FALSE(Form->EditNewCapture->isChecked());
-    EXPECT_EQ(Form->ButtonRecog->text(), QStringLiteral("Захват !"));
+    EXPECT_FALSE(Form->Ui.EditNewCapture->isChecked());
+    EXPECT_EQ(Form->Ui.ButtonRecog->text(), QStringLiteral("Захват !"));
     EXPECT_EQ(Form->Session().Table().Cells, Board);
     WaitForSearch();
     EXPECT_GT(Form->Session().Tree().ResultCount(), 0u);
@@ -304,7 +304,7 @@ TEST_F(CaptureTest, SearchFindsTheBoardAtAnOffsetAndAsksAtTheTree) {
 TEST_F(CaptureTest, AnsweringNoTriesEveryPosition) {
     const QPoint stored = TruePoint + QPoint(-4, 2);
     SetCapturePoint(stored);
-    TCaptionWatch watch(Form->ButtonRecog);
+    TCaptionWatch watch(Form->Ui.ButtonRecog);
     int asked = 0;
     TModalAnswerer answerer([&](QWidget* Modal) {
         const bool confirm = qobject_cast<QMessageBox*>(Modal) != nullptr;
@@ -319,19 +319,19 @@ TEST_F(CaptureTest, AnsweringNoTriesEveryPosition) {
     // found the board on the screen.
     EXPECT_EQ(CapturePoint(), TruePoint);
     EXPECT_TRUE(Note().startsWith(QString::fromUtf8("Поле найдено"))) << Note().toStdString();
-    EXPECT_EQ(Form->ButtonRecog->text(), QStringLiteral("Захват !"));
+    EXPECT_EQ(Form->Ui.ButtonRecog->text(), QStringLiteral("Захват !"));
 }
 
 TEST_F(CaptureTest, SecondClickCancelsTheSearch) {
     // The true position comes late in the search order.
     const QPoint stored = TruePoint - QPoint(10, 10);
     SetCapturePoint(stored);
-    TCaptionWatch watch(Form->ButtonRecog);
+    TCaptionWatch watch(Form->Ui.ButtonRecog);
     bool clicked = false;
     watch.OnShown = [&](int N) {
         if (N < 20 || clicked) return;
         clicked = true;
-        QTimer::singleShot(0, [this] { ClickControl(Form->ButtonRecog); });
+        QTimer::singleShot(0, [this] { ClickControl(Form->Ui.ButtonRecog); });
     };
     TModalAnswerer answerer([&](QWidget* Modal) {
         const bool confirm = qobject_cast<QMessageBox*>(Modal) != nullptr;
@@ -344,8 +344,8 @@ TEST_F(CaptureTest, SecondClickCancelsTheSearch) {
     EXPECT_LT(watch.Highest, 324);
     EXPECT_EQ(CapturePoint(), TruePoint);
     EXPECT_TRUE(Note().startsWith(QString::fromUtf8("Поле найдено"))) << Note().toStdString();
-    EXPECT_FALSE(Form->EditNewCapture->isChecked());
-    EXPECT_EQ(Form->ButtonRecog->text(), QStringLiteral("Захват !"));
+    EXPECT_FALSE(Form->Ui.EditNewCapture->isChecked());
+    EXPECT_EQ(Form->Ui.ButtonRecog->text(), QStringLiteral("Захват !"));
 }
 
 TEST_F(CaptureTest, TriggersDuringTheSearchCancelItAndNeverNestAnother) {
@@ -355,7 +355,7 @@ TEST_F(CaptureTest, TriggersDuringTheSearchCancelItAndNeverNestAnother) {
     for (const bool atConfirmation : {false, true}) {
         SCOPED_TRACE(atConfirmation ? "at the confirmation" : "at the overlay");
         SetCapturePoint(stored);
-        TCaptionWatch watch(Form->ButtonRecog);
+        TCaptionWatch watch(Form->Ui.ButtonRecog);
         int overlays = 0, confirmations = 0;
         TModalAnswerer answerer([&](QWidget* Modal) {
             const bool confirm = qobject_cast<QMessageBox*>(Modal) != nullptr;
@@ -378,15 +378,15 @@ TEST_F(CaptureTest, TriggersDuringTheSearchCancelItAndNeverNestAnother) {
         EXPECT_LT(watch.Highest, 324);
         // The capture after the cancelled search found the board on the screen.
         EXPECT_EQ(CapturePoint(), TruePoint);
-        EXPECT_FALSE(Form->Capturing);
-        EXPECT_FALSE(Form->EditNewCapture->isChecked());
-        EXPECT_EQ(Form->ButtonRecog->text(), QStringLiteral("Захват !"));
+        EXPECT_FALSE(Form->CaptureRunning());
+        EXPECT_FALSE(Form->Ui.EditNewCapture->isChecked());
+        EXPECT_EQ(Form->Ui.ButtonRecog->text(), QStringLiteral("Захват !"));
     }
 }
 
 TEST_F(CaptureTest, ClosingTheWindowStopsTheSearch) {
     SetCapturePoint(TruePoint - QPoint(10, 10));
-    TCaptionWatch watch(Form->ButtonRecog);
+    TCaptionWatch watch(Form->Ui.ButtonRecog);
     watch.OnShown = [this](int N) {
         if (N == 20) QTimer::singleShot(0, [this] { Form->close(); });
     };

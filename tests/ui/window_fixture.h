@@ -105,7 +105,7 @@ protected:
         Form = std::make_unique<TFormMain>(FData.toStdString());
         // As at start-up: the overlay is made right after the window.
         Overlay = std::make_unique<TFormCapture>(Form->Session().Graphics(), Form.get());
-        Form->FormCapture = Overlay.get();
+        Form->SetFormCapture(Overlay.get());
         Form->show();
         ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->isActiveWindow(); }))
             << "the window never became active";
