@@ -277,6 +277,8 @@ void TScreenCastWatch::SessionClosed(const QVariantMap& /*Details*/) {
 void TScreenCastWatch::End(const QString& Why) {
     if (FEnded) return;
     FEnded = true;
+    // Its thread has told all it will; no frame comes after this one.
+    FStream.reset();
     FFrames.Clear();
     if (!FLooking) {
         Finish(Why);
@@ -287,7 +289,7 @@ void TScreenCastWatch::End(const QString& Why) {
 }
 
 TGrabResult TScreenCastWatch::Look(const TRect32& Rect) {
-    const std::shared_ptr<const TCastFrame> frame = FFrames.Latest();
+    const std::shared_ptr<const TCastFrame> frame = FEnded ? nullptr : FFrames.Latest();
     if (!frame)
         return GrabFailure(FEnded ? QString::fromUtf8("трансляция экрана закончилась")
                                   : QString::fromUtf8("трансляция экрана ещё не началась"));
