@@ -108,6 +108,11 @@ protected:
         ASSERT_EQ(Stream.Connect(fd, Node), QString());
     }
 
+    // True once the source has ended, whether or not its end was seen already.
+    bool SourceEnded() {
+        return Source.state() == QProcess::NotRunning || Source.waitForFinished(WaitMs);
+    }
+
     QProcess Source;
     uint32_t Node = 0;
     TFrameSlot Slot;
@@ -146,7 +151,7 @@ TEST_F(PipeWireStream, StoppingPipeWireEndsTheStreamOnce) {
     lock.unlock();
     // The source ends too when its PipeWire goes; whatever else the stream
     // hears of the end by then is not told again.
-    ASSERT_TRUE(Source.waitForFinished(WaitMs));
+    ASSERT_TRUE(SourceEnded());
     lock.lock();
     ASSERT_EQ(Ends.size(), 1u);
     std::printf("the stream says: %s\n", qPrintable(Ends.front()));
@@ -198,7 +203,7 @@ TEST_F(PipeWireStream, TheWatchShowsTheCastWhereItLiesAndEndsOnce) {
     const TGrabResult after = watch.Look({10, 20, 20, 30});
     EXPECT_FALSE(after.Ok());
     EXPECT_FALSE(after.Error.isEmpty());
-    ASSERT_TRUE(Source.waitForFinished(WaitMs));
+    ASSERT_TRUE(SourceEnded());
     QCoreApplication::processEvents();
     EXPECT_EQ(ended, 1);
     portal.kill();
