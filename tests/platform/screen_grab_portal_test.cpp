@@ -4,6 +4,7 @@
 // their cause, and a picture that comes too late deleted.
 #include "platform/portal/portal_requests.h"
 #include "platform/portal/screen_grab_portal.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,6 @@
 #include <QImage>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 
 #include <cstdlib>
 #include <memory>
@@ -38,17 +38,16 @@ const QRgb BoardCorner = qRgb(200, 40, 30);
 class TBusEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        Dir = std::make_unique<QTemporaryDir>();
-        ASSERT_TRUE(Dir->isValid());
-        QDir(Dir->path()).mkdir(QStringLiteral("services"));
-        QFile config(Dir->filePath(QStringLiteral("bus.conf")));
+        Folder = std::make_unique<TTempFolder>("zarbix_portal_bus");
+        QDir(Path()).mkdir(QStringLiteral("services"));
+        QFile config(Path(QStringLiteral("bus.conf")));
         ASSERT_TRUE(config.open(QIODevice::WriteOnly));
         config.write(QStringLiteral("<busconfig><type>session</type><listen>unix:dir=%1</listen>"
                                     "<auth>EXTERNAL</auth><servicedir>%1/services</servicedir>"
                                     "<policy context=\"default\"><allow send_destination=\"*\"/>"
                                     "<allow receive_sender=\"*\"/><allow own=\"*\"/></policy>"
                                     "</busconfig>")
-                         .arg(Dir->path())
+                         .arg(Path())
                          .toUtf8());
         config.close();
         Bus.start(QStringLiteral("dbus-daemon"),
@@ -56,7 +55,7 @@ public:
                    QStringLiteral("--print-address=1")});
         ASSERT_TRUE(Bus.waitForReadyRead(StartMs)) << "dbus-daemon did not start";
         qputenv("DBUS_SESSION_BUS_ADDRESS", Bus.readLine().trimmed());
-        qputenv("HOME", QFile::encodeName(Dir->filePath(QStringLiteral("home"))));
+        qputenv("HOME", QFile::encodeName(Path(QStringLiteral("home"))));
         qunsetenv("XDG_CONFIG_HOME");
         App = std::make_unique<QCoreApplication>(Argc, Argv);
         ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
@@ -65,10 +64,15 @@ public:
         App.reset();
         Bus.kill();
         Bus.waitForFinished(StartMs);
-        Dir.reset();
+        Folder.reset();
     }
 
-    static inline std::unique_ptr<QTemporaryDir> Dir;
+    // The folder, or Name in it.
+    static QString Path(const QString& Name = {}) {
+        const QString root = QString::fromStdString(Folder->Path().string());
+        return Name.isEmpty() ? root : root + QLatin1Char('/') + Name;
+    }
+    static inline std::unique_ptr<TTempFolder> Folder;
 
 private:
     QProcess Bus;
@@ -84,7 +88,7 @@ private:
 class PortalGrab : public ::testing::Test {
 protected:
     void SetUp() override {
-        Home = QDir(Dir->filePath(QStringLiteral("home")));
+        Home = QDir(TBusEnvironment::Path(QStringLiteral("home")));
         Home.removeRecursively();
         Home.mkpath(QStringLiteral("."));
     }
@@ -109,12 +113,11 @@ protected:
         QImage screen(400, 400, QImage::Format_RGB32);
         screen.fill(Qt::white);
         screen.setPixel(Board.Left, Board.Top, BoardCorner);
-        const QString path = Dir->filePath(Name);
+        const QString path = TBusEnvironment::Path(Name);
         EXPECT_TRUE(screen.save(path));
         return path;
     }
 
-    QTemporaryDir* Dir = TBusEnvironment::Dir.get();
     std::unique_ptr<QProcess> Portal;
     QDir Home;
 };
@@ -141,7 +144,7 @@ TEST_F(PortalGrab, TheAnswerIsTakenOnWhicheverPathItComes) {
 // naming it, and what the link points to stays.
 TEST_F(PortalGrab, ALinkInPlaceOfThePictureIsRefused) {
     const QString target = ScreenFile(QStringLiteral("elsewhere.png"));
-    const QString link = Dir->filePath(QStringLiteral("out.png"));
+    const QString link = TBusEnvironment::Path(QStringLiteral("out.png"));
     ASSERT_TRUE(QFile::link(target, link));
     StartPortal({QStringLiteral("answer"), link});
     const TGrabResult grab = TPortalScreenGrabber({5000, LongMs, LongMs}).Grab(Board);

@@ -2,10 +2,10 @@
 // it takes, and the settings its tree searches with.
 #include "session/game_session.h"
 
+#include "tests/support/temp_folder.h"
 #include "tests/ui/data_folder.h"
 
 #include <QColor>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,6 @@ private:
 class GameSession : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(FDir.isValid());
         Session = std::make_unique<TGameSession>(
             CopyDataFolder(FDir).toStdString(),
             [this](const std::string& Message) { LoadErrors.push_back(Message); });
@@ -40,7 +39,7 @@ protected:
         ASSERT_TRUE(LoadErrors.empty()) << LoadErrors.front();
     }
 
-    QTemporaryDir FDir;
+    const TTempFolder FDir{"zarbix_session"};
     std::vector<std::string> LoadErrors;
     std::unique_ptr<TGameSession> Session;
 };
