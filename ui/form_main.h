@@ -25,6 +25,7 @@
 
 class QCheckBox;
 class QDialog;
+class QEventLoop;
 class QAction;
 class QLabel;
 class QMenu;
@@ -37,6 +38,7 @@ class QTreeView;
 class TButtonGroup;
 class TCaptureController;
 class TFormCapture;
+class TGameHintWindow;
 class THotKey;
 class TPictureBox;
 class TResultTreeModel;
@@ -98,13 +100,18 @@ public:
     // What the window is doing, for the tests.
     bool DebugMode() const { return FDebug; }
     // A capture command is running, from its start to its outcome.
-    bool CaptureRunning() const { return Capturing; }
+    bool CaptureRunning() const { return FCaptureMode != TCaptureMode::Idle; }
     // The cell the cell menu edits (column, row from 1); 0, 0 before any.
     QPoint EditedCell() const { return {FEditCol, FEditRow}; }
     // The replay of the selected move.
     const TReplayPlayer& Replay() const { return FReplay; }
     // The pictures of the buttons and menu items.
     const TImageList& Images() const { return ImageList; }
+    // The move on the game's own board (form_main_hint.cpp): the markers'
+    // cells framed over the game's board while Ui.EditGameHint is checked.
+    const TGameHintWindow& GameHint() const { return *FGameHint; }
+    // False where no window of ours can be placed over the game's.
+    static bool GameHintPossible();
 
 protected:
     void changeEvent(QEvent* Event) override;
@@ -122,6 +129,19 @@ private:
     // Where the window's frame of size Frame goes: CornerGap pixels from the
     // right and bottom of the work area of the window's screen.
     QPoint BottomRightCorner(QSize Frame) const;
+    class TMarkerWatch;
+    // Takes the hint off the screen for its life, for the grabs made meanwhile.
+    class TGameHintConcealed {
+    public:
+        explicit TGameHintConcealed(TFormMain& Form);
+        ~TGameHintConcealed();
+        TGameHintConcealed(const TGameHintConcealed&) = delete;
+        TGameHintConcealed& operator=(const TGameHintConcealed&) = delete;
+
+    private:
+        TFormMain& FForm;
+    };
+
     // Ends a running replay and draws the window's board again in its place,
     // as the board or the tree is about to change.
     void StopReplay();
@@ -139,7 +159,7 @@ private:
     void ButtonCombosButtonClicked(int Index);
     void ButtonSpellsButtonClicked(int Index);
     void ButtonSaveClick();
-    void SetCapturing(bool Value);
+    void EditWatchClick();
     // Ends a running capture-point search: closes the overlay or the
     // confirmation that is open, and the search stops at its next position.
     void CancelPointSearch();
@@ -175,10 +195,23 @@ private:
     std::optional<QPoint>
     SearchCapturePointOnPicture(const TCaptureController::TPointSearchHooks& Hooks);
     // Reads the board at the capture point (found on the screen when none is
-    // there and Locate is set) and makes it the window's board.
-    void Capture(bool Locate);
-    // Takes the board picture off the screen (true) or puts it back.
-    void ConcealBoardPicture(bool Conceal);
+    // there and Locate is set) and makes it the window's board. For the
+    // watcher (Watching): read once, as it has seen the board stand still,
+    // and made the board only when it is a new board of the game's.
+    TCaptureReport Capture(bool Locate, bool Watching = false);
+    // What the session's watcher asks of the window (form_main_watch.cpp).
+    void BindWatch();
+    // Checks the watch box as the settings say and starts watching if so.
+    void StartWatchFromSettings();
+    // Takes the board picture off the screen (true) or puts it back; false
+    // when the window closes meanwhile.
+    bool ConcealBoardPicture(bool Conceal);
+    // Lets Ms pass asleep while the windows repaint; false when the window
+    // closes meanwhile, which ends the wait at once.
+    bool SettleScreen(int Ms);
+    // The capture's words while a grab waits for the desktop.
+    void BindCapture();
+    void ShowDesktopWait(bool Waiting);
     // Places every control for the window's size (the anchored ones as
     // designed, then the capture note under the tree).
     void LayOutControls();
@@ -189,6 +222,10 @@ private:
     void CreateTreeControls();
     void CreateCellMenu();
     void CreateTeachItem();
+    void CreateGameHint();
+    // Shows the markers' cells on the game's board, or nothing when the check
+    // box is off or no marker shows.
+    void UpdateGameHint();
     // The selected node when it owns a record; NoNode otherwise.
     TNodeRef SelectedResult() const;
     // Words a capture's report: its notes in a line, red for a failure.
@@ -204,7 +241,16 @@ private:
     // The tree view's model over the session's tree.
     std::unique_ptr<TResultTreeModel> FTreeModel;
     bool FDebug = false;
-    bool Capturing = false;
+    // What the capture command is doing. A trigger meanwhile cancels a
+    // point search, does nothing while a cancelled one unwinds, and runs
+    // after a reading.
+    enum class TCaptureMode : uint8_t {
+        Idle,
+        PointSearch, // from the overlay to the search's end
+        Cancelled,   // a cancelled point search unwinding
+        Reading,     // the board read until it stands still
+    };
+    TCaptureMode FCaptureMode = TCaptureMode::Idle;
     TFormCapture* FormCapture = nullptr;
     TImageList ImageList;
     TReplayPlayer FReplay;
@@ -214,12 +260,19 @@ private:
     std::vector<TAnchor> FAnchors;
     bool FClosing = false;
     bool FPlaced = false;
-    // Raised for the whole capture-point search, from the overlay to the end.
-    bool FPointSearch = false;
-    // Raised while a capture reads the board until it stands still.
-    bool FReadingBoard = false;
+    // A capture command came during the reading: it runs after it.
+    bool FTriggerPending = false;
+    // The wait in progress (SettleScreen), which a close ends.
+    QEventLoop* FWaitLoop = nullptr;
     // The confirmation of a found capture point while it is open.
     QMessageBox* FConfirmBox = nullptr;
     // The screen's picture on which the capture point is clicked, while it is open.
     QDialog* FPicturePick = nullptr;
+    std::unique_ptr<TGameHintWindow> FGameHint;
+    // Hears the markers for the hint; goes with the window's body, before
+    // the session it reads and the markers it hears.
+    QObject* FMarkerWatch = nullptr;
+    // Raised when a capture made the board: its search's end selects the
+    // best move.
+    bool FSelectBest = false;
 };
