@@ -80,4 +80,35 @@ constexpr double FinePitchLow = 0.985, FinePitchHigh = 1.015;
 // Pitches fitted on a grid of fiftieths of a pixel, which holds 54 itself.
 constexpr double FinePitchStep = 0.02;
 
+// The fine fits try places every quarter pixel: they are wanted to a few
+// tenths of a pixel, and a side between two tries is still found by the
+// centre of weight of the steps around the best one.
+constexpr double PlaceStep = 0.25;
+// How far, in pixels, the gap before the first cell is looked for around the
+// coarse corner at a pitch of Pitch pixels: the corner is within a block, and
+// the gap's middle lies up to half a gap (an eighth of a pitch at the
+// narrowest slot) before the cell's side.
+inline double GapReach(double Pitch) {
+    return 2 + 0.15 * Pitch;
+}
+// The gap lies before the side: after the coarse corner it is looked for only
+// half as far.
+constexpr double GapReachAfter = 0.5;
+// How far, in pixels, a cell side is looked for around its place at a pitch
+// of Pitch pixels: the coarse corner is within a block, its pitch within
+// about 1% (2% of a pitch over the sides' span from the corner).
+inline double SideReach(double Pitch) {
+    return 2 + 0.02 * Pitch;
+}
+// A side farther than this, in pixels, from the line through the others is
+// another edge near it (a badge's): a pixel, and 1% of a pitch for a side
+// measured at a scale.
+inline double SideKeep(double Pitch) {
+    return 1 + 0.01 * Pitch;
+}
+// The step profiles across the cells' sides leave out a quarter pitch at both
+// ends of the board: the rounded corners of the board and of a frame step
+// across the sides' lines there.
+constexpr double SideBandInset = 0.25;
+
 } // namespace BoardFinding

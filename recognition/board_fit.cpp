@@ -93,7 +93,7 @@ struct TFit {
 };
 TFit FitGaps(const std::vector<double>& Profile, int Start, double Low, double High, double Pitch) {
     TFit best;
-    for (double gap = std::floor(Low); gap <= High; gap += 0.25) {
+    for (double gap = std::floor(Low); gap <= High; gap += PlaceStep) {
         double change = 0;
         for (int k = 1; k < BoardSize; ++k) change += ProfileAt(Profile, gap + k * Pitch - Start);
         if (change < best.Change) best = {gap, change};
@@ -106,7 +106,7 @@ TFit FitGaps(const std::vector<double>& Profile, int Start, double Low, double H
 TFine PlaceByGaps(const QImage& Picture, const TCoarse& Coarse) {
     const double pitch = Coarse.Pitch * Block;
     const double x = Coarse.Left * Block + 1, y = Coarse.Top * Block + 1;
-    const double reach = 2 + 0.15 * pitch;
+    const double reach = GapReach(pitch);
     const double maxPitch = pitch * FinePitchHigh, side = maxPitch * BoardSize;
     const int startX = int(std::floor(x - reach)) - 2, startY = int(std::floor(y - reach)) - 2;
     const int count = int(std::ceil(side + 2 * reach)) + 4;
@@ -118,8 +118,8 @@ TFine PlaceByGaps(const QImage& Picture, const TCoarse& Coarse) {
     TFine best;
     for (double p = std::round(pitch * FinePitchLow / FinePitchStep) * FinePitchStep; p <= maxPitch;
          p += FinePitchStep) {
-        const TFit across = FitGaps(columns, startX, x - reach, x + reach * 0.5, p);
-        const TFit down = FitGaps(rows, startY, y - reach, y + reach * 0.5, p);
+        const TFit across = FitGaps(columns, startX, x - reach, x + reach * GapReachAfter, p);
+        const TFit down = FitGaps(rows, startY, y - reach, y + reach * GapReachAfter, p);
         if (across.Change + down.Change < bestChange) {
             bestChange = across.Change + down.Change;
             const double inset = (p - p * CellShare) / 2;
@@ -165,7 +165,7 @@ struct TSideFit {
 // them: its place is their centre of weight.
 template <typename TScore> TSideFit Peak(double Low, double High, TScore Score) {
     TSideFit best;
-    for (double first = std::floor(Low); first <= High; first += 0.25)
+    for (double first = std::floor(Low); first <= High; first += PlaceStep)
         if (const double s = Score(first); s > best.Score) best = {first, s};
     double weight = 0, moment = 0;
     for (const double d : {-1.0, 0.0, 1.0}) {
@@ -187,97 +187,133 @@ TSideFit FitSides(const std::vector<double>& Profile, int Start, double Low, dou
     });
 }
 
+// The near and far sides of all cells together at Pitch: the near sides, stepping
+// with Polarity, from At - Reach to At + Reach; the far sides, stepping the other
+// way, MinSlot to MaxSlot pitches after them.
+std::pair<TSideFit, TSideFit> FitCellSides(const std::vector<double>& Profile, int Start, double At,
+                                           double Reach, double Pitch, int Polarity) {
+    const TSideFit into = FitSides(Profile, Start, At - Reach, At + Reach, Pitch, true, Polarity);
+    const TSideFit out = FitSides(Profile, Start, into.First + MinSlot * Pitch,
+                                  into.First + MaxSlot * Pitch, Pitch, false, -Polarity);
+    return {into, out};
+}
+
+// The line through one row of sides (the inner near sides, or the inner far
+// sides), each side found on its own: Slope is its pitch, MeanPlace and MeanK
+// the mean place and index of the sides it was drawn through.
+struct TSideLine {
+    double MeanPlace = 0, MeanK = 0, Slope = 0;
+};
+
+// The line through Place[From] .. Place[To - 1], side k lying at Place[k], by
+// least squares. A side outdone by another edge near it (a badge's edge a few
+// pixels before a cell's side) lies off the line through the others: places
+// more than SideKeep from the median of their offsets are left out. The median
+// itself always stays. One side alone gives no slope: the pitch stands.
+TSideLine LineThroughSides(const double (&Place)[BoardSize], int From, int To, double Pitch) {
+    double offsets[BoardSize] = {};
+    for (int k = From; k < To; ++k) offsets[k - From] = Place[k] - k * Pitch;
+    std::nth_element(offsets, offsets + (To - From) / 2, offsets + (To - From));
+    const double median = offsets[(To - From) / 2], keep = SideKeep(Pitch);
+    const auto kept = [&](int K) { return std::abs(Place[K] - K * Pitch - median) <= keep; };
+    TSideLine line;
+    double n = 0;
+    for (int k = From; k < To; ++k)
+        if (kept(k)) {
+            ++n;
+            line.MeanK += k;
+            line.MeanPlace += Place[k];
+        }
+    line.MeanK /= n;
+    line.MeanPlace /= n;
+    double covariance = 0, variance = 0;
+    for (int k = From; k < To; ++k)
+        if (kept(k)) {
+            covariance += (k - line.MeanK) * (Place[k] - line.MeanPlace);
+            variance += (k - line.MeanK) * (k - line.MeanK);
+        }
+    line.Slope = variance > 0 ? covariance / variance : Pitch;
+    return line;
+}
+
+// Each inner side of one row on its own, within Reach of where the cells
+// fitted together put it (the first at First), then the line through them.
+TSideLine FitSideLine(const std::vector<double>& Profile, int Start, double First, bool Near,
+                      int Polarity, double Pitch, double Reach) {
+    const int from = Near ? 1 : 0, to = Near ? BoardSize : BoardSize - 1;
+    const int sign = Near ? Polarity : -Polarity;
+    double place[BoardSize] = {};
+    for (int k = from; k < to; ++k) {
+        const double at = First + k * Pitch;
+        place[k] = Peak(at - Reach, at + Reach, [&](double D) {
+                       return sign * ProfileAt(Profile, D - Start);
+                   }).First;
+    }
+    return LineThroughSides(place, from, to, Pitch);
+}
+
+// The step profiles across the cells' sides and the coarse grid they were
+// read around, in picture pixels.
+struct TSideProfiles {
+    std::vector<double> Columns, Rows;
+    int StartX = 0, StartY = 0;
+    double X = 0, Y = 0, Pitch = 0, Reach = 0;
+};
+
+// The grid of cells that step into their near sides by Polarity.
+TEdgeFine FitWay(const TSideProfiles& S, int Polarity) {
+    // 1. The near and far sides of all cells together, at the coarse pitch.
+    const auto [left, right] = FitCellSides(S.Columns, S.StartX, S.X, S.Reach, S.Pitch, Polarity);
+    const auto [top, bottom] = FitCellSides(S.Rows, S.StartY, S.Y, S.Reach, S.Pitch, Polarity);
+    // 2. Each inner side on its own near its place: the pitch is the mean
+    // slope of the four rows of sides, the first cell's sides their mean
+    // place less the pitches before them.
+    const auto line = [&](const std::vector<double>& Profile, int Start, const TSideFit& Fit,
+                          bool Near) {
+        return FitSideLine(Profile, Start, Fit.First, Near, Polarity, S.Pitch, S.Reach);
+    };
+    const TSideLine leftSides = line(S.Columns, S.StartX, left, true);
+    const TSideLine rightSides = line(S.Columns, S.StartX, right, false);
+    const TSideLine topSides = line(S.Rows, S.StartY, top, true);
+    const TSideLine bottomSides = line(S.Rows, S.StartY, bottom, false);
+    const double slopes =
+        leftSides.Slope / 4 + rightSides.Slope / 4 + topSides.Slope / 4 + bottomSides.Slope / 4;
+    // 3. A pitch measured near ours is ours: the sides' mean places are then
+    // taken back to the first cell at exactly that pitch, and the corner
+    // rounded to whole pixels, as a capture grabs it.
+    const bool ours = std::abs(slopes - CellPitch) < OurPitchSlack;
+    const double p = ours ? CellPitch : slopes;
+    const auto first = [&](const TSideLine& Sides) { return Sides.MeanPlace - Sides.MeanK * p; };
+    const double cell = p * CellShare;
+    TBoardArea best{(first(leftSides) + first(rightSides) - cell) / 2,
+                    (first(topSides) + first(bottomSides) - cell) / 2, p};
+    const TCoarse near{(first(leftSides) - 1) / Block, (first(topSides) - 1) / Block, p / Block};
+    if (ours) {
+        best.X = std::round(best.X);
+        best.Y = std::round(best.Y);
+    }
+    return {best, near, std::min(left.Score, right.Score) + std::min(top.Score, bottom.Score)};
+}
+
 } // namespace
 
 std::pair<TEdgeFine, TEdgeFine> FitEdges(const QImage& Picture, const TCoarse& Coarse, int Way) {
-    const double pitch = Coarse.Pitch * Block;
-    const double x = Coarse.Left * Block + 1, y = Coarse.Top * Block + 1;
-    const double reach = 2 + 0.02 * pitch;
-    const double side = pitch * FinePitchHigh * BoardSize;
-    const int startX = int(std::floor(x - reach)) - 1, startY = int(std::floor(y - reach)) - 1;
-    const int count = int(std::ceil(side + 2 * reach)) + 3;
-    const auto inset = int(pitch / 4);
-    const std::vector<double> columns =
-        StepProfile(Picture, true, startX, count, int(y) + inset, int(y + pitch * 6) - inset);
-    const std::vector<double> rows =
-        StepProfile(Picture, false, startY, count, int(x) + inset, int(x + pitch * 6) - inset);
+    TSideProfiles s;
+    s.Pitch = Coarse.Pitch * Block;
+    s.X = Coarse.Left * Block + 1;
+    s.Y = Coarse.Top * Block + 1;
+    s.Reach = SideReach(s.Pitch);
+    const double side = s.Pitch * FinePitchHigh * BoardSize;
+    s.StartX = int(std::floor(s.X - s.Reach)) - 1;
+    s.StartY = int(std::floor(s.Y - s.Reach)) - 1;
+    const int count = int(std::ceil(side + 2 * s.Reach)) + 3;
+    const auto inset = int(s.Pitch * SideBandInset);
+    s.Columns = StepProfile(Picture, true, s.StartX, count, int(s.Y) + inset,
+                            int(s.Y + s.Pitch * 6) - inset);
+    s.Rows = StepProfile(Picture, false, s.StartY, count, int(s.X) + inset,
+                         int(s.X + s.Pitch * 6) - inset);
     // The profiles serve both ways a cell may step.
-    auto fitWay = [&](int Polarity) -> TEdgeFine {
-        // 1. The near and far sides of all cells together, at the given pitch.
-        auto fit = [&](const std::vector<double>& Profile, int Start, double At) {
-            const TSideFit into =
-                FitSides(Profile, Start, At - reach, At + reach, pitch, true, Polarity);
-            const TSideFit out = FitSides(Profile, Start, into.First + MinSlot * pitch,
-                                          into.First + MaxSlot * pitch, pitch, false, -Polarity);
-            return std::pair(into, out);
-        };
-        const auto [left, right] = fit(columns, startX, x);
-        const auto [top, bottom] = fit(rows, startY, y);
-        // 2. Each inner side on its own near its place: the pitch is the mean
-        // slope of the four rows of sides (least squares), the first cell's sides
-        // their mean place less the pitches before them.
-        double slopes = 0;
-        auto sides = [&](const std::vector<double>& Profile, int Start, double First, bool Near) {
-            const int from = Near ? 1 : 0, to = Near ? BoardSize : BoardSize - 1;
-            const int sign = Near ? Polarity : -Polarity;
-            double place[BoardSize] = {};
-            for (int k = from; k < to; ++k) {
-                const double at = First + k * pitch;
-                place[k] = Peak(at - reach, at + reach, [&](double D) {
-                               return sign * ProfileAt(Profile, D - Start);
-                           }).First;
-            }
-            // A side outdone by another edge near it (a badge's edge a few
-            // pixels before a cell's side) lies off the line through the
-            // others: places more than a pixel or so from the median of their
-            // offsets are left out. The median itself always stays.
-            double offsets[BoardSize] = {};
-            for (int k = from; k < to; ++k) offsets[k - from] = place[k] - k * pitch;
-            std::nth_element(offsets, offsets + (to - from) / 2, offsets + (to - from));
-            const double median = offsets[(to - from) / 2], keep = 1 + 0.01 * pitch;
-            double n = 0, meanK = 0, meanPlace = 0;
-            for (int k = from; k < to; ++k)
-                if (std::abs(place[k] - k * pitch - median) <= keep) {
-                    ++n;
-                    meanK += k;
-                    meanPlace += place[k];
-                }
-            meanK /= n;
-            meanPlace /= n;
-            double covariance = 0, variance = 0;
-            for (int k = from; k < to; ++k)
-                if (std::abs(place[k] - k * pitch - median) <= keep) {
-                    covariance += (k - meanK) * (place[k] - meanPlace);
-                    variance += (k - meanK) * (k - meanK);
-                }
-            // One side alone gives no slope: the pitch stands.
-            slopes += (variance > 0 ? covariance / variance : pitch) / 4;
-            return std::pair(meanPlace, meanK);
-        };
-        const auto leftSides = sides(columns, startX, left.First, true);
-        const auto rightSides = sides(columns, startX, right.First, false);
-        const auto topSides = sides(rows, startY, top.First, true);
-        const auto bottomSides = sides(rows, startY, bottom.First, false);
-        // A pitch measured near ours is ours: the sides' mean places are then
-        // taken back to the first cell at exactly that pitch, and the corner
-        // rounded to whole pixels, as a capture grabs it.
-        const bool ours = std::abs(slopes - CellPitch) < OurPitchSlack;
-        const double p = ours ? CellPitch : slopes;
-        auto first = [&](const std::pair<double, double>& Sides) {
-            return Sides.first - Sides.second * p;
-        };
-        const double cell = p * CellShare;
-        TBoardArea best{(first(leftSides) + first(rightSides) - cell) / 2,
-                        (first(topSides) + first(bottomSides) - cell) / 2, p};
-        const TCoarse near{(first(leftSides) - 1) / Block, (first(topSides) - 1) / Block,
-                           p / Block};
-        if (ours) {
-            best.X = std::round(best.X);
-            best.Y = std::round(best.Y);
-        }
-        return {best, near, std::min(left.Score, right.Score) + std::min(top.Score, bottom.Score)};
-    };
-    return {fitWay(Way), fitWay(-Way)};
+    return {FitWay(s, Way), FitWay(s, -Way)};
 }
 
 } // namespace BoardFinding

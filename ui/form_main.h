@@ -76,18 +76,13 @@ public:
     // after the window, not owned.
     void SetFormCapture(TFormCapture* Overlay) { FormCapture = Overlay; }
 
-    // The result tree: a click shows where the move is made (form_main_tree.cpp).
-    void TreeViewClick();
-    void TreeViewDblClick();
     // The replay of the selected result (form_main_replay.cpp).
-    void ButtonShowComboClick();
     void ShowMove();
     // Translucency: opaque while active, InactiveOpacity otherwise.
     void FormActivate();
     void FormDeactivate();
     void SetDebug(bool Value);
-    // The capture command (hot key or button) and its capture-point search.
-    void ButtonRecogClick();
+    // The capture command by the hot key (form_main_capture.cpp).
     void WMHotKey();
 
     // Makes Cells the window's board as a capture does: drawn (unless in debug
@@ -99,9 +94,6 @@ public:
     // Stops a running search; the tree stays empty (form_main_search.cpp).
     void CancelSearch();
     bool SearchRunning() const;
-    // Where the window's frame of size Frame goes: CornerGap pixels from the
-    // right and bottom of the work area of the window's screen.
-    QPoint BottomRightCorner(QSize Frame) const;
     // Where the confirmation of a found capture point appears (screen pixels).
     QPoint ConfirmationCorner() const;
 
@@ -128,6 +120,15 @@ protected:
     void showEvent(QShowEvent* Event) override;
 
 private:
+    // The result tree: a click shows where the move is made (form_main_tree.cpp).
+    void TreeViewClick();
+    void TreeViewDblClick();
+    void ButtonShowComboClick();
+    // The capture command by the button, and its capture-point search.
+    void ButtonRecogClick();
+    // Where the window's frame of size Frame goes: CornerGap pixels from the
+    // right and bottom of the work area of the window's screen.
+    QPoint BottomRightCorner(QSize Frame) const;
     class TMarkerWatch;
     // Takes the hint off the screen for its life, for the grabs made meanwhile.
     class TGameHintConcealed {

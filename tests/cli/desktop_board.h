@@ -5,6 +5,7 @@
 
 #include "engine/board_text.h"
 #include "graphics/graphics.h"
+#include "tests/support/board_picture.h"
 #include "tools/desktop/desktop_art.h"
 
 #include <gtest/gtest.h>
@@ -40,11 +41,5 @@ struct TDesktopBoard {
     }
 
     // The board as the window's board picture draws it.
-    QImage Picture() const {
-        const TzbxGraphics graphics(DataDir);
-        QImage board(BoardPictureSize, BoardPictureSize, QImage::Format_RGB32);
-        QPainter painter(&board);
-        graphics.DrawBoard(painter, Board);
-        return board;
-    }
+    QImage Picture() const { return DrawnBoard(TzbxGraphics(DataDir), Board); }
 };

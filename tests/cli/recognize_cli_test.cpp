@@ -1,6 +1,7 @@
 // zarbix-cli recognize end to end: picture files in, board text and exit codes out.
 #include "engine/board_text.h"
 #include "graphics/graphics.h"
+#include "tests/support/board_picture.h"
 #include "tests/support/program_runner.h"
 
 #include <gtest/gtest.h>
@@ -45,10 +46,7 @@ protected:
         const TzbxGraphics graphics(DataDir);
         QImage screen(700, 500, QImage::Format_RGB32);
         screen.fill(qRgb(20, 24, 30));
-        QPainter painter(&screen);
-        painter.translate(100, 60);
-        graphics.DrawBoard(painter, SampleBoard());
-        painter.end();
+        QPainter(&screen).drawImage(100, 60, DrawnBoard(graphics, SampleBoard()));
         ASSERT_TRUE(screen.save(QString::fromStdString(ScreenPng)));
         ASSERT_TRUE(screen.save(QString::fromStdString(ScreenBmp)));
         ASSERT_TRUE(screen.copy(100, 60, 334, 334).save(QString::fromStdString(BoardPng)));

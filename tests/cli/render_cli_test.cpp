@@ -1,4 +1,5 @@
 #include "graphics/graphics.h"
+#include "tests/support/board_picture.h"
 #include "tests/support/program_runner.h"
 
 #include <QDir>
@@ -51,10 +52,7 @@ TEST_F(RenderCli, WritesTheBoardPictureAsDrawBoardDrawsIt) {
                                                  : gkEmpty,
                                       counts[r - 1][c - 1]};
         }
-    QImage wanted(BoardPictureSize, BoardPictureSize, QImage::Format_RGB32);
-    QPainter painter(&wanted);
-    graphics.DrawBoard(painter, cells);
-    painter.end();
+    const QImage wanted = DrawnBoard(graphics, cells);
 
     const QString board = Write("board.txt", Board);
     const struct {

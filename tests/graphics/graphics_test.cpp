@@ -1,12 +1,13 @@
 #include "graphics/graphics.h"
 
 #include "settings/options.h"
+#include "tests/support/board_picture.h"
+#include "tests/support/temp_folder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
 #include <QPainter>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -60,23 +61,24 @@ const char* FormatOf(const QString& FileName) {
 class GraphicsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(FDir.isValid());
         for (const TFakePicture& p : FakePictures) {
             QImage image(p.Width, p.Height, QImage::Format_ARGB32);
             image.fill(p.Colour);
             ASSERT_TRUE(image.save(Path(p.FileName), FormatOf(p.FileName))) << p.FileName;
         }
     }
-    QString Path(const char* FileName) const { return FDir.filePath(FileName); }
-    std::string Dir() const { return FDir.path().toStdString() + "/"; }
+    QString Path(const char* FileName) const {
+        return QString::fromStdString((FDir / FileName).string());
+    }
+    std::string Dir() const { return FDir.Path().string() + "/"; }
 
-    QTemporaryDir FDir;
+    const TTempFolder FDir{"zarbix_graphics"};
 };
 
 TEST_F(GraphicsTest, LoadsEveryPictureInLoadOrder) {
     TzbxGraphics graphics;
     std::string error = "stale";
-    ASSERT_TRUE(graphics.LoadImages(FDir.path().toStdString(), error)) << error;
+    ASSERT_TRUE(graphics.LoadImages(FDir.Path().string(), error)) << error;
     EXPECT_EQ(error, "");
     EXPECT_EQ(graphics.FDataDir, Dir()); // a separator is added
     ASSERT_EQ(std::size(FakePictures), PictureFiles.size());
@@ -144,14 +146,6 @@ TEST_F(GraphicsTest, NoErrorReportedWhenAllLoad) {
     const TzbxGraphics graphics(Dir(), [&](const std::string&) { ++calls; });
     EXPECT_EQ(calls, 0);
     EXPECT_FALSE(graphics.FSmallBlood.isNull());
-}
-
-QImage DrawnBoard(const TzbxGraphics& Graphics, const TBoardCells& Cells) {
-    QImage image(BoardPictureSize, BoardPictureSize, QImage::Format_RGB32);
-    image.fill(Qt::black);
-    QPainter painter(&image);
-    Graphics.DrawBoard(painter, Cells);
-    return image;
 }
 
 TEST_F(GraphicsTest, DrawBoardPlacesPicturesAndOverlays) {

@@ -2,12 +2,12 @@
 // other displays and garbage. Every test has its own runtime folder, so none
 // meets a real instance or another test.
 #include "platform/capture_channel.h"
+#include "tests/support/temp_folder.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLocalSocket>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -48,12 +48,11 @@ int SendFromAnotherThread(QString& Message) {
 class CaptureChannel : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(FRuntime.isValid());
         for (const char* Name : {"XDG_RUNTIME_DIR", "DISPLAY", "WAYLAND_DISPLAY"})
             FSaved.emplace_back(Name, qEnvironmentVariableIsSet(Name)
                                           ? std::optional<QByteArray>(qgetenv(Name))
                                           : std::nullopt);
-        qputenv("XDG_RUNTIME_DIR", FRuntime.path().toLocal8Bit());
+        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(FRuntime.Path().string()));
         qputenv("DISPLAY", ":7");
         qunsetenv("WAYLAND_DISPLAY");
     }
@@ -65,7 +64,7 @@ protected:
                 qunsetenv(Name);
     }
 
-    QTemporaryDir FRuntime;
+    const TTempFolder FRuntime{"zarbix_runtime"};
     std::vector<std::pair<const char*, std::optional<QByteArray>>> FSaved;
 };
 
@@ -150,7 +149,7 @@ TEST_F(CaptureChannel, PathNamesUserFolderAndDisplay) {
     for (const TCase& Case : Cases) {
         qputenv("DISPLAY", Case.Display);
         qputenv("WAYLAND_DISPLAY", Case.Wayland);
-        EXPECT_EQ(CaptureChannelPath(), FRuntime.path() + '/' + Case.Name)
+        EXPECT_EQ(CaptureChannelPath(), QString::fromStdString((FRuntime / Case.Name).string()))
             << Case.Display << " / " << Case.Wayland;
     }
 }

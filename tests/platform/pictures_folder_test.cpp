@@ -2,13 +2,13 @@
 // when it is missing, left alone when it is there, and a folder that cannot
 // be made said.
 #include "platform/portal/pictures_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <vector>
 
@@ -20,9 +20,8 @@ constexpr QFile::Permissions Private = QFile::ReadOwner | QFile::WriteOwner | QF
 class PicturesFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(Dir.isValid());
-        Home = Dir.filePath(QStringLiteral("home"));
-        Config = Dir.filePath(QStringLiteral("config"));
+        Home = Root + QStringLiteral("/home");
+        Config = Root + QStringLiteral("/config");
         QDir().mkpath(Home);
         QDir().mkpath(Config);
         qputenv("HOME", QFile::encodeName(Home));
@@ -35,7 +34,8 @@ protected:
         file.write(Text.toUtf8());
     }
 
-    QTemporaryDir Dir;
+    const TTempFolder Dir{"zarbix_pictures"};
+    const QString Root = QString::fromStdString(Dir.Path().string());
     QString Home;
     QString Config;
 };
@@ -57,8 +57,8 @@ TEST_F(PicturesFolder, TheNamedFolderIsMadePrivateWhenMissing) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.UserDirs ? c.UserDirs : "no user-dirs.dirs");
         QFile::remove(Config + QStringLiteral("/user-dirs.dirs"));
-        if (c.UserDirs) UserDirs(QString::fromUtf8(c.UserDirs).arg(Dir.path()));
-        const QString expected = Dir.filePath(c.Expected);
+        if (c.UserDirs) UserDirs(QString::fromUtf8(c.UserDirs).arg(Root));
+        const QString expected = Root + QLatin1Char('/') + c.Expected;
         const TPicturesFolder folder = EnsurePicturesFolder();
         EXPECT_EQ(folder.Path, expected);
         EXPECT_TRUE(folder.Error.isEmpty()) << qPrintable(folder.Error);

@@ -4,6 +4,7 @@
 // Running as root, the reader is a child process of another user, so that
 // files of another owner and undeletable files can be made.
 #include "platform/portal/portal_file.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -74,14 +75,10 @@ TPortalFile TakeAsReader(const QString& Path) {
 class PortalFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/zarbix-portal-file.XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        Dir = QString::fromLocal8Bit(pattern);
         // The reader makes and deletes files here.
-        ASSERT_EQ(::chmod(pattern, 0755), 0);
-        ASSERT_EQ(::chown(pattern, Reader(), Reader()), 0);
+        ASSERT_EQ(::chmod(Temp.Path().c_str(), 0755), 0);
+        ASSERT_EQ(::chown(Temp.Path().c_str(), Reader(), Reader()), 0);
     }
-    void TearDown() override { QDir(Dir).removeRecursively(); }
 
     // A file holding Picture with Mode, owned by the reader or by root.
     QString Make(const QString& Name, mode_t Mode, bool ReadersOwn = true) {
@@ -103,7 +100,8 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(gone)");
     }
 
-    QString Dir;
+    const TTempFolder Temp{"zarbix_portal_file"};
+    const QString Dir = QString::fromStdString(Temp.Path().string());
 };
 
 TEST_F(PortalFile, AFileOfOursIsReadAndDeleted) {

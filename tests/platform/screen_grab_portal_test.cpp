@@ -16,7 +16,6 @@
 #include <QImage>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 
 #include <cstdlib>
 #include <memory>
@@ -39,7 +38,7 @@ const QRgb BoardCorner = qRgb(200, 40, 30);
 class PortalGrab : public ::testing::Test {
 protected:
     void SetUp() override {
-        Home = QDir(Dir->filePath(QStringLiteral("home")));
+        Home = QDir(TBusEnvironment::Path(QStringLiteral("home")));
         Home.removeRecursively();
         Home.mkpath(QStringLiteral("."));
     }
@@ -64,12 +63,11 @@ protected:
         QImage screen(400, 400, QImage::Format_RGB32);
         screen.fill(Qt::white);
         screen.setPixel(Board.Left, Board.Top, BoardCorner);
-        const QString path = Dir->filePath(Name);
+        const QString path = TBusEnvironment::Path(Name);
         EXPECT_TRUE(screen.save(path));
         return path;
     }
 
-    QTemporaryDir* Dir = TBusEnvironment::Dir.get();
     std::unique_ptr<QProcess> Portal;
     QDir Home;
 };
@@ -96,7 +94,7 @@ TEST_F(PortalGrab, TheAnswerIsTakenOnWhicheverPathItComes) {
 // naming it, and what the link points to stays.
 TEST_F(PortalGrab, ALinkInPlaceOfThePictureIsRefused) {
     const QString target = ScreenFile(QStringLiteral("elsewhere.png"));
-    const QString link = Dir->filePath(QStringLiteral("out.png"));
+    const QString link = TBusEnvironment::Path(QStringLiteral("out.png"));
     ASSERT_TRUE(QFile::link(target, link));
     StartPortal({QStringLiteral("answer"), link});
     const TGrabResult grab = TPortalScreenGrabber({5000, LongMs, LongMs}).Grab(Board);

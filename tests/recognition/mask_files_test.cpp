@@ -5,6 +5,8 @@
 #include "settings/ini_file.h"
 #include "tests/engine/test_boards.h"
 #include "tests/recognition/no_file_writes.h"
+#include "tests/support/board_picture.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -50,11 +52,8 @@ protected:
                              "g3 r  g  r  b5 g\n"
                              "r  b  g5 g  r3 b\n"
                              "g  b  r  b  g  r3\n");
-        QImage board(BoardPictureSize, BoardPictureSize, QImage::Format_RGB32);
-        QPainter painter(&board);
-        graphics.DrawBoard(painter, sample.Board);
-        painter.end();
-        sample.Picture = board.copy(BoardMargin, BoardMargin, RecogAreaSize, RecogAreaSize);
+        sample.Picture = DrawnBoard(graphics, sample.Board)
+                             .copy(BoardMargin, BoardMargin, RecogAreaSize, RecogAreaSize);
         Taught = new TTeachResult;
         std::string error;
         ASSERT_TRUE(TeachMasks({sample},
@@ -66,11 +65,6 @@ protected:
     static void TearDownTestSuite() { delete Taught; }
 
     void SetUp() override {
-        Folder = fs::path(testing::TempDir()) /
-                 ("zarbix_mask_files_" + std::to_string(getpid()) + "_" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(Folder);
-        fs::create_directories(Folder);
         for (int m = 0; m < MaskCount; ++m)
             fs::copy_file(SourceData / MaskFileName(m), Folder / MaskFileName(m));
         std::ofstream(Folder / "config.ini", std::ios::binary)
@@ -78,15 +72,14 @@ protected:
                "hand\r\n[recog]\r\ngem_limit=50\r\ngem_rect_left=23\r\n[main]\r\nlevel=3\r\n";
         Before = Snapshot(Folder);
     }
-    void TearDown() override {
-        fs::remove_all(Folder);
-        fs::remove_all(Folder.string() + "_config");
-    }
+    // The folder's sibling that a failed install may leave.
+    void TearDown() override { fs::remove_all(Folder.string() + "_config"); }
 
     std::string Dir() const { return Folder.string() + "/"; }
 
     static inline TTeachResult* Taught = nullptr;
-    fs::path Folder;
+    const TTempFolder Temp{"zarbix_mask_files"};
+    const fs::path& Folder = Temp.Path();
     std::map<std::string, std::string> Before;
 };
 

@@ -3,6 +3,7 @@
 #include "graphics/graphics.h"
 #include "recognition/mask_maker.h"
 #include "tests/engine/test_boards.h"
+#include "tests/support/board_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -38,12 +39,9 @@ protected:
 
     // The area a capture grabs of the board as Graphics draws it.
     static TTeachSample Capture(const TBoardCells& Cells) {
-        QImage board(BoardPictureSize, BoardPictureSize, QImage::Format_RGB32);
-        board.fill(Qt::black);
-        QPainter painter(&board);
-        Graphics->DrawBoard(painter, Cells);
-        painter.end();
-        return {board.copy(BoardMargin, BoardMargin, RecogAreaSize, RecogAreaSize), Cells};
+        return {DrawnBoard(*Graphics, Cells)
+                    .copy(BoardMargin, BoardMargin, RecogAreaSize, RecogAreaSize),
+                Cells};
     }
     static TTeachInput Input() { return {GemRect, CountRect, 50, 500, MasksOf(*Graphics)}; }
 

@@ -6,6 +6,7 @@
 #include "recognition/recognition.h"
 #include "recognition/recognition_settings.h"
 #include "settings/options.h"
+#include "tests/support/board_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -33,13 +34,7 @@ protected:
     }
 
     // Our board picture: the recognition area BoardMargin pixels in.
-    static QImage BoardPicture(const TBoardCells& Cells) {
-        QImage picture(BoardPictureSize, BoardPictureSize, QImage::Format_RGB32);
-        picture.fill(Qt::black);
-        QPainter painter(&picture);
-        Graphics->DrawBoard(painter, Cells);
-        return picture;
-    }
+    static QImage BoardPicture(const TBoardCells& Cells) { return DrawnBoard(*Graphics, Cells); }
 
     static inline TzbxGraphics* Graphics = nullptr;
     static inline std::string LoadError;

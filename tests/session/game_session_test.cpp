@@ -3,10 +3,10 @@
 #include "session/game_session.h"
 
 #include "tests/engine/test_boards.h"
+#include "tests/support/temp_folder.h"
 #include "tests/ui/data_folder.h"
 
 #include <QColor>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,6 @@ private:
 class GameSession : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(FDir.isValid());
         Session = std::make_unique<TGameSession>(
             CopyDataFolder(FDir).toStdString(),
             [this](const std::string& Message) { LoadErrors.push_back(Message); });
@@ -58,7 +57,7 @@ protected:
         ASSERT_TRUE(LoadErrors.empty()) << LoadErrors.front();
     }
 
-    QTemporaryDir FDir;
+    const TTempFolder FDir{"zarbix_session"};
     std::vector<std::string> LoadErrors;
     std::unique_ptr<TGameSession> Session;
 };

@@ -2,6 +2,7 @@
 // address-space limit and the control group leave, and the control group's
 // limit read from a mounted hierarchy like the kernel's.
 #include "settings/memory_limit.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -41,19 +42,13 @@ TEST(MemoryLimit, TheSmallestShareOfWhatIsKnown) {
 // A control-group mount in a temporary folder.
 class CgroupTree : public ::testing::Test {
 protected:
-    void SetUp() override {
-        FRoot = std::filesystem::path(::testing::TempDir()) /
-                ("zarbix_cgroup_" + std::to_string(getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(FRoot);
-    }
-    void TearDown() override { std::filesystem::remove_all(FRoot); }
     void Write(const std::string& File, const std::string& Text) {
         const std::filesystem::path path = FRoot / File;
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path) << Text;
     }
-    std::filesystem::path FRoot;
+    const TTempFolder FTemp{"zarbix_cgroup"};
+    const std::filesystem::path& FRoot = FTemp.Path();
 };
 
 TEST_F(CgroupTree, V2TakesTheSmallestLimitOnThePath) {

@@ -1,11 +1,12 @@
 #include "graphics/graphics.h"
+#include "tests/support/board_picture.h"
+#include "tests/support/temp_folder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -23,20 +24,19 @@ QByteArray FileBytes(const QString& Path) {
 
 // The generator is deterministic and the committed pictures are its output.
 TEST(ArtworkTest, GeneratorReproducesTheCommittedFiles) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+    const TTempFolder temp("zarbix_artwork");
+    const QString dir = QString::fromStdString(temp.Path().string());
     QProcess generator;
-    generator.start(ZARBIX_BIN_DIR "/zarbix-artwork",
-                    {dir.filePath("data"), dir.filePath("icons")});
+    generator.start(ZARBIX_BIN_DIR "/zarbix-artwork", {dir + "/data", dir + "/icons"});
     ASSERT_TRUE(generator.waitForFinished(60000));
     ASSERT_EQ(generator.exitCode(), 0) << generator.readAllStandardError().toStdString();
     for (const TPictureFile& file : PictureFiles) {
         const QByteArray committed = FileBytes(SourceData + file.FileName);
         ASSERT_FALSE(committed.isEmpty()) << file.FileName;
-        EXPECT_TRUE(FileBytes(dir.filePath("data/") + file.FileName) == committed)
+        EXPECT_TRUE(FileBytes(dir + "/data/" + file.FileName) == committed)
             << file.FileName << " differs: run zarbix-artwork data ui/icons and commit";
     }
-    EXPECT_TRUE(FileBytes(dir.filePath("icons/image_list.png")) == FileBytes(ImageList));
+    EXPECT_TRUE(FileBytes(dir + "/icons/image_list.png") == FileBytes(ImageList));
 }
 
 class CommittedArtworkTest : public ::testing::Test {
@@ -164,10 +164,7 @@ TEST_F(CommittedArtworkTest, MasksRecogniseTheDrawnBoard) {
         for (const TMultiplier count : {TMultiplier(1), TMultiplier(3), TMultiplier(5)}) {
             TBoardCells cells;
             cells.fill(TCell{kind, count});
-            QImage board(BoardPictureSize, BoardPictureSize, QImage::Format_RGB32);
-            QPainter painter(&board);
-            g.DrawBoard(painter, cells);
-            painter.end();
+            const QImage board = DrawnBoard(g, cells);
             for (const int noise : {0, 4}) {
                 const QImage grab = WithNoise(board, noise, 7u * kind + count);
                 for (int c = 1; c <= 6; ++c)

@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "settings/options.h"
 #include "tests/engine/test_boards.h"
+#include "tests/support/board_picture.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/form_capture.h"
 #include "ui/picture_box.h"
@@ -66,11 +67,7 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         Board = SampleBoard();
-        QImage picture(BoardPictureSize, BoardPictureSize, QImage::Format_ARGB32_Premultiplied);
-        QPainter painter(&picture);
-        Form->Session().Graphics().DrawBoard(painter, Board);
-        painter.end();
-        Game = std::make_unique<TGameWindow>(picture, GamePlace);
+        Game = std::make_unique<TGameWindow>(Picture(Board), GamePlace);
         Game->show();
         ASSERT_TRUE(X11Test::WaitUntil([this] { return Game->OnScreen(); }))
             << "the game's board never showed";
@@ -84,10 +81,7 @@ protected:
         WindowTest::TearDown();
     }
     QImage Picture(const TBoardCells& Cells) const {
-        QImage picture(BoardPictureSize, BoardPictureSize, QImage::Format_ARGB32_Premultiplied);
-        QPainter painter(&picture);
-        Form->Session().Graphics().DrawBoard(painter, Cells);
-        return picture;
+        return DrawnBoard(Form->Session().Graphics(), Cells);
     }
     QString Note() const {
         return Form->Ui.LabelCaptureNote && Form->Ui.LabelCaptureNote->isVisible()
@@ -130,9 +124,7 @@ TEST_F(CaptureTest, HotKeyCapturesTheBoardOnScreen) {
               Form->Session().Tree().ChildCount(TResultTree::NoNode));
     EXPECT_FALSE(Form->Ui.EditNewCapture->isChecked());
     // The board picture shows the captured board.
-    QImage expected(BoardPictureSize, BoardPictureSize, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&expected);
-    Form->Session().Graphics().DrawBoard(painter, Board);
+    const QImage expected = Picture(Board);
     EXPECT_EQ(Form->Ui.Image->Canvas.convertToFormat(expected.format()), expected);
     X11Test::SaveScreenshot(QStringLiteral("capture_hot_key"));
 }

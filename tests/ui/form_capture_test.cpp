@@ -6,6 +6,7 @@
 // board's outline, through which the game's board stays visible.
 #include "graphics/board_geometry.h"
 #include "graphics/graphics.h"
+#include "tests/support/board_picture.h"
 #include "tests/support/x11_test_env.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/form_capture.h"
@@ -167,11 +168,7 @@ TEST_F(FormCapture, WithoutCompositorShowsTheBoardThroughItsOutline) {
     const TGemKind kinds[] = {gkRed, gkBlue, gkGreen, gkSkull};
     TBoardCells cells{};
     for (int i = 0; i < BoardSize * BoardSize; ++i) cells[i] = TCell{kinds[i % 4], 1};
-    QImage board(BoardPictureSize, BoardPictureSize, QImage::Format_RGB32);
-    {
-        QPainter painter(&board);
-        Graphics->DrawBoard(painter, cells);
-    }
+    const QImage board = DrawnBoard(*Graphics, cells);
     const QPoint gamePlace(300, 200);
     TGameWindow game(board, gamePlace);
     game.show();

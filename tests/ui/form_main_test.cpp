@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -290,7 +289,7 @@ TEST_F(WindowTest, FailedSaveIsShownAndLosesNothing) {
 
 // Outside the fixture: the message box comes while the window is made.
 TEST(WindowStart, FailedPictureLoadIsShownAndTheWindowStillOpens) {
-    QTemporaryDir dir;
+    const TTempFolder dir("zarbix_window");
     const QString data = CopyDataFolder(dir);
     ASSERT_TRUE(QFile::remove(data + QStringLiteral("/gem_red.png")));
     QString shown;

@@ -7,6 +7,7 @@
 #include "platform/screen_pixels.h"
 #include "settings/options.h"
 #include "tests/engine/test_boards.h"
+#include "tests/support/board_picture.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/form_capture.h"
 #include "ui/picture_box.h"
@@ -62,11 +63,7 @@ TEST_F(ScaledCapture, SearchFindsTheBoardInScreenPixels) {
     const qreal ratio = Form->devicePixelRatioF();
     ASSERT_GT(ratio, 1.0) << "run with QT_SCALE_FACTOR above 1";
     const TBoardCells board = SampleBoard();
-    QImage picture(BoardPictureSize, BoardPictureSize, QImage::Format_RGB32);
-    {
-        QPainter painter(&picture);
-        Form->Session().Graphics().DrawBoard(painter, board);
-    }
+    const QImage picture = DrawnBoard(Form->Session().Graphics(), board);
     TScreenPixelsWindow game(picture, GamePlace);
     game.Show();
     ASSERT_TRUE(X11Test::WaitUntil([&] {

@@ -9,6 +9,7 @@
 #include "recognition/recognition.h"
 #include "settings/options.h"
 #include "tests/engine/test_boards.h"
+#include "tests/support/board_picture.h"
 #include "tests/ui/window_fixture.h"
 #include "tools/desktop/desktop_art.h"
 #include "tools/reskin/reskin_art.h"
@@ -158,10 +159,7 @@ TEST_F(TeachWindowTest, AnUnconfirmedSearchTakesTheAreaAsPlaced) {
 // and the next boards of that game read right.
 TEST_F(TeachWindowTest, AGameAtAnotherSizeIsFoundCorrectedAndTaught) {
     const auto show = [&](const TBoardCells& Cells) {
-        QImage picture(BoardPictureSize, BoardPictureSize, QImage::Format_RGB32);
-        QPainter painter(&picture);
-        Form->Session().Graphics().DrawBoard(painter, Cells);
-        painter.end();
+        const QImage picture = DrawnBoard(Form->Session().Graphics(), Cells);
         Game = std::make_unique<TGameWindow>(ScaledPicture(picture, 1.33), GamePlace);
         Game->show();
         ASSERT_TRUE(X11Test::WaitUntil([this] { return Game->OnScreen(); }))

@@ -11,6 +11,7 @@
 #include "platform/portal/screen_grab_portal.h"
 #include "settings/options.h"
 #include "tests/engine/test_boards.h"
+#include "tests/support/board_picture.h"
 #include "tests/ui/data_folder.h"
 #include "ui/form_capture_picture.h"
 #include "ui/form_main.h"
@@ -25,7 +26,6 @@
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -115,14 +115,9 @@ protected:
     void SetUp() override {
         ASSERT_EQ(CurrentSession(), TSession::Wayland)
             << "run through scripts/with-wayland.sh with QT_QPA_PLATFORM=wayland";
-        ASSERT_TRUE(FDir.isValid());
         Form = std::make_unique<TFormMain>(CopyDataFolder(FDir).toStdString());
         Board = SampleBoard();
-        QImage picture(BoardPictureSize, BoardPictureSize, QImage::Format_RGB32);
-        {
-            QPainter painter(&picture);
-            Form->Session().Graphics().DrawBoard(painter, Board);
-        }
+        const QImage picture = DrawnBoard(Form->Session().Graphics(), Board);
         Picture = picture;
         Game = std::make_unique<TGame>(picture);
         Game->show();
@@ -143,7 +138,7 @@ protected:
         Form.reset();
     }
 
-    QTemporaryDir FDir;
+    const TTempFolder FDir{"zarbix_wayland"};
     TCaptureServer FServer;
     std::unique_ptr<TFormMain> Form;
     std::unique_ptr<TGame> Game;

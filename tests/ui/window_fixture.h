@@ -12,7 +12,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 
@@ -106,7 +105,6 @@ inline void AnswerModal(QWidget* Modal, const QString& Key) {
 class WindowTest : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(FDir.isValid());
         FData = CopyDataFolder(FDir);
         // The pointer rests where no window of the tests lies.
         X11Test::Xdo({QStringLiteral("mousemove"), QStringLiteral("1250"), QStringLiteral("20")});
@@ -131,7 +129,7 @@ protected:
         Form.reset();
     }
 
-    QTemporaryDir FDir;
+    const TTempFolder FDir{"zarbix_window"};
     QString FData;
     std::unique_ptr<TFormMain> Form;
     std::unique_ptr<TFormCapture> Overlay;

@@ -8,7 +8,6 @@
 #include <QProcess>
 #include <QRect>
 #include <QScreen>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -57,8 +56,7 @@ QRect FrameOf(unsigned long Window) {
 }
 
 TEST(WindowPlace, OpensInsideTheWorkAreaOnABusyMachine) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+    const TTempFolder dir("zarbix_place");
     const QString data = CopyDataFolder(dir);
     const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
 
