@@ -12,7 +12,7 @@ TCaptureOutcome TCaptureController::CaptureBoard(bool Locate, const TCaptureHook
     const QPoint point(FOptions.CaptureX, FOptions.CaptureY);
     // A board found at another size stays at it while the point is its corner.
     if (FFoundArea && FFoundArea->Rect().topLeft() != point) FFoundArea.reset();
-    outcome.Area = FFoundArea ? *FFoundArea : TBoardArea{double(point.x()), double(point.y())};
+    outcome.Area = CaptureArea();
     if (!FirstLook(Locate, Hooks, outcome.Area, outcome.Found)) return outcome;
     outcome.Readings = 1;
     if (outcome.Found) {
@@ -42,6 +42,12 @@ TCaptureOutcome TCaptureController::CaptureBoard(bool Locate, const TCaptureHook
         }
     }
     return outcome;
+}
+
+TBoardArea TCaptureController::CaptureArea() const {
+    const QPoint point(FOptions.CaptureX, FOptions.CaptureY);
+    if (FFoundArea && FFoundArea->Rect().topLeft() == point) return *FFoundArea;
+    return TBoardArea{double(point.x()), double(point.y())};
 }
 
 bool TCaptureController::ReadArea(const TBoardArea& Area) {

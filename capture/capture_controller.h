@@ -68,6 +68,9 @@ public:
     // reads the same area again every RestCheckMs of the settings until two
     // readings agree or RestLimitMs has passed.
     TCaptureOutcome CaptureBoard(bool Locate, const TCaptureHooks& Hooks);
+    // The area the next capture reads first (screen pixels): the recognition
+    // square at the capture point, or the board found there at another size.
+    TBoardArea CaptureArea() const;
     // Makes Cells the board.
     void SetBoard(const TBoardCells& Cells);
     // Clears the tree and searches the board to the set depth in the

@@ -11,6 +11,7 @@
 #include "session/game_session.h"
 #include "ui/form_main_controls.h"
 #include "ui/image_list.h"
+#include "ui/replay_player.h"
 
 #include <QFont>
 #include <QImage>
@@ -33,11 +34,11 @@ class QModelIndex;
 class QMouseEvent;
 class QPushButton;
 class QSpinBox;
-class QTimer;
 class QTreeView;
 class TButtonGroup;
 class TCaptureController;
 class TFormCapture;
+class TGameHintWindow;
 class THotKey;
 class TPictureBox;
 class TResultTreeModel;
@@ -110,13 +111,15 @@ public:
     bool CaptureRunning() const { return FCaptureMode != TCaptureMode::Idle; }
     // The cell the cell menu edits (column, row from 1); 0, 0 before any.
     QPoint EditedCell() const { return {FEditCol, FEditRow}; }
-    // The replay: its snapshots, the next one to draw, its clock.
-    const std::vector<TBoardCells>& ReplaySnapshots() const { return Snapshots; }
-    int32_t ReplayNext() const { return TimerTag; }
-    bool ReplayRunning() const;
-    int ReplayInterval() const;
+    // The replay of the selected move.
+    const TReplayPlayer& Replay() const { return FReplay; }
     // The pictures of the buttons and menu items.
     const TImageList& Images() const { return ImageList; }
+    // The move on the game's own board (form_main_hint.cpp): the markers'
+    // cells framed over the game's board while Ui.EditGameHint is checked.
+    const TGameHintWindow& GameHint() const { return *FGameHint; }
+    // False where no window of ours can be placed over the game's.
+    static bool GameHintPossible();
 
 protected:
     void changeEvent(QEvent* Event) override;
@@ -125,8 +128,19 @@ protected:
     void showEvent(QShowEvent* Event) override;
 
 private:
-    // The replay's clock (its tag: the next snapshot to draw) and snapshots.
-    void TimerTimer();
+    class TMarkerWatch;
+    // Takes the hint off the screen for its life, for the grabs made meanwhile.
+    class TGameHintConcealed {
+    public:
+        explicit TGameHintConcealed(TFormMain& Form);
+        ~TGameHintConcealed();
+        TGameHintConcealed(const TGameHintConcealed&) = delete;
+        TGameHintConcealed& operator=(const TGameHintConcealed&) = delete;
+
+    private:
+        TFormMain& FForm;
+    };
+
     // Ends a running replay and draws the window's board again in its place,
     // as the board or the tree is about to change.
     void StopReplay();
@@ -144,6 +158,7 @@ private:
     void ButtonCombosButtonClicked(int Index);
     void ButtonSpellsButtonClicked(int Index);
     void ButtonSaveClick();
+    void EditWatchClick();
     // Ends a running capture-point search: closes the overlay or the
     // confirmation that is open, and the search stops at its next position.
     void CancelPointSearch();
@@ -179,8 +194,14 @@ private:
     std::optional<QPoint>
     SearchCapturePointOnPicture(const TCaptureController::TPointSearchHooks& Hooks);
     // Reads the board at the capture point (found on the screen when none is
-    // there and Locate is set) and makes it the window's board.
-    void Capture(bool Locate);
+    // there and Locate is set) and makes it the window's board. For the
+    // watcher (Watching): read once, as it has seen the board stand still,
+    // and made the board only when it is a new board of the game's.
+    TCaptureReport Capture(bool Locate, bool Watching = false);
+    // What the session's watcher asks of the window (form_main_watch.cpp).
+    void BindWatch();
+    // Checks the watch box as the settings say and starts watching if so.
+    void StartWatchFromSettings();
     // Takes the board picture off the screen (true) or puts it back; false
     // when the window closes meanwhile.
     bool ConcealBoardPicture(bool Conceal);
@@ -200,6 +221,10 @@ private:
     void CreateTreeControls();
     void CreateCellMenu();
     void CreateTeachItem();
+    void CreateGameHint();
+    // Shows the markers' cells on the game's board, or nothing when the check
+    // box is off or no marker shows.
+    void UpdateGameHint();
     // The selected node when it owns a record; NoNode otherwise.
     TNodeRef SelectedResult() const;
     // Words a capture's report: its notes in a line, red for a failure.
@@ -227,9 +252,7 @@ private:
     TCaptureMode FCaptureMode = TCaptureMode::Idle;
     TFormCapture* FormCapture = nullptr;
     TImageList ImageList;
-    QTimer* Timer = nullptr;
-    int32_t TimerTag = 0;
-    std::vector<TBoardCells> Snapshots;
+    TReplayPlayer FReplay;
     // The cell last right-clicked.
     uint8_t FEditCol = 0, FEditRow = 0;
     std::unique_ptr<THotKey> FHotKey;
@@ -244,4 +267,11 @@ private:
     QMessageBox* FConfirmBox = nullptr;
     // The screen's picture on which the capture point is clicked, while it is open.
     QDialog* FPicturePick = nullptr;
+    std::unique_ptr<TGameHintWindow> FGameHint;
+    // Hears the markers for the hint; goes with the window's body, before
+    // the session it reads and the markers it hears.
+    QObject* FMarkerWatch = nullptr;
+    // Raised when a capture made the board: its search's end selects the
+    // best move.
+    bool FSelectBest = false;
 };

@@ -99,12 +99,14 @@ void TFormMain::ButtonRecogClick() {
     Capture(locate);
 }
 
-void TFormMain::Capture(bool Locate) {
+TCaptureReport TFormMain::Capture(bool Locate, bool Watching) {
     FCaptureMode = TCaptureMode::Reading;
+    const TGameHintConcealed concealed(*this);
     // The user's clicks and keys wait for the reading; a close ends it.
     TInputHold hold;
     TCaptureController::TCaptureHooks hooks;
-    hooks.Wait = [this](int Ms) { return SettleScreen(Ms); };
+    // The watcher has seen the board stand still already.
+    if (!Watching) hooks.Wait = [this](int Ms) { return SettleScreen(Ms); };
     // The window's own board is no board of the game's: left out where the
     // window knows its place, taken off the screen where it does not.
     if (CurrentSession() == TSession::Wayland)
@@ -115,16 +117,18 @@ void TFormMain::Capture(bool Locate) {
     FCaptureMode = TCaptureMode::Idle;
     if (FClosing) {
         hold.Release(false);
-        return;
+        return report;
     }
     ShowCaptureReport(report);
     // A failed grab, or no board anywhere, keeps the board: neither is an
-    // empty board.
-    if (report.Outcome.Read) ShowCapturedBoard(report.Cells);
+    // empty board. The watcher keeps the user's corrections of a board the
+    // game still shows.
+    if (report.Outcome.Read && (!Watching || report.NewBoard)) ShowCapturedBoard(report.Cells);
     if (FTriggerPending) {
         FTriggerPending = false;
         QTimer::singleShot(0, this, [this] { WMHotKey(); });
     }
+    return report;
 }
 
 void TFormMain::ShowCaptureReport(const TCaptureReport& Report) {
@@ -216,6 +220,7 @@ void TFormMain::CancelPointSearch() {
 
 bool TFormMain::SearchCapturePoint() {
     FCaptureMode = TCaptureMode::PointSearch;
+    const TGameHintConcealed concealed(*this);
     // Every position under the overlay, counted on the button, until one is
     // confirmed or the search is cancelled (a click or the hot key meanwhile).
     TCaptureController::TPointSearchHooks hooks;

@@ -74,12 +74,12 @@ protected:
         painter.end();
         Game = std::make_unique<TGameWindow>(picture, GamePlace);
         Game->show();
-        ASSERT_TRUE(X11Test::WaitUntil([this] { return Game->isVisible(); }));
-        X11Test::Idle(200);
+        ASSERT_TRUE(X11Test::WaitUntil([this] { return Game->OnScreen(); }))
+            << "the game's board never showed";
         ASSERT_EQ(Game->mapToGlobal(QPoint(0, 0)), GamePlace) << "the game window is misplaced";
         // The window manager activated the game; the main window comes back.
         Form->activateWindow();
-        X11Test::Idle(100);
+        ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->isActiveWindow(); }));
     }
     void TearDown() override {
         Game.reset();
@@ -105,10 +105,17 @@ protected:
     }
     // Starts a capture-point search with a real click; Answer handles the
     // overlay and every confirmation.
+    // Clicks the capture button with the search ticked and returns once the
+    // click is handled: the whole capture runs inside its handler.
     void SearchWithClick() {
         Form->Ui.EditNewCapture->setChecked(true);
+        int handled = 0;
+        const QMetaObject::Connection counted = QObject::connect(
+            Form->Ui.ButtonRecog, &QPushButton::clicked, Form.get(), [&handled] { ++handled; });
         ASSERT_TRUE(ClickControl(Form->Ui.ButtonRecog));
-        ASSERT_TRUE(X11Test::WaitUntil([this] { return !Form->CaptureRunning(); }, 60000));
+        const bool ended = X11Test::WaitUntil([&] { return handled > 0; });
+        QObject::disconnect(counted);
+        ASSERT_TRUE(ended) << "the click never reached the button";
     }
 
     TBoardCells Board{};
@@ -422,7 +429,7 @@ TEST_F(CaptureTest, ABoardAwayFromThePointIsFoundOnTheScreen) {
     X11Test::SaveScreenshot(QStringLiteral("capture_found_on_screen"));
 
     Game->hide();
-    X11Test::Idle(300);
+    ASSERT_TRUE(X11Test::WaitUntil([this] { return !Game->OnScreen(); }));
     const size_t results = Form->Session().Tree().ResultCount();
     ASSERT_TRUE(ClickControl(Form->Ui.ButtonRecog));
     ASSERT_TRUE(X11Test::WaitUntil(
@@ -504,7 +511,7 @@ TEST_F(CaptureTest, SearchFindsTheBoardAtAnOffsetAndAsksAtTheTree) {
         } else if (qobject_cast<QMessageBox*>(Modal)) {
             // The frame ends at the tree's corner once the window manager framed it.
             const QPoint corner = Form->ConfirmationCorner();
-            X11Test::WaitUntil([&] { return Modal->frameGeometry().topLeft() == corner; }, 8000);
+            X11Test::WaitUntil([&] { return Modal->frameGeometry().topLeft() == corner; });
             dialogPlace = Modal->frameGeometry().topLeft();
             EXPECT_EQ(static_cast<QMessageBox*>(Modal)->text(),
                       QStringLiteral("Совпадает ли распознанное поле с вашим ?"));
@@ -592,8 +599,14 @@ TEST_F(CaptureTest, TriggersDuringTheSearchCancelItAndNeverNestAnother) {
                 AnswerModal(Modal, QStringLiteral("Return"));
             }
         });
+        // The click and both key presses handled, however slow the machine.
+        int triggers = 0;
+        const QMetaObject::Connection counted = QObject::connect(
+            Form->Ui.ButtonRecog, &QPushButton::clicked, Form.get(), [&triggers] { ++triggers; });
         SearchWithClick();
-        X11Test::Idle(500);
+        EXPECT_TRUE(X11Test::WaitUntil([&] { return triggers == 3 && !Form->CaptureRunning(); }))
+            << triggers << " of the click and the two key presses handled";
+        QObject::disconnect(counted);
         EXPECT_FALSE(Overlay->isVisible());
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_EQ(overlays, 1);
