@@ -8,21 +8,23 @@
 #include "settings/options.h"
 #include "tests/engine/test_boards.h"
 #include "tests/support/board_picture.h"
+#include "tests/ui/data_folder.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/form_capture.h"
 #include "ui/picture_box.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
-
-#include <QElapsedTimer>
 
 #include <ctime>
 #include <functional>
@@ -230,6 +232,50 @@ TEST_F(CaptureTest, AWindowClosedDuringTheWaitClosesAtOnce) {
     EXPECT_LT(sinceClose.elapsed(), RestMs) << "the close waited for the reading";
     EXPECT_EQ(grabber->Times.size(), 1u);
     EXPECT_TRUE(IsBoardEmpty(Form->Session().Table().Cells, false)) << "a closed window captured";
+}
+
+// The program itself, closed by the window manager while it waits to read
+// the board again, ends at once rather than when the wait is over.
+TEST_F(CaptureTest, TheProgramClosedDuringTheReadingEndsAtOnce) {
+    constexpr int RestCheckMs = 10000;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString data = CopyDataFolder(dir);
+    QFile config(data + QStringLiteral("/config.ini"));
+    ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(config.readAll());
+    config.close();
+    const QString point = QStringLiteral("capture_x=10\ncapture_y=10\n");
+    ASSERT_TRUE(text.contains(point));
+    text.replace(point, QStringLiteral("capture_x=%1\ncapture_y=%2\nrest_check_ms=%3\n")
+                            .arg(TruePoint.x())
+                            .arg(TruePoint.y())
+                            .arg(RestCheckMs));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    config.write(text.toUtf8());
+    config.close();
+
+    X11Test::TExternalProgram zarbix;
+    ASSERT_TRUE(
+        zarbix.Start(QStringLiteral(ZARBIX_BIN_DIR "/zarbix"), {QStringLiteral("--data"), data}));
+    const unsigned long window = zarbix.FindWindow();
+    ASSERT_NE(window, 0u);
+    // Its channel listens before its window shows; the capture starts as the
+    // answer comes, and the close follows while the capture waits.
+    X11Test::TExternalProgram asker;
+    ASSERT_TRUE(
+        asker.Start(QStringLiteral(ZARBIX_BIN_DIR "/zarbix"), {QStringLiteral("--capture")}));
+    ASSERT_TRUE(asker.WaitForExit());
+    ASSERT_EQ(asker.Process.exitCode(), 0);
+    QElapsedTimer sinceClose;
+    sinceClose.start();
+    ASSERT_TRUE(
+        X11Test::Xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                      QString::number(window), QStringLiteral("key"), QStringLiteral("alt+F4")}));
+    ASSERT_TRUE(zarbix.WaitForExit(4 * RestCheckMs));
+    EXPECT_LT(sinceClose.elapsed(), RestCheckMs / 2) << "the close waited for the reading";
+    EXPECT_EQ(zarbix.Process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(zarbix.Process.exitCode(), 0);
 }
 
 // A trigger during the reading, through the capture command's channel, the
