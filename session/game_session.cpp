@@ -70,6 +70,9 @@ void TGameSession::MakeController(std::unique_ptr<TScreenGrabber> Grabber) {
     search.OnFinished = [this](const TSearchOutcome& Outcome) {
         if (OnSearchFinished) OnSearchFinished(Outcome);
     };
+    FCapture->OnDesktopWait = [this](bool Waiting) {
+        if (OnDesktopWait) OnDesktopWait(Waiting);
+    };
 }
 
 void TGameSession::LoadSettings() {
@@ -121,12 +124,15 @@ TWatchSight TGameSession::WatchCapture() {
 
 TCaptureReport TGameSession::Capture(bool Locate, const TCaptureController::TCaptureHooks& Hooks) {
     TCaptureReport report;
+    const bool searched = CancelSearch();
     FCapturing = true;
     report.Outcome = FCapture->CaptureBoard(Locate, Hooks);
     FCapturing = false;
+    if (searched && !report.Outcome.Read) RestartSearch();
     // Whatever the capture area shows now is what the board was read from.
     FWatch->Settle();
     report.GrabError = FCapture->GrabError();
+    report.GrabWarning = FCapture->GrabWarning();
     report.Cells = FRecognition->RecognizedCells;
     report.CaptureX = FOptions->CaptureX;
     report.CaptureY = FOptions->CaptureY;
@@ -144,7 +150,12 @@ TCaptureReport TGameSession::Capture(bool Locate, const TCaptureController::TCap
         report.NewBoard = FLastRead != report.Cells;
         FLastRead = report.Cells;
     }
+    if (!report.GrabWarning.isEmpty()) report.Notes.push_back(TCaptureNote::GrabWarning);
     return report;
+}
+
+void TGameSession::CancelCaptureWait() {
+    FCapture->CancelWait();
 }
 
 void TGameSession::SetBoard(const TBoardCells& Cells) {

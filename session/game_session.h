@@ -31,6 +31,7 @@ enum class TCaptureNote : uint8_t {
     FoundElsewhere, // read where the finder saw the board, now the capture point
     CellsNotRead,   // a board was found but not one gem of it read
     StillMoving,    // the readings still differed when their time ran out
+    GrabWarning,    // a grab worked but warned (TCaptureReport::GrabWarning says of what)
 };
 
 // A capture's outcome. With Outcome.Read the board read is Cells, and the
@@ -41,6 +42,7 @@ struct TCaptureReport {
     TBoardCells Cells{};
     std::vector<TCaptureNote> Notes;
     QString GrabError;
+    QString GrabWarning;
     // With Outcome.Read: the cells differ from those the last capture read
     // (or none was read before), so the game's board has changed since.
     bool NewBoard = false;
@@ -79,10 +81,18 @@ public:
     std::function<void(const TSearchRunner::TProgress&)> OnSearchProgress;
     std::function<void(const TSearchOutcome&)> OnSearchFinished;
     std::function<void()> OnHideMarkers;
+    // Heard from within a capture's grab when it has waited for the desktop
+    // longer than a moment (true: the desktop may be asking the user whether
+    // this program may take screenshots) and when that wait ends (false).
+    std::function<void(bool Waiting)> OnDesktopWait;
 
     // Reads the board at the capture point (see TCaptureController::
-    // CaptureBoard); the board itself is left to SetBoard.
+    // CaptureBoard); the board itself is left to SetBoard. A search running
+    // at the start is stopped, so that it does not compete with the
+    // readings; when nothing was read, the kept board is searched again.
     TCaptureReport Capture(bool Locate, const TCaptureController::TCaptureHooks& Hooks);
+    // Ends a capture's grab that waits for the desktop at once.
+    void CancelCaptureWait();
     // Following the game (see TGameWatch): looks at the capture area through
     // Watch (none: the one of this desktop, given the settings' cast token)
     // and captures whenever the game's board changed and stands still. A

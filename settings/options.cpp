@@ -99,6 +99,7 @@ struct TSwitchKey {
 
 constexpr TSwitchKey SwitchKeys[] = {
     {MainSection, "watch", false, &TzbxOptions::Watch},
+    {MainSection, "game_hint", false, &TzbxOptions::GameHint},
 };
 
 constexpr const char* CastTokenKey = "cast_token";

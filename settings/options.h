@@ -67,6 +67,8 @@ public:
     // What lets the desktop's screen cast start again without asking the
     // user which screen to share; empty while there is none.
     std::string CastToken;
+    // The selected move is framed on the game's own board too.
+    bool GameHint = false;
 
     TOptionsListener Listener;
 

@@ -11,6 +11,7 @@
 #include "session/game_session.h"
 #include "ui/form_main_controls.h"
 #include "ui/image_list.h"
+#include "ui/replay_player.h"
 
 #include <QFont>
 #include <QImage>
@@ -24,6 +25,7 @@
 
 class QCheckBox;
 class QDialog;
+class QEventLoop;
 class QAction;
 class QLabel;
 class QMenu;
@@ -32,11 +34,11 @@ class QModelIndex;
 class QMouseEvent;
 class QPushButton;
 class QSpinBox;
-class QTimer;
 class QTreeView;
 class TButtonGroup;
 class TCaptureController;
 class TFormCapture;
+class TGameHintWindow;
 class THotKey;
 class TPictureBox;
 class TResultTreeModel;
@@ -106,16 +108,18 @@ public:
     // What the window is doing, for the tests.
     bool DebugMode() const { return FDebug; }
     // A capture command is running, from its start to its outcome.
-    bool CaptureRunning() const { return Capturing; }
+    bool CaptureRunning() const { return FCaptureMode != TCaptureMode::Idle; }
     // The cell the cell menu edits (column, row from 1); 0, 0 before any.
     QPoint EditedCell() const { return {FEditCol, FEditRow}; }
-    // The replay: its snapshots, the next one to draw, its clock.
-    const std::vector<TBoardCells>& ReplaySnapshots() const { return Snapshots; }
-    int32_t ReplayNext() const { return TimerTag; }
-    bool ReplayRunning() const;
-    int ReplayInterval() const;
+    // The replay of the selected move.
+    const TReplayPlayer& Replay() const { return FReplay; }
     // The pictures of the buttons and menu items.
     const TImageList& Images() const { return ImageList; }
+    // The move on the game's own board (form_main_hint.cpp): the markers'
+    // cells framed over the game's board while Ui.EditGameHint is checked.
+    const TGameHintWindow& GameHint() const { return *FGameHint; }
+    // False where no window of ours can be placed over the game's.
+    static bool GameHintPossible();
 
 protected:
     void changeEvent(QEvent* Event) override;
@@ -124,8 +128,19 @@ protected:
     void showEvent(QShowEvent* Event) override;
 
 private:
-    // The replay's clock (its tag: the next snapshot to draw) and snapshots.
-    void TimerTimer();
+    class TMarkerWatch;
+    // Takes the hint off the screen for its life, for the grabs made meanwhile.
+    class TGameHintConcealed {
+    public:
+        explicit TGameHintConcealed(TFormMain& Form);
+        ~TGameHintConcealed();
+        TGameHintConcealed(const TGameHintConcealed&) = delete;
+        TGameHintConcealed& operator=(const TGameHintConcealed&) = delete;
+
+    private:
+        TFormMain& FForm;
+    };
+
     // Ends a running replay and draws the window's board again in its place,
     // as the board or the tree is about to change.
     void StopReplay();
@@ -144,7 +159,6 @@ private:
     void ButtonSpellsButtonClicked(int Index);
     void ButtonSaveClick();
     void EditWatchClick();
-    void SetCapturing(bool Value);
     // Ends a running capture-point search: closes the overlay or the
     // confirmation that is open, and the search stops at its next position.
     void CancelPointSearch();
@@ -188,8 +202,15 @@ private:
     void BindWatch();
     // Checks the watch box as the settings say and starts watching if so.
     void StartWatchFromSettings();
-    // Takes the board picture off the screen (true) or puts it back.
-    void ConcealBoardPicture(bool Conceal);
+    // Takes the board picture off the screen (true) or puts it back; false
+    // when the window closes meanwhile.
+    bool ConcealBoardPicture(bool Conceal);
+    // Lets Ms pass asleep while the windows repaint; false when the window
+    // closes meanwhile, which ends the wait at once.
+    bool SettleScreen(int Ms);
+    // The capture's words while a grab waits for the desktop.
+    void BindCapture();
+    void ShowDesktopWait(bool Waiting);
     // Places every control for the window's size (the anchored ones as
     // designed, then the capture note under the tree).
     void LayOutControls();
@@ -200,6 +221,10 @@ private:
     void CreateTreeControls();
     void CreateCellMenu();
     void CreateTeachItem();
+    void CreateGameHint();
+    // Shows the markers' cells on the game's board, or nothing when the check
+    // box is off or no marker shows.
+    void UpdateGameHint();
     // The selected node when it owns a record; NoNode otherwise.
     TNodeRef SelectedResult() const;
     // Words a capture's report: its notes in a line, red for a failure.
@@ -215,24 +240,38 @@ private:
     // The tree view's model over the session's tree.
     std::unique_ptr<TResultTreeModel> FTreeModel;
     bool FDebug = false;
-    bool Capturing = false;
+    // What the capture command is doing. A trigger meanwhile cancels a
+    // point search, does nothing while a cancelled one unwinds, and runs
+    // after a reading.
+    enum class TCaptureMode : uint8_t {
+        Idle,
+        PointSearch, // from the overlay to the search's end
+        Cancelled,   // a cancelled point search unwinding
+        Reading,     // the board read until it stands still
+    };
+    TCaptureMode FCaptureMode = TCaptureMode::Idle;
     TFormCapture* FormCapture = nullptr;
     TImageList ImageList;
-    QTimer* Timer = nullptr;
-    int32_t TimerTag = 0;
-    std::vector<TBoardCells> Snapshots;
+    TReplayPlayer FReplay;
     // The cell last right-clicked.
     uint8_t FEditCol = 0, FEditRow = 0;
     std::unique_ptr<THotKey> FHotKey;
     std::vector<TAnchor> FAnchors;
     bool FClosing = false;
     bool FPlaced = false;
-    // Raised for the whole capture-point search, from the overlay to the end.
-    bool FPointSearch = false;
-    // Raised while a capture reads the board until it stands still.
-    bool FReadingBoard = false;
+    // A capture command came during the reading: it runs after it.
+    bool FTriggerPending = false;
+    // The wait in progress (SettleScreen), which a close ends.
+    QEventLoop* FWaitLoop = nullptr;
     // The confirmation of a found capture point while it is open.
     QMessageBox* FConfirmBox = nullptr;
     // The screen's picture on which the capture point is clicked, while it is open.
     QDialog* FPicturePick = nullptr;
+    std::unique_ptr<TGameHintWindow> FGameHint;
+    // Hears the markers for the hint; goes with the window's body, before
+    // the session it reads and the markers it hears.
+    QObject* FMarkerWatch = nullptr;
+    // Raised when a capture made the board: its search's end selects the
+    // best move.
+    bool FSelectBest = false;
 };

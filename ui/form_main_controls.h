@@ -39,6 +39,9 @@ struct TFormMainControls {
     QCheckBox* CheckBoxDebug = nullptr;
     // "Следить за игрой": bound to the watch setting (form_main_watch.cpp).
     QCheckBox* EditWatch = nullptr;
+    // "Показывать ход на поле игры": the selected move framed on the game's
+    // own board.
+    QCheckBox* EditGameHint = nullptr;
     // One line under the settings: the search's progress or its end.
     QLabel* LabelStatus = nullptr;
     // The note under the tree on the last capture: why its grab failed, that

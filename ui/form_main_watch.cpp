@@ -11,7 +11,7 @@
 void TFormMain::BindWatch() {
     FSession->WatchBusy = [this] {
         // A menu open over the board (a correction on its way) counts as a dialog.
-        return FPointSearch || FReadingBoard || FClosing || QApplication::activeModalWidget() ||
+        return CaptureRunning() || FClosing || QApplication::activeModalWidget() ||
                QApplication::activePopupWidget();
     };
     FSession->OnWatchCapture = [this](bool Locate) { return Capture(Locate, true); };

@@ -14,12 +14,13 @@ namespace {
 // either drawn there, opaque, or not at all.
 constexpr int ShapeAlpha = 128;
 
-// The pixels of Picture at least ShapeAlpha opaque, row by row.
+// The pixels of Picture at least ShapeAlpha opaque, in runs along the rows.
 QRegion OpaquePixels(const QImage& Picture) {
     QRegion shape;
     for (int y = 0; y < Picture.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(Picture.constScanLine(y));
-        for (int x = 0; x < Picture.width();) {
+        int x = 0;
+        while (x < Picture.width()) {
             if (qAlpha(line[x]) < ShapeAlpha) {
                 ++x;
                 continue;
@@ -34,18 +35,20 @@ QRegion OpaquePixels(const QImage& Picture) {
 
 } // namespace
 
+// Left alone by the window manager (no frame of its own, which would take the
+// clicks, and no place of its choosing), above the windows it manages.
 TGameHintWindow::TGameHintWindow(const QImage& Frame)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus |
-                           Qt::NoDropShadowWindowHint),
+    : QWidget(nullptr, Qt::Tool | Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint |
+                           Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput |
+                           Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint),
       FFrame(Frame.convertToFormat(QImage::Format_ARGB32)) {
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setWindowTitle(QStringLiteral("Zarbix hint"));
+    setWindowTitle(QStringLiteral("Zarbix"));
 }
 
 QRect TGameHintWindow::FrameRect(const TBoardArea& Area, TCellPos Pos, QSize Frame) {
-    // The marker's place over a cell of the board picture, from the first
-    // cell's corner (the area's), at the board's scale.
+    // The marker's place over a cell of the board picture, counted from the
+    // first cell's corner (the area's), at the board's scale.
     const double scale = Area.Scale();
     const auto at = [scale](double Corner, int Offset) {
         return int(std::lround(Corner + (Offset - BoardMargin) * scale));
@@ -56,6 +59,7 @@ QRect TGameHintWindow::FrameRect(const TBoardArea& Area, TCellPos Pos, QSize Fra
 }
 
 void TGameHintWindow::ShowMove(const TBoardArea& Area, TCellPos Pos1, TCellPos Pos2) {
+    // Pos2's frame first, so that Pos1's lies above it.
     QRect frames[2];
     int count = 0;
     for (const TCellPos pos : {Pos2, Pos1})
@@ -70,7 +74,6 @@ void TGameHintWindow::ShowMove(const TBoardArea& Area, TCellPos Pos1, TCellPos P
     {
         QPainter painter(&picture);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        // Pos1 over Pos2, as on the board picture.
         for (int i = 0; i < count; ++i)
             painter.drawImage(frames[i].translated(-FPlace.topLeft()), FFrame);
     }
@@ -115,9 +118,9 @@ void TGameHintWindow::Present() {
     LetInputThrough(window);
     update();
     show();
-    // Shown again, its place is told in screen pixels once it is mapped.
-    SetScreenGeometry(window, FPlace);
     raise();
+    // Mapped now: its place is told in screen pixels (see SetScreenGeometry).
+    SetScreenGeometry(window, FPlace);
 }
 
 void TGameHintWindow::paintEvent(QPaintEvent*) {

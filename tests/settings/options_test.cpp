@@ -43,7 +43,7 @@ const std::string DefaultSavedKeys = "[points]\nred=10\nblue=10\ngreen=10\nskull
                                      "calc_exchange=1\ncalc_detonation=0\ncalc_shift=0\n"
                                      "calc_aattack=0\n"
                                      "[main]\ncapture_x=10\ncapture_y=10\nlevel=4\nwatch=0\n"
-                                     "cast_token=\n";
+                                     "game_hint=0\ncast_token=\n";
 
 class Options : public ::testing::Test {
 protected:
@@ -76,6 +76,7 @@ protected:
         EXPECT_EQ(O.RestLimitMs, 2000);
         EXPECT_FALSE(O.Watch);
         EXPECT_EQ(O.CastToken, "");
+        EXPECT_FALSE(O.GameHint);
         EXPECT_FALSE(O.Updating);
     }
 
@@ -191,6 +192,24 @@ TEST_F(Options, SetKeysJoinOnlyOnExactlyOne) {
         EXPECT_EQ(LoadFrom(std::string("[main]\n") + line + "\n")->Watch, on) << line;
 }
 
+TEST_F(Options, SwitchesAreOnOnlyOnExactlyOne) {
+    struct TCase {
+        const char* Line; // "" for a missing key
+        bool On;
+    };
+    const TCase cases[] = {{"", false},
+                           {"game_hint=1", true},
+                           {"GAME_HINT = +01 ", true},
+                           {"game_hint=0", false},
+                           {"game_hint=2", false},
+                           {"game_hint=-1", false},
+                           {"game_hint=abc", false}};
+    for (const auto& c : cases) {
+        auto options = LoadFrom(std::string("[Main]\n") + c.Line + "\n");
+        EXPECT_EQ(options->GameHint, c.On) << c.Line;
+    }
+}
+
 TEST_F(Options, ReadsEveryKeyWithoutRegardToCase) {
     auto options = LoadFrom("[Points]\r\nRED = abc\r\nBlue=-5\r\ngreen=2147483647\r\n"
                             "skull=-2147483648\r\nturn=7\r\n"
@@ -234,6 +253,7 @@ TEST_F(Options, SaveThenLoadRoundTrips) {
     saved.SetCombos(MoveKindBit(mkShift) | MoveKindBit(mkAAttack));
     saved.Watch = true;
     saved.CastToken = "0f1e2d3c-token";
+    saved.GameHint = true;
     std::string error;
     ASSERT_TRUE(saved.Save(error)) << error;
     EXPECT_EQ(error, "");
@@ -252,6 +272,7 @@ TEST_F(Options, SaveThenLoadRoundTrips) {
     EXPECT_EQ(loaded.HaosLimit, -2);
     EXPECT_EQ(loaded.Display, saved.Display);
     EXPECT_EQ(loaded.Combos, saved.Combos);
+    EXPECT_TRUE(loaded.GameHint);
     EXPECT_TRUE(loaded.Watch);
     EXPECT_EQ(loaded.CastToken, "0f1e2d3c-token");
 }
@@ -323,7 +344,7 @@ TEST_F(Options, SaveReplacesExistingKeysInPlace) {
               "vlast_limit=1\nhaos_limit=10\nshow_gems=1\nshow_skulls=1\n"
               "show_empty=0\ncalc_exchange=1\ncalc_detonation=0\n"
               "calc_aattack=0\n"
-              "[main]\ncapture_x=10\ncapture_y=10\nlevel=4\nwatch=0\ncast_token=\n");
+              "[main]\ncapture_x=10\ncapture_y=10\nlevel=4\nwatch=0\ngame_hint=0\ncast_token=\n");
 }
 
 TEST_F(Options, RitualAndBloodAreNeverKept) {
@@ -548,7 +569,7 @@ TEST_F(Options, InstalledProgramSavesIntoTheUserFolder) {
     EXPECT_TRUE(first.Save(error)) << error;
     EXPECT_EQ(ReadText(user / "config.ini"),
               "; shipped\n[main]\nlevel=6\ntuned=7\ncapture_x=10\ncapture_y=10\nwatch=0\n"
-              "cast_token=\n[points]\nred=10\nblue=10\ngreen=10\nskull=20\nturn=200\n"
+              "game_hint=0\ncast_token=\n[points]\nred=10\nblue=10\ngreen=10\nskull=20\nturn=200\n"
               "[spell]\nvlast_limit=1\nhaos_limit=10\nshow_gems=1\nshow_skulls=1\n"
               "show_form=0\nshow_empty=0\ncalc_exchange=1\ncalc_detonation=0\n"
               "calc_shift=0\ncalc_aattack=0\n");

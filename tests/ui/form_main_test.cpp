@@ -175,7 +175,7 @@ TEST_F(WindowTest, TabKeyFollowsTheFormsOrder) {
     for (size_t i = 1; i < order.size(); ++i) {
         X11Test::Xdo({QStringLiteral("key"), QStringLiteral("Tab")});
         EXPECT_TRUE(
-            X11Test::WaitUntil([&] { return QApplication::focusWidget() == order[i]; }, 2000))
+            X11Test::WaitUntil([&] { return QApplication::focusWidget() == order[i]; }))
             << "control " << i << " after Tab; focus on "
             << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
                                             : "nothing");
@@ -259,7 +259,7 @@ TEST_F(WindowTest, CounterButtonsChangeDisplayOnly) {
 
 TEST_F(WindowTest, TypedWeightReachesTheSettings) {
     ASSERT_TRUE(ClickControl(Form->Ui.EditRed));
-    ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->Ui.EditRed->hasFocus(); }, 2000));
+    ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->Ui.EditRed->hasFocus(); }));
     X11Test::Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
     X11Test::Xdo(
         {QStringLiteral("key"), QStringLiteral("minus"), QStringLiteral("1"), QStringLiteral("7")});
