@@ -266,10 +266,8 @@ TEST_F(GameSessionWatch, ReadsTheGamesBoardAndKeepsACorrectionUntilItChanges) {
     EXPECT_EQ(Session->Table().Cells, corrected);
     // A picture that changes but reads the same (the game's sparkle) keeps it too.
     Screen.setPixel(700, 500, qRgb(1, 2, 3));
-    const TRect32 area{Session->Options().CaptureX, Session->Options().CaptureY,
-                       Session->Options().CaptureX + RecogAreaSize,
-                       Session->Options().CaptureY + RecogAreaSize};
-    Screen.setPixel(area.Right - 1, area.Bottom - 1, qRgb(1, 2, 3));
+    // On the grid line at the area's corner, where no gem or badge is read.
+    Screen.setPixel(Session->Options().CaptureX, Session->Options().CaptureY, qRgb(1, 2, 3));
     Looks(4);
     EXPECT_EQ(Session->Table().Cells, corrected);
 
