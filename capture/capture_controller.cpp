@@ -27,12 +27,17 @@ TCaptureController::TCaptureController(TTable& Table, TResultTree& Tree, TzbxOpt
     : FTable(Table), FTree(Tree), FOptions(Options), FRecognition(Recognition),
       FGrabber(std::move(Grabber)), FSearch(Tree) {
     DesktopArea = DesktopScreenRect;
+    FGrabber->OnDesktopWait = [this](bool Waiting) {
+        if (Waiting) FDesktopWaited = true;
+        if (OnDesktopWait) OnDesktopWait(Waiting);
+    };
 }
 
 QImage TCaptureController::GrabArea(const QRect& Area) {
     const TRect32 rect = GrabRect(Area);
     TGrabResult grab = FGrabber->Grab(rect);
     FGrabError = grab.Error;
+    if (!grab.Warning.isEmpty()) FGrabWarning = grab.Warning;
     if (!FGrabError.isEmpty()) return {};
     if (grab.Ok() && grab.Picture.size() == Area.size()) return grab.Picture;
     // The part past the largest coordinate is on no monitor: black, as a grab
@@ -59,7 +64,8 @@ void TCaptureController::SetBoard(const TBoardCells& Cells) {
 }
 
 void TCaptureController::RestartSearch() {
-    FSearch.Start(FTable.Cells, FOptions.Level, FTree.Config(), MemoryLimitBytes(FOptions.MemoryLimit), 0);
+    FSearch.Start(FTable.Cells, FOptions.Level, FTree.Config(),
+                  MemoryLimitBytes(FOptions.MemoryLimit), 0);
 }
 
 bool TCaptureController::SearchCapturePoint(const QRect& Area, const TPointSearchHooks& Hooks) {

@@ -28,7 +28,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
-#include <QTimer>
 #include <QTreeView>
 #include <QWindow>
 
@@ -119,8 +118,10 @@ TFormMain::TFormMain(const std::string& DataDir) {
     Ui.ImageP2->SetPicture(Graphics().FAim);
 
     BindSearch();
+    BindCapture();
     // After the search's handlers, which it wraps.
     CreateGameHint();
+    BindWatch();
     FSession->Recognition().OnDebugText = [this](int X, int Y, const std::string& Text) {
         if (!FDebug) return;
         QPainter painter(&Ui.Image->Canvas);
@@ -140,7 +141,7 @@ TFormMain::TFormMain(const std::string& DataDir) {
     Ui.ImageSkull->SetPicture(Graphics().FSmallSkull);
     Ui.ImageTurn->SetPicture(Graphics().FSmallTurn);
 
-    SetCapturing(false);
+    StartWatchFromSettings();
 }
 
 TFormMain::~TFormMain() {
@@ -241,13 +242,18 @@ void TFormMain::CreateControls() {
     QObject::connect(Ui.CheckBoxDebug, &QCheckBox::clicked, this,
                      [this](bool Checked) { SetDebug(Checked); });
     Anchor(Ui.CheckBoxDebug, false);
+    Ui.EditWatch =
+        MakeCheckBox(this, "Следить за игрой", {636, 223, 106, 17},
+                     "Захватывать поле игры самому, как только оно изменилось и замерло", false);
+    QObject::connect(Ui.EditWatch, &QCheckBox::clicked, this, [this] { EditWatchClick(); });
+    Anchor(Ui.EditWatch, false);
     // In two lines: the column is narrower than the caption.
-    Ui.EditGameHint = MakeCheckBox(this, "Показывать ход\nна поле игры", {636, 236, 106, 28},
+    Ui.EditGameHint = MakeCheckBox(this, "Показывать ход\nна поле игры", {636, 240, 106, 28},
                                    "Рамки выбранного хода поверх поля игры", false);
     Ui.EditGameHint->setAccessibleName(QString::fromUtf8("Показывать ход на поле игры"));
     Anchor(Ui.EditGameHint, false);
     Ui.LabelStatus = new QLabel(this);
-    Ui.LabelStatus->setGeometry(636, 266, 108, 72);
+    Ui.LabelStatus->setGeometry(636, 270, 108, 68);
     Ui.LabelStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Ui.LabelStatus->setWordWrap(true);
     Anchor(Ui.LabelStatus, false);
@@ -292,10 +298,10 @@ void TFormMain::BindSettings() {
 }
 
 void TFormMain::SetTabOrder() {
-    QWidget* const order[] = {
-        Ui.TreeView,   Ui.ButtonRecog,  Ui.EditNewCapture, Ui.EditAlwaysOnTop, Ui.EditRed,
-        Ui.EditBlue,   Ui.EditGreen,    Ui.EditSkull,      Ui.EditTurn,        Ui.EditLevel,
-        Ui.ButtonSave, Ui.ButtonSpells, Ui.ButtonCombos,   Ui.CheckBoxDebug,   Ui.EditGameHint};
+    QWidget* const order[] = {Ui.TreeView,   Ui.ButtonRecog,  Ui.EditNewCapture, Ui.EditAlwaysOnTop,
+                              Ui.EditWatch,  Ui.EditGameHint, Ui.EditRed,        Ui.EditBlue,
+                              Ui.EditGreen,  Ui.EditSkull,    Ui.EditTurn,       Ui.EditLevel,
+                              Ui.ButtonSave, Ui.ButtonSpells, Ui.ButtonCombos,   Ui.CheckBoxDebug};
     for (size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
@@ -452,7 +458,7 @@ void TFormMain::FitCanvasesToScreen() {
     const bool strip = Ui.ImageCurrent->FitCanvasToScreen();
     // The board drawn afresh at the new scale, unless a replay or the debug
     // numbers are on the picture.
-    if (FDebug || Timer->isActive() || !FSession->HoldsPosition()) return;
+    if (FDebug || FReplay.Running() || !FSession->HoldsPosition()) return;
     if (board) DrawBoardPicture(Table().Cells);
     if (strip) DrawCountersStrip(Table().Cells);
 }
@@ -460,7 +466,11 @@ void TFormMain::FitCanvasesToScreen() {
 void TFormMain::closeEvent(QCloseEvent* Event) {
     // A running capture-point search stops at its next position.
     FClosing = true;
-    if (FPointSearch) CancelPointSearch();
+    CancelPointSearch();
+    // A capture waiting between its readings, or for the desktop, ends at once.
+    if (FWaitLoop) FWaitLoop->quit();
+    FSession->CancelCaptureWait();
+    FSession->StopWatch();
     CancelSearch();
     QWidget::closeEvent(Event);
 }

@@ -11,6 +11,7 @@
 #include "session/game_session.h"
 #include "ui/form_main_controls.h"
 #include "ui/image_list.h"
+#include "ui/replay_player.h"
 
 #include <QFont>
 #include <QImage>
@@ -24,6 +25,7 @@
 
 class QCheckBox;
 class QDialog;
+class QEventLoop;
 class QAction;
 class QLabel;
 class QMenu;
@@ -32,7 +34,6 @@ class QModelIndex;
 class QMouseEvent;
 class QPushButton;
 class QSpinBox;
-class QTimer;
 class QTreeView;
 class TButtonGroup;
 class TCaptureController;
@@ -107,14 +108,11 @@ public:
     // What the window is doing, for the tests.
     bool DebugMode() const { return FDebug; }
     // A capture command is running, from its start to its outcome.
-    bool CaptureRunning() const { return Capturing; }
+    bool CaptureRunning() const { return FCaptureMode != TCaptureMode::Idle; }
     // The cell the cell menu edits (column, row from 1); 0, 0 before any.
     QPoint EditedCell() const { return {FEditCol, FEditRow}; }
-    // The replay: its snapshots, the next one to draw, its clock.
-    const std::vector<TBoardCells>& ReplaySnapshots() const { return Snapshots; }
-    int32_t ReplayNext() const { return TimerTag; }
-    bool ReplayRunning() const;
-    int ReplayInterval() const;
+    // The replay of the selected move.
+    const TReplayPlayer& Replay() const { return FReplay; }
     // The pictures of the buttons and menu items.
     const TImageList& Images() const { return ImageList; }
     // The move on the game's own board (form_main_hint.cpp): the markers'
@@ -143,8 +141,6 @@ private:
         TFormMain& FForm;
     };
 
-    // The replay's clock (its tag: the next snapshot to draw) and snapshots.
-    void TimerTimer();
     // Ends a running replay and draws the window's board again in its place,
     // as the board or the tree is about to change.
     void StopReplay();
@@ -162,7 +158,7 @@ private:
     void ButtonCombosButtonClicked(int Index);
     void ButtonSpellsButtonClicked(int Index);
     void ButtonSaveClick();
-    void SetCapturing(bool Value);
+    void EditWatchClick();
     // Ends a running capture-point search: closes the overlay or the
     // confirmation that is open, and the search stops at its next position.
     void CancelPointSearch();
@@ -198,10 +194,23 @@ private:
     std::optional<QPoint>
     SearchCapturePointOnPicture(const TCaptureController::TPointSearchHooks& Hooks);
     // Reads the board at the capture point (found on the screen when none is
-    // there and Locate is set) and makes it the window's board.
-    void Capture(bool Locate);
-    // Takes the board picture off the screen (true) or puts it back.
-    void ConcealBoardPicture(bool Conceal);
+    // there and Locate is set) and makes it the window's board. For the
+    // watcher (Watching): read once, as it has seen the board stand still,
+    // and made the board only when it is a new board of the game's.
+    TCaptureReport Capture(bool Locate, bool Watching = false);
+    // What the session's watcher asks of the window (form_main_watch.cpp).
+    void BindWatch();
+    // Checks the watch box as the settings say and starts watching if so.
+    void StartWatchFromSettings();
+    // Takes the board picture off the screen (true) or puts it back; false
+    // when the window closes meanwhile.
+    bool ConcealBoardPicture(bool Conceal);
+    // Lets Ms pass asleep while the windows repaint; false when the window
+    // closes meanwhile, which ends the wait at once.
+    bool SettleScreen(int Ms);
+    // The capture's words while a grab waits for the desktop.
+    void BindCapture();
+    void ShowDesktopWait(bool Waiting);
     // Places every control for the window's size (the anchored ones as
     // designed, then the capture note under the tree).
     void LayOutControls();
@@ -231,22 +240,29 @@ private:
     // The tree view's model over the session's tree.
     std::unique_ptr<TResultTreeModel> FTreeModel;
     bool FDebug = false;
-    bool Capturing = false;
+    // What the capture command is doing. A trigger meanwhile cancels a
+    // point search, does nothing while a cancelled one unwinds, and runs
+    // after a reading.
+    enum class TCaptureMode : uint8_t {
+        Idle,
+        PointSearch, // from the overlay to the search's end
+        Cancelled,   // a cancelled point search unwinding
+        Reading,     // the board read until it stands still
+    };
+    TCaptureMode FCaptureMode = TCaptureMode::Idle;
     TFormCapture* FormCapture = nullptr;
     TImageList ImageList;
-    QTimer* Timer = nullptr;
-    int32_t TimerTag = 0;
-    std::vector<TBoardCells> Snapshots;
+    TReplayPlayer FReplay;
     // The cell last right-clicked.
     uint8_t FEditCol = 0, FEditRow = 0;
     std::unique_ptr<THotKey> FHotKey;
     std::vector<TAnchor> FAnchors;
     bool FClosing = false;
     bool FPlaced = false;
-    // Raised for the whole capture-point search, from the overlay to the end.
-    bool FPointSearch = false;
-    // Raised while a capture reads the board until it stands still.
-    bool FReadingBoard = false;
+    // A capture command came during the reading: it runs after it.
+    bool FTriggerPending = false;
+    // The wait in progress (SettleScreen), which a close ends.
+    QEventLoop* FWaitLoop = nullptr;
     // The confirmation of a found capture point while it is open.
     QMessageBox* FConfirmBox = nullptr;
     // The screen's picture on which the capture point is clicked, while it is open.

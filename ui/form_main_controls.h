@@ -37,6 +37,8 @@ struct TFormMainControls {
     QPushButton* ButtonSave = nullptr;
     QCheckBox* EditAlwaysOnTop = nullptr;
     QCheckBox* CheckBoxDebug = nullptr;
+    // "Следить за игрой": bound to the watch setting (form_main_watch.cpp).
+    QCheckBox* EditWatch = nullptr;
     // "Показывать ход на поле игры": the selected move framed on the game's
     // own board.
     QCheckBox* EditGameHint = nullptr;

@@ -9,7 +9,6 @@
 #include <QAction>
 #include <QItemSelectionModel>
 #include <QMenu>
-#include <QTimer>
 #include <QTreeView>
 
 void TFormMain::CreateTreeControls() {
@@ -27,9 +26,7 @@ void TFormMain::CreateTreeControls() {
         Ui.PopupMenuCombo->popup(Ui.TreeView->viewport()->mapToGlobal(Pos));
     });
 
-    Timer = new QTimer(this);
-    Timer->setInterval(1000);
-    QObject::connect(Timer, &QTimer::timeout, this, [this] { TimerTimer(); });
+    FReplay.OnDraw = [this](const TBoardCells& Snapshot) { DrawBoardPicture(Snapshot); };
 
     // A new search hides both markers.
     FSession->OnHideMarkers = [this] {

@@ -81,7 +81,7 @@ TEST_F(BackgroundSearchTest, EscapeANewBoardOrClosingStopsTheSearch) {
         ASSERT_TRUE(Form->SearchRunning());
         c.Stop();
         if (Form->isVisible() && Form->Session().Options().Level == 9) {
-            ASSERT_TRUE(X11Test::WaitUntil([&] { return !Form->SearchRunning(); }, 2000));
+            ASSERT_TRUE(X11Test::WaitUntil([&] { return !Form->SearchRunning(); }));
             EXPECT_EQ(Form->Ui.LabelStatus->text(), QStringLiteral("Поиск прерван"));
         }
         WaitForSearch();

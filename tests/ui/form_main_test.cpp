@@ -83,6 +83,7 @@ TEST_F(WindowTest, ControlsSitAtTheirPlacesAndFollowTheRightEdge) {
         {"ButtonSave", Form->Ui.ButtonSave, {636, 166, 106, 25}, "Сохранить"},
         {"EditAlwaysOnTop", Form->Ui.EditAlwaysOnTop, {636, 191, 106, 17}, "Поверх всех окон"},
         {"CheckBoxDebug", Form->Ui.CheckBoxDebug, {636, 206, 106, 17}, "Режим отладки"},
+        {"EditWatch", Form->Ui.EditWatch, {636, 223, 106, 17}, "Следить за игрой"},
     };
     auto check = [](const TPlace& p, int DX, int DW, int DH) {
         SCOPED_TRACE(p.Name);
@@ -163,17 +164,18 @@ TEST_F(WindowTest, ButtonPicturesFollowTheSettings) {
 
 TEST_F(WindowTest, TabKeyFollowsTheFormsOrder) {
     const std::vector<QWidget*> order = {
-        Form->Ui.TreeView,        Form->Ui.ButtonRecog,   Form->Ui.EditNewCapture,
-        Form->Ui.EditAlwaysOnTop, Form->Ui.EditRed,       Form->Ui.EditBlue,
-        Form->Ui.EditGreen,       Form->Ui.EditSkull,     Form->Ui.EditTurn,
-        Form->Ui.EditLevel,       Form->Ui.ButtonSave,    Form->Ui.ButtonSpells,
-        Form->Ui.ButtonCombos,    Form->Ui.CheckBoxDebug, Form->Ui.TreeView};
+        Form->Ui.TreeView,        Form->Ui.ButtonRecog,  Form->Ui.EditNewCapture,
+        Form->Ui.EditAlwaysOnTop, Form->Ui.EditWatch,    Form->Ui.EditRed,
+        Form->Ui.EditBlue,        Form->Ui.EditGreen,    Form->Ui.EditSkull,
+        Form->Ui.EditTurn,        Form->Ui.EditLevel,    Form->Ui.ButtonSave,
+        Form->Ui.ButtonSpells,    Form->Ui.ButtonCombos, Form->Ui.CheckBoxDebug,
+        Form->Ui.TreeView};
     Form->Ui.TreeView->setFocus();
     ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->Ui.TreeView->hasFocus(); }));
     for (size_t i = 1; i < order.size(); ++i) {
         X11Test::Xdo({QStringLiteral("key"), QStringLiteral("Tab")});
         EXPECT_TRUE(
-            X11Test::WaitUntil([&] { return QApplication::focusWidget() == order[i]; }, 2000))
+            X11Test::WaitUntil([&] { return QApplication::focusWidget() == order[i]; }))
             << "control " << i << " after Tab; focus on "
             << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
                                             : "nothing");
@@ -257,7 +259,7 @@ TEST_F(WindowTest, CounterButtonsChangeDisplayOnly) {
 
 TEST_F(WindowTest, TypedWeightReachesTheSettings) {
     ASSERT_TRUE(ClickControl(Form->Ui.EditRed));
-    ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->Ui.EditRed->hasFocus(); }, 2000));
+    ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->Ui.EditRed->hasFocus(); }));
     X11Test::Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
     X11Test::Xdo(
         {QStringLiteral("key"), QStringLiteral("minus"), QStringLiteral("1"), QStringLiteral("7")});

@@ -203,28 +203,28 @@ TEST_F(FormTreeTest, ShowMoveReplaysTheSelectedResultOneSnapshotASecond) {
         EXPECT_EQ(Form->Ui.TreeView->currentIndex(), c.Row);
         const QRect item = Form->Ui.PopupMenuCombo->actionGeometry(Form->Ui.ButtonShowCombo);
         ClickAt(Form->Ui.PopupMenuCombo->mapToGlobal(item.center()));
-        ASSERT_TRUE(X11Test::WaitUntil([&] { return Form->ReplayRunning(); }));
+        ASSERT_TRUE(X11Test::WaitUntil([&] { return Form->Replay().Running(); }));
 
         // The selected result, played from the position it was found in.
         auto R = Record(c.Row);
         std::vector<TBoardCells> expected;
         ReplayMove(c.Start, *R, [&](TTable& Table) { expected.push_back(Table.Cells); });
-        EXPECT_EQ(Form->ReplaySnapshots(), expected);
-        ASSERT_GE(Form->ReplaySnapshots().size(), 3u);
-        EXPECT_EQ(Form->ReplaySnapshots().back(), R->Board);
+        EXPECT_EQ(Form->Replay().Steps(), expected);
+        ASSERT_GE(Form->Replay().Steps().size(), 3u);
+        EXPECT_EQ(Form->Replay().Steps().back(), R->Board);
         EXPECT_FALSE(Form->Ui.ImageP1->isVisible());
         EXPECT_FALSE(Form->Ui.ImageP2->isVisible());
-        EXPECT_EQ(Form->ReplayNext(), 0);
-        EXPECT_EQ(Form->ReplayInterval(), 1000);
+        EXPECT_EQ(Form->Replay().Next(), 0);
+        EXPECT_EQ(Form->Replay().Interval(), 1000);
 
         // One snapshot a tick; the tick after the last stops the clock, and the
         // last stays on the picture.
-        ASSERT_TRUE(X11Test::WaitUntil([&] { return Form->ReplayNext() == 1; }, 1500));
-        EXPECT_EQ(Form->Ui.Image->Canvas, BoardPicture(Form->ReplaySnapshots()[0]));
-        const int ms = int(Form->ReplaySnapshots().size()) * 1000 + 1000;
-        ASSERT_TRUE(X11Test::WaitUntil([&] { return !Form->ReplayRunning(); }, ms));
-        EXPECT_EQ(Form->ReplayNext(), int(Form->ReplaySnapshots().size()));
-        EXPECT_EQ(Form->Ui.Image->Canvas, BoardPicture(Form->ReplaySnapshots().back()));
+        ASSERT_TRUE(X11Test::WaitUntil([&] { return Form->Replay().Next() == 1; }, 1500));
+        EXPECT_EQ(Form->Ui.Image->Canvas, BoardPicture(Form->Replay().Steps()[0]));
+        const int ms = int(Form->Replay().Steps().size()) * 1000 + 1000;
+        ASSERT_TRUE(X11Test::WaitUntil([&] { return !Form->Replay().Running(); }, ms));
+        EXPECT_EQ(Form->Replay().Next(), int(Form->Replay().Steps().size()));
+        EXPECT_EQ(Form->Ui.Image->Canvas, BoardPicture(Form->Replay().Steps().back()));
         EXPECT_EQ(Form->Session().Table().Cells, window);
         EXPECT_EQ(Form->Session().Tree().NodeCount(), nodes);
     }
@@ -250,13 +250,13 @@ TEST_F(FormTreeTest, ARunningReplayStopsWhenTheBoardOrTheTreeChanges) {
         const QModelIndex row = Model().index(0, 0);
         ASSERT_TRUE(ClickRow(row));
         Form->ShowMove();
-        ASSERT_TRUE(X11Test::WaitUntil([&] { return Form->ReplayNext() == 1; }, 1500));
+        ASSERT_TRUE(X11Test::WaitUntil([&] { return Form->Replay().Next() == 1; }, 1500));
         c.Change();
         WaitForSearch();
-        X11Test::WaitUntil([&] { return !Form->ReplayRunning(); }, 1000);
+        X11Test::WaitUntil([&] { return !Form->Replay().Running(); }, 1000);
         // Two ticks' time: nothing of the old move is painted any more.
         X11Test::Idle(2200);
-        EXPECT_FALSE(Form->ReplayRunning());
+        EXPECT_FALSE(Form->Replay().Running());
         EXPECT_EQ(Form->Ui.Image->Canvas, BoardPicture(Form->Session().Table().Cells));
     }
 }

@@ -39,13 +39,13 @@ protected:
         Board = SampleBoard();
         Game = std::make_unique<TGameWindow>(ReskinnedCapture(Board, 2, 7), GamePlace);
         Game->show();
-        ASSERT_TRUE(X11Test::WaitUntil([this] { return Game->isVisible(); }));
-        X11Test::Idle(200);
+        ASSERT_TRUE(X11Test::WaitUntil([this] { return Game->OnScreen(); }))
+            << "the game's board never showed";
         ASSERT_EQ(Game->mapToGlobal(QPoint(0, 0)), GamePlace);
         Form->Session().Options().SetCaptureX(GamePlace.x());
         Form->Session().Options().SetCaptureY(GamePlace.y());
         Form->activateWindow();
-        X11Test::Idle(100);
+        ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->isActiveWindow(); }));
     }
     void TearDown() override {
         Game.reset();
@@ -116,7 +116,8 @@ TEST_F(TeachWindowTest, CorrectedCaptureTeachesTheGamesArt) {
     std::reverse(other.begin(), other.end());
     Game = std::make_unique<TGameWindow>(ReskinnedCapture(other, 2, 11), GamePlace);
     Game->show();
-    X11Test::Idle(300);
+    ASSERT_TRUE(X11Test::WaitUntil([this] { return Game->OnScreen(); }))
+        << "the game's board never showed";
     ASSERT_TRUE(ClickControl(Form->Ui.ButtonRecog));
     EXPECT_TRUE(X11Test::WaitUntil([&] { return Form->Session().Table().Cells == other; }));
     X11Test::SaveScreenshot(QStringLiteral("teach_window"));
@@ -163,7 +164,8 @@ TEST_F(TeachWindowTest, AGameAtAnotherSizeIsFoundCorrectedAndTaught) {
         painter.end();
         Game = std::make_unique<TGameWindow>(ScaledPicture(picture, 1.33), GamePlace);
         Game->show();
-        X11Test::Idle(300);
+        ASSERT_TRUE(X11Test::WaitUntil([this] { return Game->OnScreen(); }))
+            << "the game's board never showed";
     };
     show(Board);
     Form->Session().Options().SetCaptureX(900);

@@ -176,6 +176,8 @@ TEST_F(WaylandCapture, CommandLineCaptureTakesTheBoardThroughThePortal) {
                 static_cast<long long>(clock.elapsed()),
                 static_cast<long long>(TPortalScreenGrabber::TotalPortalMs() - portalBefore),
                 TPortalScreenGrabber::PortalGrabs() - grabsBefore);
+    // One look and one reading at rest.
+    EXPECT_EQ(TPortalScreenGrabber::PortalGrabs() - grabsBefore, 2);
     // The search runs in the background and hands its tree over at its end.
     ASSERT_TRUE(WaitUntil([this] { return !Form->SearchRunning(); }, 60000));
     EXPECT_GT(Form->Session().Tree().ResultCount(), 0u);
@@ -233,6 +235,7 @@ TEST_F(WaylandCapture, ABoardAwayFromThePointIsTheGamesNotTheWindows) {
     Form->ShowCapturedBoard(Board);
     Form->Session().Options().SetCaptureX(900);
     Form->Session().Options().SetCaptureY(60);
+    const int grabsBefore = TPortalScreenGrabber::PortalGrabs();
     ASSERT_EQ(AskForCapture(), 0);
     ASSERT_TRUE(WaitUntil(
         [this] { return Form->Ui.LabelCaptureNote && Form->Ui.LabelCaptureNote->isVisible(); },
@@ -243,6 +246,8 @@ TEST_F(WaylandCapture, ABoardAwayFromThePointIsTheGamesNotTheWindows) {
               TruePoint);
     EXPECT_EQ(Form->Session().Table().Cells, Board);
     EXPECT_TRUE(Form->Ui.Image->isVisible());
+    // The point read and the board found on one picture, then the reading at rest.
+    EXPECT_EQ(TPortalScreenGrabber::PortalGrabs() - grabsBefore, 2);
     SaveScreenshot(QStringLiteral("wayland_found_on_screen"));
 }
 
