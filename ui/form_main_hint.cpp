@@ -79,6 +79,11 @@ void TFormMain::CreateGameHint() {
         UpdateGameHint();
     });
 
+    // Watching looks past the frames, and takes them off once the game's
+    // board begins to change: they belong to the board that was.
+    FSession->WatchLeftOut = [this] { return FGameHint->ScreenRegion(); };
+    FSession->OnGameMoved = [this] { FGameHint->ClearMove(); };
+
     // After a capture's search the best move is selected, as a click on it.
     FSession->OnSearchFinished = [this,
                                   shown = FSession->OnSearchFinished](const TSearchOutcome& O) {
