@@ -123,5 +123,8 @@ TFormMain::TGameHintConcealed::TGameHintConcealed(TFormMain& Form) : FForm(Form)
 }
 
 TFormMain::TGameHintConcealed::~TGameHintConcealed() {
-    if (FForm.FGameHint) FForm.FGameHint->Conceal(false);
+    if (!FForm.FGameHint) return;
+    FForm.FGameHint->Conceal(false);
+    // Frames taken off for a change that read as the same board come back.
+    FForm.UpdateGameHint();
 }

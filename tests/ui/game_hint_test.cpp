@@ -350,13 +350,28 @@ TEST_F(GameHintTest, WatchingLooksPastTheFramesAndTakesThemOffWhenTheBoardChange
     EXPECT_EQ(shownAtCapture.size(), read) << "the frames were taken for a change of the board";
     EXPECT_TRUE(HintShown());
 
+    // A change that reads as the same board (a mark between two cells far
+    // from the frames): the frames go before it is read and come back after.
+    const std::vector<TCellPos> cells = SelectedCells();
+    QImage marked = Picture(FirstBoard);
+    QPainter(&marked).fillRect(QRect(CellLeft(5) + CellPictureSize, CellTop(5) + 20, 3, 10),
+                               Qt::white);
+    Game->SetPicture(marked);
+    ASSERT_TRUE(X11Test::WaitUntil([&] { return shownAtCapture.size() > read; }));
+    EXPECT_FALSE(shownAtCapture[read]) << "the frames were still on the changed board";
+    ASSERT_TRUE(X11Test::WaitUntil([this] { return HintShown(); }));
+    EXPECT_EQ(Form->Session().Table().Cells, Board(FirstBoard));
+    EXPECT_EQ(SelectedCells(), cells);
+    EXPECT_TRUE(HintOnScreen(marked, cells));
+
     // A new board: the frames go as soon as it is seen, before it is read;
     // then its best move is framed.
+    const size_t seen = shownAtCapture.size();
     Game->SetPicture(Picture(SecondBoard));
     ASSERT_TRUE(
         X11Test::WaitUntil([this] { return Form->Session().Table().Cells == Board(SecondBoard); }));
-    ASSERT_GT(shownAtCapture.size(), read);
-    EXPECT_FALSE(shownAtCapture[read]) << "the frames were still on the changed board";
+    ASSERT_GT(shownAtCapture.size(), seen);
+    EXPECT_FALSE(shownAtCapture[seen]) << "the frames were still on the changed board";
     WaitForSearch();
     ASSERT_TRUE(X11Test::WaitUntil([this] { return HintShown(); }));
     EXPECT_TRUE(HintOnScreen(Picture(SecondBoard), SelectedCells()));
