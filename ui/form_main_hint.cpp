@@ -4,10 +4,8 @@
 // (a click on a row, a replay, a new search, a click on a marker), is taken
 // off the screen for every grab, and after a capture the best move is
 // selected so that it shows at once.
-#include "engine/move_kinds.h"
 #include "graphics/board_geometry.h"
 #include "graphics/graphics.h"
-#include "platform/platform.h"
 #include "settings/options.h"
 #include "ui/form_main.h"
 #include "ui/game_hint_window.h"
@@ -18,7 +16,6 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
-#include <QItemSelectionModel>
 #include <QTimer>
 #include <QTreeView>
 
