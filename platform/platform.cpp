@@ -1,6 +1,7 @@
 #include "platform/platform.h"
 
 #include "platform/hot_key.h"
+#include "platform/portal/screen_cast_portal.h"
 #include "platform/portal/screen_grab_portal.h"
 #include "platform/x11/hot_key_x11.h"
 #include "platform/x11/screen_grab_x11.h"
@@ -26,8 +27,15 @@ std::unique_ptr<TScreenGrabber> CreateScreenGrabber() {
     return std::make_unique<TPortalScreenGrabber>();
 }
 
-std::unique_ptr<TScreenWatch> CreateScreenWatch(const std::string& /*RestoreToken*/) {
-    if (CurrentSession() == TSession::X11) return MakeGrabberWatch(CreateScreenGrabber());
+std::unique_ptr<TScreenWatch> CreateScreenWatch(const std::string& RestoreToken) {
+    switch (CurrentSession()) {
+    case TSession::X11:
+        return MakeGrabberWatch(CreateScreenGrabber());
+    case TSession::Wayland:
+        return std::make_unique<TScreenCastWatch>(RestoreToken);
+    case TSession::Other:
+        break;
+    }
     return MakeUnavailableWatch(QString::fromUtf8("слежение за экраном здесь не поддерживается"));
 }
 

@@ -28,9 +28,9 @@ bool HasCompositor();
 // A screen grabber for the session: the X11 grab on an X server, the
 // screenshot portal elsewhere.
 std::unique_ptr<TScreenGrabber> CreateScreenGrabber();
-// A screen watch for the session: X11 grabs on an X server; elsewhere one
-// that says why the screen cannot be watched. RestoreToken is what the last
-// watch's RestoreToken gave, to skip the user's choice of screen.
+// A screen watch for the session: X11 grabs on an X server, the screen-cast
+// portal on Wayland; elsewhere one that says why the screen cannot be watched. RestoreToken is what
+// the last watch's RestoreToken gave, to skip the user's choice of screen.
 std::unique_ptr<TScreenWatch> CreateScreenWatch(const std::string& RestoreToken);
 // The global hot key's backend for the session; null where the session has
 // no global key grabs.

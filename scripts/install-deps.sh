@@ -9,8 +9,9 @@ packages=(
     qt6-base-dev libgl-dev libx11-dev libxcb1-dev libxcb-randr0-dev libxcb-keysyms1-dev libxcb-shape0-dev
     xvfb xauth fonts-dejavu-core fonts-dejavu-extra openbox xdotool x11-utils x11-xserver-utils
     dpkg-dev lintian desktop-file-utils appstream
-    # The Wayland tests: a headless sway with the screenshot portal (scripts/with-wayland.sh).
-    sway grim pipewire qt6-wayland dbus-user-session libglib2.0-bin
+    # The Wayland tests: a headless sway with the screenshot and screen-cast portals,
+    # PipeWire and its session manager (scripts/with-wayland.sh); the cast's frames.
+    sway grim pipewire wireplumber libpipewire-0.3-dev libspa-0.2-dev qt6-wayland dbus-user-session libglib2.0-bin
     xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk
 )
 

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Runs a command in a private headless Wayland session: sway on the headless
 # wlroots backend (one 1280 x 1024 output, software rendering), its own D-Bus
-# session bus, pipewire, and the screenshot portal (xdg-desktop-portal with
-# its wlr backend for the screenshot and its gtk backend for the Access
+# session bus, pipewire with its session manager wireplumber (which links a
+# screen cast's stream to its source), and the screenshot and screen-cast
+# portals (xdg-desktop-portal with its wlr backend for both, sharing the
+# headless output without asking, and its gtk backend for the Access
 # interface, which the portal needs beside the wlr one before it offers the
 # Screenshot interface). Exits with the command's exit code; everything it
-# started is stopped in every case.
+# started is stopped in every case. The command finds pipewire's process id
+# in ZARBIX_WAYLAND_PIPEWIRE_PID, to stop it and see a cast end.
 #
 #   scripts/with-wayland.sh [--no-portal] COMMAND [ARG...]
 #
@@ -41,7 +44,7 @@ if [ "$(id -u)" -eq 0 ] && [ -z "${ZARBIX_WAYLAND_INNER:-}" ]; then
         PATH="$PATH" bash "$(readlink -f "$0")" $([ "$portal" = 0 ] && echo --no-portal) "$@"
 fi
 
-# Inside the bus session: the compositor, pipewire and the portal, then the command.
+# Inside the bus session: the compositor, pipewire and the portals, then the command.
 if [ -z "${ZARBIX_WAYLAND_BUS:-}" ]; then
     workdir=$(mktemp -d "${TMPDIR:-/tmp}/zarbix-wayland.XXXXXX")
     chmod 700 "$workdir"
@@ -132,26 +135,45 @@ dbus-update-activation-environment WAYLAND_DISPLAY XDG_CURRENT_DESKTOP XDG_SESSI
     XDG_RUNTIME_DIR SWAYSOCK 2>/dev/null || true
 
 if [ "$ZARBIX_WAYLAND_PORTAL" = 1 ]; then
+    # pipewire and wireplumber keep their state beside the session, never in
+    # the user's home; their sockets are in the private runtime folder.
+    export XDG_STATE_HOME="$workdir/state" XDG_CONFIG_HOME="$workdir/config"
+    mkdir -p "$XDG_STATE_HOME" "$XDG_CONFIG_HOME"
     setsid pipewire >"$workdir/pipewire.log" 2>&1 &
     started $!
-    setsid /usr/libexec/xdg-desktop-portal-wlr >"$workdir/portal-wlr.log" 2>&1 &
+    export ZARBIX_WAYLAND_PIPEWIRE_PID=$!
+    for _ in $(seq 1 200); do
+        [ -S "$XDG_RUNTIME_DIR/pipewire-0" ] && break
+        sleep 0.05
+    done
+    [ -S "$XDG_RUNTIME_DIR/pipewire-0" ] || { cat "$workdir/pipewire.log" >&2; echo "pipewire did not start" >&2; exit 1; }
+    setsid wireplumber >"$workdir/wireplumber.log" 2>&1 &
+    started $!
+    # The screen cast shares the one headless output without a chooser.
+    cat >"$workdir/portal-wlr.conf" <<'CONF'
+[screencast]
+output_name=HEADLESS-1
+chooser_type=none
+CONF
+    setsid /usr/libexec/xdg-desktop-portal-wlr -c "$workdir/portal-wlr.conf" >"$workdir/portal-wlr.log" 2>&1 &
     started $!
     GDK_BACKEND=wayland setsid /usr/libexec/xdg-desktop-portal-gtk >"$workdir/portal-gtk.log" 2>&1 &
     started $!
     setsid /usr/libexec/xdg-desktop-portal -r >"$workdir/portal.log" 2>&1 &
     started $!
-    # Ready once the portal offers the Screenshot interface.
+    # Ready once the portal offers the Screenshot and ScreenCast interfaces.
     ready=0
     for _ in $(seq 1 200); do
-        if gdbus introspect --session --dest org.freedesktop.portal.Desktop \
-            --object-path /org/freedesktop/portal/desktop 2>/dev/null |
-            grep -q org.freedesktop.portal.Screenshot; then
+        interfaces=$(gdbus introspect --session --dest org.freedesktop.portal.Desktop \
+            --object-path /org/freedesktop/portal/desktop 2>/dev/null || true)
+        if grep -q org.freedesktop.portal.Screenshot <<<"$interfaces" &&
+            grep -q org.freedesktop.portal.ScreenCast <<<"$interfaces"; then
             ready=1
             break
         fi
         sleep 0.1
     done
-    [ "$ready" = 1 ] || { cat "$workdir"/portal*.log >&2; echo "the screenshot portal did not come up" >&2; exit 1; }
+    [ "$ready" = 1 ] || { cat "$workdir"/portal*.log >&2; echo "the screenshot and screen-cast portals did not come up" >&2; exit 1; }
 else
     # No portal may be started on demand either.
     export ZARBIX_WAYLAND_NO_PORTAL=1

@@ -4,6 +4,7 @@
 // their cause, and a picture that comes too late deleted.
 #include "platform/portal/portal_requests.h"
 #include "platform/portal/screen_grab_portal.h"
+#include "tests/platform/private_bus.h"
 
 #include <gtest/gtest.h>
 
@@ -31,52 +32,6 @@ constexpr int LongMs = 20000;
 
 const TRect32 Board{10, 20, 10 + 321, 20 + 321};
 const QRgb BoardCorner = qRgb(200, 40, 30);
-
-// A bus that knows no services, so that nothing but the fake can answer,
-// and a home of its own, where the grab may make the pictures folder; both
-// in place before the application and its first use of the session bus.
-class TBusEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        Dir = std::make_unique<QTemporaryDir>();
-        ASSERT_TRUE(Dir->isValid());
-        QDir(Dir->path()).mkdir(QStringLiteral("services"));
-        QFile config(Dir->filePath(QStringLiteral("bus.conf")));
-        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-        config.write(QStringLiteral("<busconfig><type>session</type><listen>unix:dir=%1</listen>"
-                                    "<auth>EXTERNAL</auth><servicedir>%1/services</servicedir>"
-                                    "<policy context=\"default\"><allow send_destination=\"*\"/>"
-                                    "<allow receive_sender=\"*\"/><allow own=\"*\"/></policy>"
-                                    "</busconfig>")
-                         .arg(Dir->path())
-                         .toUtf8());
-        config.close();
-        Bus.start(QStringLiteral("dbus-daemon"),
-                  {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
-                   QStringLiteral("--print-address=1")});
-        ASSERT_TRUE(Bus.waitForReadyRead(StartMs)) << "dbus-daemon did not start";
-        qputenv("DBUS_SESSION_BUS_ADDRESS", Bus.readLine().trimmed());
-        qputenv("HOME", QFile::encodeName(Dir->filePath(QStringLiteral("home"))));
-        qunsetenv("XDG_CONFIG_HOME");
-        App = std::make_unique<QCoreApplication>(Argc, Argv);
-        ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
-    }
-    void TearDown() override {
-        App.reset();
-        Bus.kill();
-        Bus.waitForFinished(StartMs);
-        Dir.reset();
-    }
-
-    static inline std::unique_ptr<QTemporaryDir> Dir;
-
-private:
-    QProcess Bus;
-    std::unique_ptr<QCoreApplication> App;
-    int Argc = 1;
-    char Name[12] = "portal-test";
-    char* Argv[2] = {Name, nullptr};
-};
 
 [[maybe_unused]] ::testing::Environment* const Registered =
     ::testing::AddGlobalTestEnvironment(new TBusEnvironment);

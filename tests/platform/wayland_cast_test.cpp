@@ -1,0 +1,157 @@
+// The screen-cast watch on a headless Wayland desktop (run by
+// scripts/with-wayland.sh: sway, pipewire with wireplumber, and the wlr
+// portal sharing its one output without asking): a window of this test shows
+// a known pattern where sway puts it, and the watch's looks there give that
+// pattern pixel for pixel; stopping pipewire ends the watch with a word.
+// The last case stops pipewire for the rest of the session.
+#include "platform/platform.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QProcess>
+#include <QWidget>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace {
+
+// Bound of waits for states that come within a second or two unless
+// something is broken (sway placing a window, the first frames).
+constexpr int WaitMs = 20000;
+constexpr QPoint PatternPlace(200, 150);
+constexpr QSize PatternSize(240, 160);
+
+bool WaitUntil(const std::function<bool()>& Pred, int Ms = WaitMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!Pred()) {
+        if (clock.elapsed() >= Ms) return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+    return true;
+}
+
+// Every pixel a colour of its own, so that a shift or a swapped channel shows.
+QImage Pattern() {
+    QImage picture(PatternSize, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x, (y * 3) & 255, (x + y) & 255));
+    return picture;
+}
+
+class TPatternWindow : public QWidget {
+public:
+    explicit TPatternWindow(QImage Picture) : FPicture(std::move(Picture)) {
+        setWindowTitle(QStringLiteral("zarbix-pattern"));
+        setFixedSize(FPicture.size());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, FPicture); }
+
+private:
+    QImage FPicture;
+};
+
+bool Place(const QString& Title, QPoint Where) {
+    QProcess sway;
+    sway.start(QStringLiteral("swaymsg"),
+               {QStringLiteral("[title=\"^%1\"] move absolute position %2 %3")
+                    .arg(Title)
+                    .arg(Where.x())
+                    .arg(Where.y())});
+    return sway.waitForFinished(WaitMs) && sway.exitCode() == 0;
+}
+
+// xdg-desktop-portal-wlr 0.7 starts a cast only where the compositor's
+// screencopy offers a DMA-BUF format, which wlroots does only with a render
+// node; without one its Start answers 2 ("unable to receive a valid format
+// from wlr_screencopy" in its log).
+bool NoRenderNode() {
+    return QDir(QStringLiteral("/dev/dri"))
+        .entryList({QStringLiteral("renderD*")}, QDir::System)
+        .isEmpty();
+}
+
+// Starts Watch and waits for its word; none if none came.
+std::optional<QString> StartAndWait(TScreenWatch& Watch) {
+    std::optional<QString> why;
+    Watch.Start([&](const QString& Why) { why = Why; });
+    WaitUntil([&] { return why.has_value(); });
+    return why;
+}
+
+class WaylandCast : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(CurrentSession(), TSession::Wayland)
+            << "run through scripts/with-wayland.sh with QT_QPA_PLATFORM=wayland";
+        Window = std::make_unique<TPatternWindow>(Picture);
+        Window->show();
+        ASSERT_TRUE(WaitUntil([this] { return Window->isVisible(); }));
+        // sway knows the window once it has mapped it.
+        ASSERT_TRUE(
+            WaitUntil([] { return Place(QStringLiteral("zarbix-pattern"), PatternPlace); }));
+    }
+
+    const QImage Picture = Pattern();
+    std::unique_ptr<TPatternWindow> Window;
+};
+
+TEST_F(WaylandCast, LooksShowTheWindowsPixels) {
+    const std::unique_ptr<TScreenWatch> watch = CreateScreenWatch("");
+    const std::optional<QString> why = StartAndWait(*watch);
+    ASSERT_TRUE(why);
+    if (!why->isEmpty() && NoRenderNode())
+        GTEST_SKIP() << "the wlr portal casts nothing without a render node: " << qPrintable(*why);
+    ASSERT_TRUE(why->isEmpty()) << qPrintable(*why);
+    const TRect32 area{PatternPlace.x(), PatternPlace.y(), PatternPlace.x() + PatternSize.width(),
+                       PatternPlace.y() + PatternSize.height()};
+    TGrabResult seen;
+    ASSERT_TRUE(WaitUntil([&] {
+        seen = watch->Look(area);
+        return seen.Ok() && seen.Picture == Picture;
+    })) << qPrintable(seen.Error);
+    EXPECT_EQ(seen.Picture.format(), QImage::Format_RGB32);
+    // A rectangle reaching past the screen's right edge: black beyond it.
+    const TGrabResult edge = watch->Look({1270, 0, 1290, 10});
+    ASSERT_TRUE(edge.Ok());
+    EXPECT_EQ(edge.Picture.pixel(19, 0), qRgb(0, 0, 0));
+    std::printf("restore token: \"%s\"\n", watch->RestoreToken().c_str());
+}
+
+TEST_F(WaylandCast, StoppingPipeWireEndsTheWatchOnce) {
+    const QByteArray pipewire = qgetenv("ZARBIX_WAYLAND_PIPEWIRE_PID");
+    ASSERT_FALSE(pipewire.isEmpty()) << "run through scripts/with-wayland.sh";
+    const std::unique_ptr<TScreenWatch> watch = CreateScreenWatch("");
+    int ended = 0;
+    QString said;
+    watch->OnEnded = [&](const QString& Why) {
+        ++ended;
+        said = Why;
+    };
+    const std::optional<QString> why = StartAndWait(*watch);
+    ASSERT_TRUE(why);
+    if (!why->isEmpty() && NoRenderNode())
+        GTEST_SKIP() << "the wlr portal casts nothing without a render node: " << qPrintable(*why);
+    ASSERT_TRUE(why->isEmpty()) << qPrintable(*why);
+    ASSERT_TRUE(WaitUntil([&] { return watch->Look({0, 0, 10, 10}).Ok(); }));
+    ASSERT_EQ(kill(pid_t(pipewire.toLongLong()), SIGTERM), 0);
+    ASSERT_TRUE(WaitUntil([&] { return ended > 0; }));
+    std::printf("the watch says: %s\n", qPrintable(said));
+    EXPECT_FALSE(said.isEmpty());
+    EXPECT_FALSE(watch->Look({0, 0, 10, 10}).Ok());
+    // Whatever else comes of the stream's end is not told again.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ended, 1);
+}
+
+} // namespace
