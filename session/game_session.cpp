@@ -51,6 +51,10 @@ TGameSession::TGameSession(const std::string& DataDir,
     watch.Stopped = [this](const QString& Why) {
         if (OnWatchStopped) OnWatchStopped(Why);
     };
+    watch.LeftOut = [this] { return WatchLeftOut ? WatchLeftOut() : QRegion(); };
+    watch.Moved = [this] {
+        if (OnGameMoved) OnGameMoved();
+    };
     FWatch = std::make_unique<TGameWatch>(std::move(watch));
 }
 

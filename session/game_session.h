@@ -110,6 +110,11 @@ public:
     std::function<bool()> WatchBusy;
     std::function<TCaptureReport(bool Locate)> OnWatchCapture;
     std::function<void(const QString& Why)> OnWatchStopped;
+    // WatchLeftOut: screen pixels of the window's own over the game's board,
+    // which watching does not look at. OnGameMoved: watching saw the game's
+    // board begin to change.
+    std::function<QRegion()> WatchLeftOut;
+    std::function<void()> OnGameMoved;
     // Makes Cells the board and searches it.
     void SetBoard(const TBoardCells& Cells);
     // Sets the multiplier (1, 3 or 5) or the content of cell (Col, Row), both

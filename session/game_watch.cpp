@@ -1,6 +1,24 @@
 #include "session/game_watch.h"
 
+#include <QPainter>
+
 #include <algorithm>
+
+namespace {
+
+// Whether A and B, pictures of Area, agree outside LeftOut (screen pixels).
+bool Agree(const QImage& A, const QImage& B, const TRect32& Area, const QRegion& LeftOut) {
+    const QRegion out = LeftOut.translated(-Area.Left, -Area.Top) & QRect(QPoint(0, 0), A.size());
+    if (out.isEmpty() || A.size() != B.size()) return A == B;
+    QImage a = A, b = B;
+    for (QImage* picture : {&a, &b}) {
+        QPainter painter(picture);
+        for (const QRect& r : out) painter.fillRect(r, Qt::black);
+    }
+    return a == b;
+}
+
+} // namespace
 
 TGameWatch::TGameWatch(THooks Hooks) : FHooks(std::move(Hooks)) {
     FTimer.setSingleShot(true);
@@ -112,20 +130,22 @@ int TGameWatch::Step(int64_t Now) {
     const TGrabResult look = FWatch->Look(area);
     // No picture yet (a stream's first frame has not come): look again soon.
     if (!look.Ok()) return LookIntervalMs;
-    if (!FSettled.isNull() && look.Picture == FSettled) {
+    const QRegion leftOut = FHooks.LeftOut ? FHooks.LeftOut() : QRegion();
+    if (!FSettled.isNull() && Agree(look.Picture, FSettled, area, leftOut)) {
         FMoving = false;
         return LookIntervalMs;
     }
 
     // Step 3. It differs: read it once two looks RestCheckMs apart agree.
     const int restCheckMs = std::max(1, FHooks.RestCheckMs ? FHooks.RestCheckMs() : 0);
-    if (FMoving && look.Picture == FLast) {
+    if (FMoving && Agree(look.Picture, FLast, area, leftOut)) {
         FSettled = {};
         return capture();
     }
     if (!FMoving) {
         FMoving = true;
         FMovingSince = Now;
+        if (FHooks.Moved) FHooks.Moved();
     }
     FLast = look.Picture;
     const int restLimitMs = FHooks.RestLimitMs ? FHooks.RestLimitMs() : 0;

@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QRegion>
 #include <QString>
 #include <QTimer>
 
@@ -55,6 +56,12 @@ public:
         std::function<void()> Started;
         // Watching could not start, or stopped for good; Why says why.
         std::function<void(const QString& Why)> Stopped;
+        // Screen pixels the looks leave out, as they are now: windows of ours
+        // over the game's board (the move's frames), which come and go while
+        // the board stays.
+        std::function<QRegion()> LeftOut;
+        // The picture began to change; it is read once it stands still.
+        std::function<void()> Moved;
     };
 
     explicit TGameWatch(THooks Hooks);

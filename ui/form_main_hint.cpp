@@ -4,10 +4,8 @@
 // (a click on a row, a replay, a new search, a click on a marker), is taken
 // off the screen for every grab, and after a capture the best move is
 // selected so that it shows at once.
-#include "engine/move_kinds.h"
 #include "graphics/board_geometry.h"
 #include "graphics/graphics.h"
-#include "platform/platform.h"
 #include "settings/options.h"
 #include "ui/form_main.h"
 #include "ui/game_hint_window.h"
@@ -18,7 +16,6 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
-#include <QItemSelectionModel>
 #include <QTimer>
 #include <QTreeView>
 
@@ -79,6 +76,11 @@ void TFormMain::CreateGameHint() {
         UpdateGameHint();
     });
 
+    // Watching looks past the frames, and takes them off once the game's
+    // board begins to change: they belong to the board that was.
+    FSession->WatchLeftOut = [this] { return FGameHint->ScreenRegion(); };
+    FSession->OnGameMoved = [this] { FGameHint->ClearMove(); };
+
     // After a capture's search the best move is selected, as a click on it.
     FSession->OnSearchFinished = [this,
                                   shown = FSession->OnSearchFinished](const TSearchOutcome& O) {
@@ -118,5 +120,8 @@ TFormMain::TGameHintConcealed::TGameHintConcealed(TFormMain& Form) : FForm(Form)
 }
 
 TFormMain::TGameHintConcealed::~TGameHintConcealed() {
-    if (FForm.FGameHint) FForm.FGameHint->Conceal(false);
+    if (!FForm.FGameHint) return;
+    FForm.FGameHint->Conceal(false);
+    // Frames taken off for a change that read as the same board come back.
+    FForm.UpdateGameHint();
 }

@@ -43,6 +43,9 @@ TGameHintWindow::TGameHintWindow(const QImage& Frame)
                            Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint),
       FFrame(Frame.convertToFormat(QImage::Format_ARGB32)) {
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // Clear outside the frames where the shape is not heeded: Xwayland shows
+    // the whole window, and honours only its alpha.
+    setAttribute(Qt::WA_TranslucentBackground);
     setWindowTitle(QStringLiteral("Zarbix"));
 }
 
@@ -78,10 +81,12 @@ void TGameHintWindow::ShowMove(const TBoardArea& Area, TCellPos Pos1, TCellPos P
             painter.drawImage(frames[i].translated(-FPlace.topLeft()), FFrame);
     }
     FShape = OpaquePixels(picture);
-    // Opaque inside the shape: without a compositor nothing would blend it.
+    // Opaque inside the shape, where no compositor need blend it, and clear
+    // outside.
     for (int y = 0; y < picture.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < picture.width(); ++x) line[x] |= 0xff000000u;
+        for (int x = 0; x < picture.width(); ++x)
+            line[x] = qAlpha(line[x]) >= ShapeAlpha ? line[x] | 0xff000000u : 0u;
     }
     FPicture = picture;
     Present();
@@ -128,5 +133,6 @@ void TGameHintWindow::paintEvent(QPaintEvent*) {
     // The picture holds screen pixels: one to one under a scale factor too.
     const qreal ratio = devicePixelRatioF();
     painter.scale(1 / ratio, 1 / ratio);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(0, 0, FPicture);
 }

@@ -4,6 +4,7 @@
 // Real clicks through xdotool.
 #include "engine/board_text.h"
 #include "graphics/graphics.h"
+#include "platform/platform.h"
 #include "settings/options.h"
 #include "tests/engine/test_boards.h"
 #include "tests/ui/window_fixture.h"
@@ -57,6 +58,24 @@ protected:
     void mousePressEvent(QMouseEvent* Event) override {
         Presses.push_back(Event->position().toPoint());
     }
+};
+
+// The X11 watch, counting its looks.
+class TCountingWatch : public TScreenWatch {
+public:
+    explicit TCountingWatch(int& Looks)
+        : FInner(MakeGrabberWatch(CreateScreenGrabber())), FLooks(Looks) {}
+    void Start(std::function<void(const QString& Why)> Done) override {
+        FInner->Start(std::move(Done));
+    }
+    TGrabResult Look(const TRect32& Rect) override {
+        ++FLooks;
+        return FInner->Look(Rect);
+    }
+
+private:
+    std::unique_ptr<TScreenWatch> FInner;
+    int& FLooks;
 };
 
 class GameHintTest : public WindowTest {
@@ -302,6 +321,61 @@ TEST_F(GameHintTest, FramesAtTheSizeOfABoardFoundAtAnotherScale) {
         return std::all_of(inFrame.begin(), inFrame.end(), [](int N) { return N > 200; });
     })) << "the frames are not at the board's size over the move's cells";
     X11Test::SaveScreenshot(QStringLiteral("game_hint_scaled"));
+}
+
+// Watching the game: the frames on its board are no change of the board, and
+// a change of the board takes them off before it is read.
+TEST_F(GameHintTest, WatchingLooksPastTheFramesAndTakesThemOffWhenTheBoardChanges) {
+    Form->Ui.EditGameHint->setChecked(true);
+    // Whether the frames showed as each capture of the watcher began.
+    std::vector<bool> shownAtCapture;
+    const auto inner = Form->Session().OnWatchCapture;
+    Form->Session().OnWatchCapture = [&, inner](bool Locate) {
+        shownAtCapture.push_back(HintShown());
+        return inner(Locate);
+    };
+    int looks = 0;
+    Form->Session().StartWatch(std::make_unique<TCountingWatch>(looks));
+    ASSERT_TRUE(Form->Session().Watching());
+    ASSERT_TRUE(
+        X11Test::WaitUntil([this] { return Form->Session().Table().Cells == Board(FirstBoard); }));
+    WaitForSearch();
+    ASSERT_TRUE(X11Test::WaitUntil([this] { return HintShown(); }));
+    ASSERT_TRUE(HintOnScreen(Picture(FirstBoard), SelectedCells()));
+
+    // Ten looks at the board with the frames on it read nothing.
+    const size_t read = shownAtCapture.size();
+    const int until = looks + 10;
+    ASSERT_TRUE(X11Test::WaitUntil([&] { return looks >= until; }));
+    EXPECT_EQ(shownAtCapture.size(), read) << "the frames were taken for a change of the board";
+    EXPECT_TRUE(HintShown());
+
+    // A change that reads as the same board (a mark between two cells far
+    // from the frames): the frames go before it is read and come back after.
+    const std::vector<TCellPos> cells = SelectedCells();
+    QImage marked = Picture(FirstBoard);
+    QPainter(&marked).fillRect(QRect(CellLeft(5) + CellPictureSize, CellTop(5) + 20, 3, 10),
+                               Qt::white);
+    Game->SetPicture(marked);
+    ASSERT_TRUE(X11Test::WaitUntil([&] { return shownAtCapture.size() > read; }));
+    EXPECT_FALSE(shownAtCapture[read]) << "the frames were still on the changed board";
+    ASSERT_TRUE(X11Test::WaitUntil([this] { return HintShown(); }));
+    EXPECT_EQ(Form->Session().Table().Cells, Board(FirstBoard));
+    EXPECT_EQ(SelectedCells(), cells);
+    EXPECT_TRUE(HintOnScreen(marked, cells));
+
+    // A new board: the frames go as soon as it is seen, before it is read;
+    // then its best move is framed.
+    const size_t seen = shownAtCapture.size();
+    Game->SetPicture(Picture(SecondBoard));
+    ASSERT_TRUE(
+        X11Test::WaitUntil([this] { return Form->Session().Table().Cells == Board(SecondBoard); }));
+    ASSERT_GT(shownAtCapture.size(), seen);
+    EXPECT_FALSE(shownAtCapture[seen]) << "the frames were still on the changed board";
+    WaitForSearch();
+    ASSERT_TRUE(X11Test::WaitUntil([this] { return HintShown(); }));
+    EXPECT_TRUE(HintOnScreen(Picture(SecondBoard), SelectedCells()));
+    Form->Session().StopWatch();
 }
 
 } // namespace

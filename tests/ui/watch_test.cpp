@@ -199,25 +199,31 @@ TEST_F(WatchTest, TheCheckBoxIsBoundToTheSettingAndSaysWhyWatchingStopped) {
     EXPECT_TRUE(Note().contains(QStringLiteral("no screen cast here"))) << Note().toStdString();
 }
 
+// The check boxes added beside the laid-out ones: "Следить за игрой" and
+// "Показывать ход на поле игры" (in two lines).
 TEST_F(WatchTest, TheCheckBoxCoversNoOtherControl) {
-    QCheckBox* box = Form->Ui.EditWatch;
-    const QRect place = box->geometry();
-    // Its caption whole, at this scale's font, and inside the window.
-    QStyleOptionButton option;
-    option.initFrom(box);
-    option.text = box->text();
-    const QRect caption = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
-    const int captionEnd =
-        place.x() + caption.x() + box->fontMetrics().horizontalAdvance(box->text());
-    EXPECT_LE(captionEnd, place.right());
-    EXPECT_LE(captionEnd, Form->width());
-    EXPECT_GE(place.top(), 0);
-    EXPECT_LE(place.bottom(), Form->height());
-    for (QWidget* other : Form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (other == box || !other->isVisible()) continue;
-        EXPECT_FALSE(place.intersects(other->geometry()))
-            << other->metaObject()->className() << " " << other->objectName().toStdString()
-            << " at " << other->x() << "," << other->y();
+    for (QCheckBox* box : {Form->Ui.EditWatch, Form->Ui.EditGameHint}) {
+        SCOPED_TRACE(box->text().toStdString());
+        const QRect place = box->geometry();
+        // Its caption whole, at this scale's font, and inside the window.
+        QStyleOptionButton option;
+        option.initFrom(box);
+        option.text = box->text();
+        const QRect caption =
+            box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+        const QSize text = box->fontMetrics().size(0, box->text());
+        const int captionEnd = place.x() + caption.x() + text.width();
+        EXPECT_LE(captionEnd, place.right());
+        EXPECT_LE(captionEnd, Form->width());
+        EXPECT_LE(text.height(), place.height());
+        EXPECT_GE(place.top(), 0);
+        EXPECT_LE(place.bottom(), Form->height());
+        for (QWidget* other : Form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (other == box || !other->isVisible()) continue;
+            EXPECT_FALSE(place.intersects(other->geometry()))
+                << other->metaObject()->className() << " " << other->objectName().toStdString()
+                << " at " << other->x() << "," << other->y();
+        }
     }
     X11Test::SaveScreenshot(QStringLiteral("watch_check_box"));
 }
