@@ -50,7 +50,7 @@ bool TCaptureController::ReadBoardAt(int32_t X, int32_t Y) {
     const QImage picture = GrabArea(area);
     if (picture.isNull()) return false;
     // Pixels past the largest coordinate, off the picture, read black.
-    ReadFrom(picture, area.topLeft(), TBoardArea{double(X), double(Y)});
+    ReadFrom(picture, area.topLeft(), TBoardArea{double(X), double(Y)}, muStrict);
     return true;
 }
 
@@ -59,7 +59,8 @@ void TCaptureController::SetBoard(const TBoardCells& Cells) {
 }
 
 void TCaptureController::RestartSearch() {
-    FSearch.Start(FTable.Cells, FOptions.Level, FTree.Config(), MemoryLimitBytes(FOptions.MemoryLimit), 0);
+    FSearch.Start(FTable.Cells, FOptions.Level, FTree.Config(),
+                  MemoryLimitBytes(FOptions.MemoryLimit), 0);
 }
 
 bool TCaptureController::SearchCapturePoint(const QRect& Area, const TPointSearchHooks& Hooks) {

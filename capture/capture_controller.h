@@ -110,6 +110,8 @@ public:
 
     // The last picture grabbed at the capture point; null before a capture.
     const QImage& LastGrab() const { return FLastGrab; }
+    // LastGrab shows the board pixel for pixel, not resampled from another size.
+    bool LastGrabAtOurScale() const { return FLastGrabAtOurScale; }
 
 private:
     TTable& FTable;
@@ -119,14 +121,23 @@ private:
     std::unique_ptr<TScreenGrabber> FGrabber;
     // Reads Area (screen pixels) at its size; false when the grab failed.
     bool ReadArea(const TBoardArea& Area);
+    // Reads a board found at another size, judged by the grid rather than by
+    // masks (the found masks would read much of whatever took its place): the
+    // finder looks at the area and a margin around it, and the board is read
+    // only where it is found again in place; elsewhere every cell reads empty.
+    // False when the grab failed.
+    bool ReadFoundArea(const TBoardArea& Area);
     // Recognises the recognition area of Area on Picture, whose pixel (0, 0)
-    // is the screen pixel Origin.
-    void ReadFrom(const QImage& Picture, const QPoint& Origin, const TBoardArea& Area);
+    // is the screen pixel Origin, with the set of masks Use: the strict ones at
+    // a fixed point, the found ones where the board finder placed the board.
+    void ReadFrom(const QImage& Picture, const QPoint& Origin, const TBoardArea& Area,
+                  TMaskUse Use);
     // The board on the whole screen but this program's own, read there;
     // nothing when the grab failed or no board is seen.
     std::optional<TBoardArea> LocateBoard(const TCaptureHooks& Hooks);
 
     QImage FLastGrab;
+    bool FLastGrabAtOurScale = true;
     // The area of the last board found at a size other than ours, kept while
     // its corner is the capture point so that the capture reads it at its size.
     std::optional<TBoardArea> FFoundArea;

@@ -86,6 +86,10 @@ constexpr TNumberKey NumberKeys[] = {
      kuReadOnly},
     {RecogSection, "gem_rect_bottom", 21, RectEdge<&TzbxOptions::GemRect, &TRect32::Bottom>,
      nullptr, kuReadOnly},
+    // The limits of the masks that read a board found at another size.
+    {RecogSection, "found_count_limit", 2144, Field<&TzbxOptions::FoundCountLimit>, nullptr,
+     kuReadOnly},
+    {RecogSection, "found_gem_limit", 460, Field<&TzbxOptions::FoundGemLimit>, nullptr, kuReadOnly},
 };
 
 std::string FullPath(const std::string& Path) {
