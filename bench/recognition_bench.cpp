@@ -133,12 +133,11 @@ void BM_ReadFoundBoard(benchmark::State& State) {
     Setup().Prepare(recog);
     const double scale = double(State.range(0)) / 100;
     const QImage board = Setup().Screen.copy(BoardX, BoardY, BoardPictureSize, BoardPictureSize);
-    const QImage scaled =
-        board
-            .scaled(int(std::lround(BoardPictureSize * scale)),
-                    int(std::lround(BoardPictureSize * scale)), Qt::IgnoreAspectRatio,
-                    Qt::SmoothTransformation)
-            .convertToFormat(QImage::Format_RGB32);
+    const QImage scaled = board
+                              .scaled(int(std::lround(BoardPictureSize * scale)),
+                                      int(std::lround(BoardPictureSize * scale)),
+                                      Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                              .convertToFormat(QImage::Format_RGB32);
     const double actual = double(scaled.width()) / BoardPictureSize;
     const TBoardArea area{BoardMargin * actual, BoardMargin * actual, CellPitch * actual};
     for (auto _ : State) {

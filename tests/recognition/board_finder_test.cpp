@@ -190,6 +190,75 @@ TEST_F(BoardFinder, TaughtAtOneSizeReadsAtAnother) {
         }
 }
 
+// A mouse pointer, as some desktops' screenshots show it: the usual arrow,
+// white with a black outline, Height pixels high, its tip at Tip.
+void DrawPointer(QImage& Picture, QPointF Tip, double Height) {
+    const double unit = Height / 20;
+    QPolygonF arrow;
+    for (const QPointF p : {QPointF(0, 0), QPointF(0, 17), QPointF(4, 13), QPointF(7, 20),
+                            QPointF(10, 19), QPointF(7, 12), QPointF(12, 12)})
+        arrow << Tip + p * unit;
+    QPainter painter(&Picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(Qt::white);
+    painter.drawPolygon(arrow);
+}
+
+// A pointer resting on a cell, over its gem or its badge, at any size of the
+// board, read where the board lies: that cell reads right or empty, or
+// without the badge the pointer hides, never as another gem or badge, and
+// every other cell reads right. At our size the strict masks of the capture
+// point are held to it too.
+TEST_F(BoardFinder, PointerOverACell) {
+    const struct {
+        const char* Where;
+        QPointF InCell; // the tip, in cell pixels at our size
+    } spots[] = {{"gem", {15, 21}}, {"middle", {25, 25}}, {"badge", {38, 36}}, {"corner", {2, 2}}};
+    const TShownSize sizes[] = {{1.0, false}, {0.7, false}, {1.5, true}, {2.2, false}};
+    unsigned seed = 400;
+    for (const TShownSize& size : sizes)
+        for (const auto& spot : spots)
+            for (const double height : {24.0, 32.0, 48.0}) {
+                const TBoardCells cells = RandomBoard(seed);
+                TPlaced placed = Place(BoardPicture(cells), BoardMargin, size.Scale, dkOffice,
+                                       seed++, size.Bilinear);
+                const double pitch = placed.Side / RecogAreaSize * CellPitch;
+                const int column = 1 + int(seed % 6), row = 1 + int((seed / 6) % 6);
+                const QPointF tip(placed.X + (column - 1) * pitch + spot.InCell.x() * pitch / 54,
+                                  placed.Y + (row - 1) * pitch + spot.InCell.y() * pitch / 54);
+                DrawPointer(placed.Desktop, tip, height);
+                const std::string shown = "scale " + std::to_string(size.Scale) + ", pointer " +
+                                          std::to_string(int(height)) + " over the " + spot.Where +
+                                          " of cell " + std::to_string(column) + "," +
+                                          std::to_string(row);
+                const TBoardCells expected = Visible(cells);
+                const auto check = [&](const char* Reading) {
+                    for (int c = 1; c <= BoardSize; ++c)
+                        for (int r = 1; r <= BoardSize; ++r) {
+                            const TCell read = Recog.RecognizedCells[CellIndex(c, r)];
+                            const TCell right = expected[CellIndex(c, r)];
+                            const bool under = c == column && r == row;
+                            const bool hidden = read.Kind == gkEmpty ||
+                                                (read.Kind == right.Kind && read.Count == 1);
+                            EXPECT_TRUE(read == right || (under && hidden))
+                                << shown << ", " << Reading << ": cell " << c << "," << r
+                                << " read " << int(read.Kind) << " x" << int(read.Count) << " for "
+                                << int(right.Kind) << " x" << int(right.Count);
+                        }
+                };
+                Recog.SetScreenImage(
+                    ResampleBoardArea(placed.Desktop, TBoardArea{placed.X, placed.Y, pitch}));
+                Recog.RecognizeFound();
+                check("found");
+                if (size.Scale != 1.0) continue;
+                Recog.SetScreenImage(placed.Desktop.copy(int(placed.X), int(placed.Y),
+                                                         RecogAreaSize, RecogAreaSize));
+                Recog.Recognize(false);
+                check("at the capture point");
+            }
+}
+
 // Desktops of every kind without a board: windows and text, photographs,
 // grids of 5 x 5 and 7 x 7 squares, calendars, tables, single gems; and ones
 // that showed a board where there is none (six columns of a grid of seven
