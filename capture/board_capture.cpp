@@ -21,24 +21,21 @@ constexpr int FoundAreaMarginPixels = 4;
 
 TCaptureOutcome TCaptureController::CaptureBoard(bool Locate, const TCaptureHooks& Hooks) {
     TCaptureOutcome outcome;
+    FGrabWarning.clear();
     const QPoint point(FOptions.CaptureX, FOptions.CaptureY);
     // A board found at another size stays at it while the point is its corner.
     if (FFoundArea && FFoundArea->Rect().topLeft() != point) FFoundArea.reset();
-    outcome.Area = FFoundArea ? *FFoundArea : TBoardArea{double(point.x()), double(point.y())};
-    if (!ReadArea(outcome.Area)) return outcome;
+    outcome.Area = CaptureArea();
+    if (!FirstLook(Locate, Hooks, outcome.Area, outcome.Found)) return outcome;
     outcome.Readings = 1;
-    if (Locate && IsBoardEmpty(FRecognition.RecognizedCells, false)) {
-        const std::optional<TBoardArea> found = LocateBoard(Hooks);
-        if (!found) return outcome;
-        outcome.Found = true;
-        outcome.Area = *found;
-        const QPoint corner = found->Rect().topLeft();
+    if (outcome.Found) {
+        const QPoint corner = outcome.Area.Rect().topLeft();
         FOptions.SetCaptureX(corner.x());
         FOptions.SetCaptureY(corner.y());
-        if (found->AtOurScale())
+        if (outcome.Area.AtOurScale())
             FFoundArea.reset();
         else
-            FFoundArea = found;
+            FFoundArea = outcome.Area;
     }
     outcome.Read = true;
 
@@ -60,12 +57,26 @@ TCaptureOutcome TCaptureController::CaptureBoard(bool Locate, const TCaptureHook
     return outcome;
 }
 
+TBoardArea TCaptureController::CaptureArea() const {
+    const QPoint point(FOptions.CaptureX, FOptions.CaptureY);
+    if (FFoundArea && FFoundArea->Rect().topLeft() == point) return *FFoundArea;
+    return TBoardArea{double(point.x()), double(point.y())};
+}
+
 bool TCaptureController::ReadArea(const TBoardArea& Area) {
     if (Area.AtOurScale()) return ReadBoardAt(int32_t(Area.X), int32_t(Area.Y));
     return ReadFoundArea(Area);
 }
 
 bool TCaptureController::ReadFoundArea(const TBoardArea& Area) {
+    const QRect rect = FoundCheckRect(Area);
+    const QImage picture = GrabArea(rect);
+    if (picture.isNull()) return false;
+    ReadFoundOn(picture, rect.topLeft(), Area);
+    return true;
+}
+
+QRect TCaptureController::FoundCheckRect(const TBoardArea& Area) {
     // A pitch and a few pixels around the area: room for the finder to see
     // that the grid does not go on past its ends.
     const int margin = int(std::ceil(Area.Pitch)) + FoundAreaMarginPixels;
@@ -74,19 +85,21 @@ bool TCaptureController::ReadFoundArea(const TBoardArea& Area) {
     // blocks of 2 x 2 pixels, and blocks cut otherwise can tell a board beside
     // busy content otherwise than the search that found it.
     rect.setTopLeft(QPoint(rect.left() & ~1, rect.top() & ~1));
-    const QImage picture = GrabArea(rect);
-    if (picture.isNull()) return false;
-    const std::optional<TBoardArea> again = FindBoard(picture);
-    const bool inPlace = again && std::abs(again->X + rect.left() - Area.X) <= FoundAreaSlack &&
-                         std::abs(again->Y + rect.top() - Area.Y) <= FoundAreaSlack &&
+    return rect;
+}
+
+void TCaptureController::ReadFoundOn(const QImage& Picture, const QPoint& Origin,
+                                     const TBoardArea& Area) {
+    const std::optional<TBoardArea> again = FindBoard(Picture);
+    const bool inPlace = again && std::abs(again->X + Origin.x() - Area.X) <= FoundAreaSlack &&
+                         std::abs(again->Y + Origin.y() - Area.Y) <= FoundAreaSlack &&
                          std::abs(again->Pitch - Area.Pitch) <= Area.Pitch * FoundPitchSlack;
     if (inPlace) {
-        ReadFrom(picture, rect.topLeft(), Area, muFound);
-        return true;
+        ReadFrom(Picture, Origin, Area, muFound);
+        return;
     }
     // Gone from there: nothing reads, so that the board is looked for again.
     FRecognition.RecognizedCells.fill(TCell{gkEmpty, 1});
-    return true;
 }
 
 void TCaptureController::ReadFrom(const QImage& Picture, const QPoint& Origin,
@@ -103,21 +116,66 @@ void TCaptureController::ReadFrom(const QImage& Picture, const QPoint& Origin,
         FRecognition.Recognize(false);
 }
 
-std::optional<TBoardArea> TCaptureController::LocateBoard(const TCaptureHooks& Hooks) {
+bool TCaptureController::FirstLook(bool Locate, const TCaptureHooks& Hooks, TBoardArea& Area,
+                                   bool& Found) {
+    Found = false;
+    // Step 1. The point: on a picture of the whole desktop where every grab
+    // costs one anyway, so that the search below needs no second request;
+    // else the small area alone.
+    const bool whole = Locate && FGrabber->GrabsWholeDesktop();
+    bool ownBoardShown = false;
+    QImage screen;
+    if (whole) {
+        screen = GrabDesktop(Hooks, ownBoardShown);
+        if (screen.isNull()) return false;
+        const QPoint origin = DesktopArea().topLeft();
+        if (Area.AtOurScale()) {
+            ReadFrom(screen, origin, Area, muStrict);
+        } else {
+            const QRect rect = FoundCheckRect(Area);
+            ReadFoundOn(screen.copy(rect.translated(-origin)), rect.topLeft(), Area);
+        }
+    } else if (!ReadArea(Area)) {
+        return false;
+    }
+    if (!Locate || !IsBoardEmpty(FRecognition.RecognizedCells, false)) return true;
+
+    // Step 2. No gem at the point: the board is looked for on the desktop. A
+    // picture on which this program's own board may show is no good for it.
+    if (!whole || ownBoardShown) screen = GrabDesktop(Hooks, ownBoardShown);
+    if (screen.isNull()) return false;
+    const std::optional<TBoardArea> found = LocateOn(screen);
+    if (!found) return false;
+    Area = *found;
+    Found = true;
+    return true;
+}
+
+QImage TCaptureController::GrabDesktop(const TCaptureHooks& Hooks, bool& OwnBoardShown) {
     const QRect desktop = DesktopArea();
-    // This program's board picture is no board of the game's.
-    if (Hooks.ConcealOwnBoard) Hooks.ConcealOwnBoard(true);
+    // This program's board picture is no board of the game's; a window that
+    // shows it again while the desktop asks the user may be on the picture.
+    FDesktopWaited = false;
+    OwnBoardShown = false;
+    if (Hooks.ConcealOwnBoard && !Hooks.ConcealOwnBoard(true)) {
+        Hooks.ConcealOwnBoard(false);
+        return {};
+    }
     QImage screen = GrabArea(desktop);
     if (Hooks.ConcealOwnBoard) Hooks.ConcealOwnBoard(false);
-    if (screen.isNull()) return std::nullopt;
-    {
-        QPainter painter(&screen);
-        for (const QRect& window : Hooks.Hidden)
-            painter.fillRect(window.translated(-desktop.topLeft()), Qt::black);
-    }
-    std::optional<TBoardArea> found = FindBoard(screen);
+    OwnBoardShown = FDesktopWaited && Hooks.ConcealOwnBoard;
+    if (screen.isNull()) return {};
+    QPainter painter(&screen);
+    for (const QRect& window : Hooks.Hidden)
+        painter.fillRect(window.translated(-desktop.topLeft()), Qt::black);
+    return screen;
+}
+
+std::optional<TBoardArea> TCaptureController::LocateOn(const QImage& Screen) {
+    const QRect desktop = DesktopArea();
+    std::optional<TBoardArea> found = FindBoard(Screen);
     if (!found) return std::nullopt;
-    ReadFrom(screen, QPoint(0, 0), *found, muFound);
+    ReadFrom(Screen, QPoint(0, 0), *found, muFound);
     found->X += desktop.left();
     found->Y += desktop.top();
     return found;

@@ -27,12 +27,17 @@ TCaptureController::TCaptureController(TTable& Table, TResultTree& Tree, TzbxOpt
     : FTable(Table), FTree(Tree), FOptions(Options), FRecognition(Recognition),
       FGrabber(std::move(Grabber)), FSearch(Tree) {
     DesktopArea = DesktopScreenRect;
+    FGrabber->OnDesktopWait = [this](bool Waiting) {
+        if (Waiting) FDesktopWaited = true;
+        if (OnDesktopWait) OnDesktopWait(Waiting);
+    };
 }
 
 QImage TCaptureController::GrabArea(const QRect& Area) {
     const TRect32 rect = GrabRect(Area);
     TGrabResult grab = FGrabber->Grab(rect);
     FGrabError = grab.Error;
+    if (!grab.Warning.isEmpty()) FGrabWarning = grab.Warning;
     if (!FGrabError.isEmpty()) return {};
     if (grab.Ok() && grab.Picture.size() == Area.size()) return grab.Picture;
     // The part past the largest coordinate is on no monitor: black, as a grab

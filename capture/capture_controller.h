@@ -56,15 +56,21 @@ public:
         // Called with true before the screen is grabbed for that search and
         // with false after it, for a program that cannot say where its
         // windows are to take its own board picture off the screen meanwhile.
-        std::function<void(bool Conceal)> ConcealOwnBoard;
+        // False stops the capture before its grab (the window closes).
+        std::function<bool(bool Conceal)> ConcealOwnBoard;
     };
     // Reads the board at the capture point into the recogniser's
     // RecognizedCells and LastGrab. Where no gem reads there and Locate is
     // set, finds the board on the whole screen, reads it there at its size,
-    // and makes its area the capture point. Then reads the same area again
-    // every RestCheckMs of the settings until two readings agree or
-    // RestLimitMs has passed.
+    // and makes its area the capture point. Where the grabber's every grab is
+    // a picture of the whole desktop, the first look grabs the desktop once
+    // and both reads the point and finds the board on that picture. Then
+    // reads the same area again every RestCheckMs of the settings until two
+    // readings agree or RestLimitMs has passed.
     TCaptureOutcome CaptureBoard(bool Locate, const TCaptureHooks& Hooks);
+    // The area the next capture reads first (screen pixels): the recognition
+    // square at the capture point, or the board found there at another size.
+    TBoardArea CaptureArea() const;
     // Makes Cells the board.
     void SetBoard(const TBoardCells& Cells);
     // Clears the tree and searches the board to the set depth in the
@@ -107,6 +113,15 @@ public:
 
     // Why the last grab failed; empty when it worked.
     const QString& GrabError() const { return FGrabError; }
+    // What the grabs of the last capture warned of although they worked;
+    // empty when nothing.
+    const QString& GrabWarning() const { return FGrabWarning; }
+
+    // Ends a grab that waits for the desktop at once (it fails as cancelled).
+    void CancelWait() { FGrabber->CancelWait(); }
+    // Told when a grab has waited for the desktop longer than a moment (true:
+    // the desktop may be asking the user) and when that wait ends (false).
+    std::function<void(bool Waiting)> OnDesktopWait;
 
     // The last picture grabbed at the capture point; null before a capture.
     const QImage& LastGrab() const { return FLastGrab; }
@@ -122,19 +137,33 @@ private:
     // Reads Area (screen pixels) at its size; false when the grab failed.
     bool ReadArea(const TBoardArea& Area);
     // Reads a board found at another size, judged by the grid rather than by
-    // masks (the found masks would read much of whatever took its place): the
-    // finder looks at the area and a margin around it, and the board is read
-    // only where it is found again in place; elsewhere every cell reads empty.
-    // False when the grab failed.
+    // masks (the found masks would read much of whatever took its place): see
+    // ReadFoundOn. False when the grab failed.
     bool ReadFoundArea(const TBoardArea& Area);
     // Recognises the recognition area of Area on Picture, whose pixel (0, 0)
     // is the screen pixel Origin, with the set of masks Use: the strict ones at
     // a fixed point, the found ones where the board finder placed the board.
     void ReadFrom(const QImage& Picture, const QPoint& Origin, const TBoardArea& Area,
                   TMaskUse Use);
-    // The board on the whole screen but this program's own, read there;
-    // nothing when the grab failed or no board is seen.
-    std::optional<TBoardArea> LocateBoard(const TCaptureHooks& Hooks);
+    // The screen rectangle a board found at another size is judged on: its
+    // area and a margin around it.
+    static QRect FoundCheckRect(const TBoardArea& Area);
+    // Judges the board found at Area by the grid on Picture, the screen's
+    // FoundCheckRect(Area) whose pixel (0, 0) is the screen pixel Origin, and
+    // reads it there when it is found again in place; elsewhere every cell
+    // reads empty, so that the board is looked for again.
+    void ReadFoundOn(const QImage& Picture, const QPoint& Origin, const TBoardArea& Area);
+    // The whole desktop with this program's own board taken off it, and its
+    // windows in black; null when the grab failed. OwnBoardShown tells that
+    // the board picture came back while the grab waited for the desktop.
+    QImage GrabDesktop(const TCaptureHooks& Hooks, bool& OwnBoardShown);
+    // The board on Screen, a picture of the desktop, read there; nothing when
+    // no board is seen.
+    std::optional<TBoardArea> LocateOn(const QImage& Screen);
+    // The first look: the board read at Area, or found on the screen when
+    // none reads there and Locate is set (Found). False when a grab failed or
+    // no board is anywhere.
+    bool FirstLook(bool Locate, const TCaptureHooks& Hooks, TBoardArea& Area, bool& Found);
 
     QImage FLastGrab;
     bool FLastGrabAtOurScale = true;
@@ -142,5 +171,8 @@ private:
     // its corner is the capture point so that the capture reads it at its size.
     std::optional<TBoardArea> FFoundArea;
     QString FGrabError;
+    QString FGrabWarning;
+    // Raised by the grabber when a grab waited for the desktop.
+    bool FDesktopWaited = false;
     TSearchRunner FSearch;
 };

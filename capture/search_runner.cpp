@@ -1,5 +1,6 @@
 #include "capture/search_runner.h"
 
+#include <exception>
 #include <new>
 
 namespace {
@@ -30,7 +31,7 @@ void TSearchRunner::Start(const TBoardCells& Cells, int32_t Level, const TSearch
     FControl->Threads = Threads;
     FRunning = true;
     const uint64_t generation = ++FGeneration;
-    FWorker = std::thread([this, Cells, Level, Config, generation] {
+    auto search = [this, Cells, Level, Config, generation] {
         // BuildTree ends a search that runs out of memory as cut; should an
         // allocation fail outside its care, the search ends the same way
         // rather than the program.
@@ -42,14 +43,26 @@ void TSearchRunner::Start(const TBoardCells& Cells, int32_t Level, const TSearch
         }
         QMetaObject::invokeMethod(
             &FContext, [this, generation] { Finish(generation); }, Qt::QueuedConnection);
-    });
+    };
+    try {
+        if (BeforeWorker) BeforeWorker();
+        FWorker = std::thread(search);
+    } catch (const std::exception&) {
+        // No thread to search on (the system's threads or memory ran out):
+        // the search ends as cut before its first level, as it would have
+        // for want of memory, and is heard of the same way.
+        FWork.ClearResults();
+        FOutcome = {TSearchEnd::Cut, 1};
+        QMetaObject::invokeMethod(
+            &FContext, [this, generation] { Finish(generation); }, Qt::QueuedConnection);
+    }
     FProgressTimer.start();
 }
 
 void TSearchRunner::Cancel() {
     if (!FRunning) return;
     FControl->Cancel = true;
-    FWorker.join();
+    if (FWorker.joinable()) FWorker.join();
     // The worker's end notice may be queued already: it finds a newer generation.
     ++FGeneration;
     FRunning = false;
@@ -64,7 +77,7 @@ TSearchRunner::TProgress TSearchRunner::Progress() const {
 
 void TSearchRunner::Finish(uint64_t Generation) {
     if (!FRunning || Generation != FGeneration) return;
-    FWorker.join();
+    if (FWorker.joinable()) FWorker.join();
     FRunning = false;
     FProgressTimer.stop();
     FShown.Adopt(FWork);

@@ -37,6 +37,9 @@ public:
     // Level levels in the background. Threads 0 uses every core.
     void Start(const TBoardCells& Cells, int32_t Level, const TSearchConfig& Config,
                size_t ByteLimit, unsigned Threads);
+    // Called before the worker thread is started; a test's seam that throws
+    // stands for a system out of threads.
+    inline static void (*BeforeWorker)() = nullptr;
     // Stops a running search and returns once its threads have ended; the
     // shown tree stays empty. Nothing happens when none runs.
     void Cancel();

@@ -3,6 +3,7 @@
 #include "engine/exchange_combo.h"
 #include "engine/spells.h"
 
+#include <new>
 #include <string>
 #include <utility>
 
@@ -286,11 +287,25 @@ void TResultTree::RemoveChildren(TNodeRef Node) {
 }
 
 bool TResultTree::TreeViewExpanding(TNodeRef Node) {
-    if (Node != NoNode && !IsPlaceholder(Node) && ChildCount(Node) == 1) {
-        // The record is read before the level below is removed and filed again.
-        const TLogItem item = *Record(Node);
-        RemoveChildren(Node);
+    if (Node == NoNode || IsPlaceholder(Node) || ChildCount(Node) != 1) return true;
+    // The record is read before the level below is removed and filed again.
+    const TLogItem item = *Record(Node);
+    // The view opens a node from its event loop, which no exception may
+    // cross: when memory runs out the node stays as it was, to be opened again.
+    try {
+        FNodes.Reserve(MaxLevelResults);
+    } catch (const std::bad_alloc&) {
+        return true;
+    }
+    RemoveChildren(Node);
+    try {
         SearchMoves(Node, item.Board, item.PlayerTurn, 1);
+    } catch (const std::bad_alloc&) {
+        // Part of a level would show a wrong best reply: none of it stays.
+        RemoveChildren(Node);
+        TFiler filer;
+        AddPlaceholder(filer, Node);
+        Absorb(filer);
     }
     return true;
 }

@@ -121,7 +121,8 @@ public:
     void OnComboEnd(TCustomCombo& /*Sender*/) {}
     // Order of two siblings: negative puts Node1 first (higher score first).
     int32_t TreeViewCompare(TNodeRef Node1, TNodeRef Node2) const;
-    // Searches one level below Node when it has exactly one child. Always allows opening.
+    // Searches one level below Node when it has exactly one child. Always allows
+    // opening; never throws: short of memory, Node keeps or gets back a placeholder.
     bool TreeViewExpanding(TNodeRef Node);
 
     // The nodes' storage; named here for its allocation seam in tests.

@@ -35,6 +35,11 @@ public:
     // black picture that would read as an empty board.
     virtual TGrabResult Grab(const TRect32& Rect) = 0;
 
+    // True when every grab costs a picture of the whole desktop anyway (a
+    // portal answers with one), so that one grab of the desktop should serve
+    // every area a look needs; false where a small area is cheaper to grab.
+    virtual bool GrabsWholeDesktop() const { return false; }
+
     // Ends a grab that is waiting for the desktop at once; it fails with the
     // reason that it was cancelled. Called from within a Grab, by whatever
     // the grab's event loop runs meanwhile (a closing window).

@@ -102,3 +102,8 @@ void SetScreenShape(QWindow& Window, const QRegion& Region) {
     }
     Window.setMask(Logical);
 }
+
+void LetInputThrough(QWindow& Window) {
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        X11::ClearWindowInputShape(Window.winId());
+}

@@ -34,3 +34,7 @@ void SetScreenGeometry(QWindow& Window, const QRect& Rect);
 // screen pixels themselves; elsewhere the region is converted to logical
 // pixels, every piece at least one wide.
 void SetScreenShape(QWindow& Window, const QRegion& Region);
+// Lets the pointer through Window to the windows below, everywhere: on an X
+// server its input shape is made empty; elsewhere only Qt's
+// WindowTransparentForInput, which Window should carry anyway, does it.
+void LetInputThrough(QWindow& Window);

@@ -23,6 +23,40 @@ TGameSession::TGameSession(const std::string& DataDir,
         if (OnHideMarkers) OnHideMarkers();
     };
     MakeController(Grabber ? std::move(Grabber) : CreateScreenGrabber());
+
+    TGameWatch::THooks watch;
+    watch.Area = [this] {
+        const TBoardArea area = FCapture->CaptureArea();
+        if (!area.AtOurScale()) {
+            const QRect rect = area.Rect();
+            return TRect32{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1};
+        }
+        // In 64 bits: the square may reach past the largest coordinate.
+        const auto end = [](double From) {
+            return int32_t(std::min<int64_t>(int64_t(From) + RecogAreaSize, INT32_MAX));
+        };
+        return TRect32{int32_t(area.X), int32_t(area.Y), end(area.X), end(area.Y)};
+    };
+    watch.RestCheckMs = [this] { return FOptions->RestCheckMs; };
+    watch.RestLimitMs = [this] { return FOptions->RestLimitMs; };
+    watch.Busy = [this] { return FCapturing || (WatchBusy && WatchBusy()); };
+    watch.Capture = [this] { return WatchCapture(); };
+    watch.Started = [this] {
+        // The user chose the screen once: a later run must not ask again,
+        // saved or not. A file that cannot be written asks again next time.
+        const std::string token = FWatch->RestoreToken();
+        std::string error;
+        if (token != FOptions->CastToken) FOptions->SaveCastToken(token, error);
+    };
+    watch.Stopped = [this](const QString& Why) {
+        if (OnWatchStopped) OnWatchStopped(Why);
+    };
+    FWatch = std::make_unique<TGameWatch>(std::move(watch));
+}
+
+TGameSession::~TGameSession() {
+    // The watcher's hooks reach into the capture road.
+    FWatch.reset();
 }
 
 void TGameSession::MakeController(std::unique_ptr<TScreenGrabber> Grabber) {
@@ -35,6 +69,9 @@ void TGameSession::MakeController(std::unique_ptr<TScreenGrabber> Grabber) {
     };
     search.OnFinished = [this](const TSearchOutcome& Outcome) {
         if (OnSearchFinished) OnSearchFinished(Outcome);
+    };
+    FCapture->OnDesktopWait = [this](bool Waiting) {
+        if (OnDesktopWait) OnDesktopWait(Waiting);
     };
 }
 
@@ -66,10 +103,37 @@ void TGameSession::SettingsChanged() {
     FTree.SetConfig(MakeSearchConfig(*FOptions));
 }
 
+void TGameSession::StartWatch(std::unique_ptr<TScreenWatch> Watch) {
+    FWatch->Start(Watch ? std::move(Watch) : CreateScreenWatch(FOptions->CastToken));
+}
+
+void TGameSession::StopWatch() {
+    FWatch->Stop();
+}
+
+TWatchSight TGameSession::WatchCapture() {
+    TCaptureReport report;
+    if (OnWatchCapture) {
+        report = OnWatchCapture(true);
+    } else {
+        report = Capture(true, {});
+        if (report.Outcome.Read && report.NewBoard) SetBoard(report.Cells);
+    }
+    if (!report.GrabError.isEmpty()) return TWatchSight::Failed;
+    return report.Outcome.Read ? TWatchSight::Board : TWatchSight::NoBoard;
+}
+
 TCaptureReport TGameSession::Capture(bool Locate, const TCaptureController::TCaptureHooks& Hooks) {
     TCaptureReport report;
+    const bool searched = CancelSearch();
+    FCapturing = true;
     report.Outcome = FCapture->CaptureBoard(Locate, Hooks);
+    FCapturing = false;
+    if (searched && !report.Outcome.Read) RestartSearch();
+    // Whatever the capture area shows now is what the board was read from.
+    FWatch->Settle();
     report.GrabError = FCapture->GrabError();
+    report.GrabWarning = FCapture->GrabWarning();
     report.Cells = FRecognition->RecognizedCells;
     report.CaptureX = FOptions->CaptureX;
     report.CaptureY = FOptions->CaptureY;
@@ -84,8 +148,15 @@ TCaptureReport TGameSession::Capture(bool Locate, const TCaptureController::TCap
         if (report.Outcome.Found && IsBoardEmpty(report.Cells, false))
             report.Notes.push_back(TCaptureNote::CellsNotRead);
         if (report.Outcome.StillMoving) report.Notes.push_back(TCaptureNote::StillMoving);
+        report.NewBoard = FLastRead != report.Cells;
+        FLastRead = report.Cells;
     }
+    if (!report.GrabWarning.isEmpty()) report.Notes.push_back(TCaptureNote::GrabWarning);
     return report;
+}
+
+void TGameSession::CancelCaptureWait() {
+    FCapture->CancelWait();
 }
 
 void TGameSession::SetBoard(const TBoardCells& Cells) {

@@ -12,6 +12,7 @@
 #include "graphics/graphics.h"
 #include "recognition/mask_maker.h"
 #include "recognition/recognition.h"
+#include "session/game_watch.h"
 #include "settings/options.h"
 #include "settings/paths.h"
 
@@ -19,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,7 @@ enum class TCaptureNote : uint8_t {
     FoundElsewhere, // read where the finder saw the board, now the capture point
     CellsNotRead,   // a board was found but not one gem of it read
     StillMoving,    // the readings still differed when their time ran out
+    GrabWarning,    // a grab worked but warned (TCaptureReport::GrabWarning says of what)
 };
 
 // A capture's outcome. With Outcome.Read the board read is Cells, and the
@@ -39,6 +42,10 @@ struct TCaptureReport {
     TBoardCells Cells{};
     std::vector<TCaptureNote> Notes;
     QString GrabError;
+    QString GrabWarning;
+    // With Outcome.Read: the cells differ from those the last capture read
+    // (or none was read before), so the game's board has changed since.
+    bool NewBoard = false;
     // The capture point after the capture (screen pixels).
     int32_t CaptureX = 0, CaptureY = 0;
 };
@@ -50,6 +57,7 @@ public:
     // Grabber reads the screen; none: the one of this desktop.
     TGameSession(const std::string& DataDir, const TzbxGraphics::TLoadErrorHandler& OnLoadError,
                  std::unique_ptr<TScreenGrabber> Grabber = nullptr);
+    ~TGameSession();
     TGameSession(const TGameSession&) = delete;
     TGameSession& operator=(const TGameSession&) = delete;
 
@@ -73,10 +81,35 @@ public:
     std::function<void(const TSearchRunner::TProgress&)> OnSearchProgress;
     std::function<void(const TSearchOutcome&)> OnSearchFinished;
     std::function<void()> OnHideMarkers;
+    // Heard from within a capture's grab when it has waited for the desktop
+    // longer than a moment (true: the desktop may be asking the user whether
+    // this program may take screenshots) and when that wait ends (false).
+    std::function<void(bool Waiting)> OnDesktopWait;
 
     // Reads the board at the capture point (see TCaptureController::
-    // CaptureBoard); the board itself is left to SetBoard.
+    // CaptureBoard); the board itself is left to SetBoard. A search running
+    // at the start is stopped, so that it does not compete with the
+    // readings; when nothing was read, the kept board is searched again.
     TCaptureReport Capture(bool Locate, const TCaptureController::TCaptureHooks& Hooks);
+    // Ends a capture's grab that waits for the desktop at once.
+    void CancelCaptureWait();
+    // Following the game (see TGameWatch): looks at the capture area through
+    // Watch (none: the one of this desktop, given the settings' cast token)
+    // and captures whenever the game's board changed and stands still. A
+    // board the user corrected stays until the game's board changes. The
+    // watch's restore token goes into the settings' file at once.
+    void StartWatch(std::unique_ptr<TScreenWatch> Watch = nullptr);
+    void StopWatch();
+    bool Watching() const { return FWatch->Running(); }
+    TGameWatch& Watch() { return *FWatch; }
+    // What watching asks of the window, all optional. WatchBusy: true while
+    // the window must not be read for (the capture-point search, a dialog).
+    // OnWatchCapture: a capture as the capture command makes it, the board
+    // shown only when NewBoard; without it the session captures and sets the
+    // board itself. OnWatchStopped: watching could not start, or stopped.
+    std::function<bool()> WatchBusy;
+    std::function<TCaptureReport(bool Locate)> OnWatchCapture;
+    std::function<void(const QString& Why)> OnWatchStopped;
     // Makes Cells the board and searches it.
     void SetBoard(const TBoardCells& Cells);
     // Sets the multiplier (1, 3 or 5) or the content of cell (Col, Row), both
@@ -120,6 +153,7 @@ public:
 
 private:
     void MakeController(std::unique_ptr<TScreenGrabber> Grabber);
+    TWatchSight WatchCapture();
 
     TDataPaths FPaths;
     TTable FTable;
@@ -128,4 +162,11 @@ private:
     std::unique_ptr<TzbxRecognition> FRecognition;
     TResultTree FTree;
     std::unique_ptr<TCaptureController> FCapture;
+    // The cells the last capture read, to tell a new board of the game's
+    // from one the user corrected.
+    std::optional<TBoardCells> FLastRead;
+    // Raised while a capture runs: its waits run the event loop, where the
+    // watcher must not start another.
+    bool FCapturing = false;
+    std::unique_ptr<TGameWatch> FWatch;
 };

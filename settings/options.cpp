@@ -92,6 +92,29 @@ constexpr TNumberKey NumberKeys[] = {
     {RecogSection, "found_gem_limit", 460, Field<&TzbxOptions::FoundGemLimit>, nullptr, kuReadOnly},
 };
 
+// A 0/1 key of the INI file: on only when it reads exactly 1, as the set
+// keys of [spell]. Saved after the numbers, in table order.
+struct TSwitchKey {
+    const char* Section;
+    const char* Key;
+    bool Default;
+    bool TzbxOptions::*Value;
+};
+
+constexpr TSwitchKey SwitchKeys[] = {
+    {MainSection, "watch", false, &TzbxOptions::Watch},
+    {MainSection, "game_hint", false, &TzbxOptions::GameHint},
+};
+
+constexpr const char* CastTokenKey = "cast_token";
+
+// Token as a value one line of the file holds; empty when it cannot.
+std::string StorableToken(const std::string& Token) {
+    const bool plain = std::none_of(Token.begin(), Token.end(),
+                                    [](char C) { return static_cast<unsigned char>(C) < 0x20; });
+    return plain ? Token : std::string();
+}
+
 std::string FullPath(const std::string& Path) {
     std::error_code error;
     auto full = std::filesystem::absolute(Path, error);
@@ -127,6 +150,10 @@ void TzbxOptions::Load() {
             key.Value(*this) = value;
     }
 
+    for (const TSwitchKey& key : SwitchKeys)
+        this->*key.Value = ini.ReadInteger(key.Section, key.Key, key.Default) == 1;
+    CastToken = StorableToken(ini.ReadString(MainSection, CastTokenKey).value_or(std::string()));
+
     // Sets start empty, so siBlood and mkRitual never survive a restart; an
     // element joins only when its key reads exactly 1.
     SetDisplay(0);
@@ -149,6 +176,9 @@ bool TzbxOptions::Save(std::string& Error) {
             TIniFile& ini = *IniFile;
             for (const TNumberKey& key : NumberKeys)
                 if (key.Use == kuSaved) ini.WriteInteger(key.Section, key.Key, key.Value(*this));
+            for (const TSwitchKey& key : SwitchKeys)
+                ini.WriteInteger(key.Section, key.Key, this->*key.Value ? 1 : 0);
+            ini.WriteString(MainSection, CastTokenKey, StorableToken(CastToken));
             for (const TShowItemInfo& item : ShowItems)
                 if (item.IniKey)
                     ini.WriteInteger(SpellSection, item.IniKey, HasShowItem(Display, item.Item));
@@ -156,6 +186,22 @@ bool TzbxOptions::Save(std::string& Error) {
                 if (kind.IniKey)
                     ini.WriteInteger(SpellSection, kind.IniKey, HasMoveKind(Combos, kind.Kind));
             saved = ini.UpdateFile();
+        }
+    } catch (const std::exception&) {
+        saved = false;
+    }
+    if (!saved) Error = "Unable to write to " + FullPath(IniPath());
+    return saved;
+}
+
+bool TzbxOptions::SaveCastToken(const std::string& Token, std::string& Error) {
+    CastToken = StorableToken(Token);
+    bool saved = false;
+    try {
+        // Only this key changes; whatever else is unsaved stays unsaved.
+        if (IniFile->Read()) {
+            IniFile->WriteString(MainSection, CastTokenKey, CastToken);
+            saved = IniFile->UpdateFile();
         }
     } catch (const std::exception&) {
         saved = false;

@@ -64,6 +64,14 @@ public:
     int32_t RestLimitMs = 2000;
     int32_t VlastLimit = 0;
     int32_t HaosLimit = 0;
+    // Follow the game: capture by itself whenever the game's board changed
+    // and stands still.
+    bool Watch = false;
+    // What lets the desktop's screen cast start again without asking the
+    // user which screen to share; empty while there is none.
+    std::string CastToken;
+    // The selected move is framed on the game's own board too.
+    bool GameHint = false;
 
     TOptionsListener Listener;
 
@@ -72,6 +80,11 @@ public:
     // Writes the saved keys, keeping every other line of the file. On failure the
     // file is left as it was and Error receives "Unable to write to <path>".
     bool Save(std::string& Error);
+    // Makes Token the cast token and writes that key alone into the file at
+    // once, so that the user's choice of screen outlives a run without a save.
+    // A token that a line of the file cannot hold (a control character) is
+    // kept as none. False with Error as Save's when the file was not written.
+    bool SaveCastToken(const std::string& Token, std::string& Error);
 
     int32_t ScoreGains(const TGains& Gains) const;
     TPoints Points() const;

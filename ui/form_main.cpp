@@ -11,6 +11,7 @@
 #include "ui/button_group.h"
 #include "ui/button_images.h"
 #include "ui/frame_place.h"
+#include "ui/game_hint_window.h"
 #include "ui/picture_box.h"
 #include "ui/result_tree_model.h"
 #include "ui/result_tree_view.h"
@@ -27,7 +28,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
-#include <QTimer>
 #include <QTreeView>
 #include <QWindow>
 
@@ -104,7 +104,7 @@ TFormMain::TFormMain(const std::string& DataDir) {
 
     CreateControls();
     FTreeModel = std::make_unique<TResultTreeModel>(FSession->Tree());
-    SetupResultTreeView(*TreeView, *FTreeModel, Graphics());
+    SetupResultTreeView(*Ui.TreeView, *FTreeModel, Graphics());
     CreateTreeControls();
     CreateCellMenu();
     CreateTeachItem();
@@ -114,145 +114,164 @@ TFormMain::TFormMain(const std::string& DataDir) {
     FSession->LoadSettings();
 
     // Both markers show the aim picture.
-    ImageP1->SetPicture(Graphics().FAim);
-    ImageP2->SetPicture(Graphics().FAim);
+    Ui.ImageP1->SetPicture(Graphics().FAim);
+    Ui.ImageP2->SetPicture(Graphics().FAim);
 
     BindSearch();
+    BindCapture();
+    // After the search's handlers, which it wraps.
+    CreateGameHint();
+    BindWatch();
     FSession->Recognition().OnDebugText = [this](int X, int Y, const std::string& Text) {
         if (!FDebug) return;
-        QPainter painter(&Image->Canvas);
+        QPainter painter(&Ui.Image->Canvas);
         painter.setFont(font());
         painter.setPen(Qt::black);
         painter.drawText(X, Y + QFontMetrics(font()).ascent(), QString::fromStdString(Text));
-        Image->update();
+        Ui.Image->update();
     };
 
     // The caption; the place is taken once the frame is known (showEvent).
     UpdateCaption();
 
     // The weights' icons.
-    ImageRed->SetPicture(Graphics().FSmallRed);
-    ImageBlue->SetPicture(Graphics().FSmallBlue);
-    ImageGreen->SetPicture(Graphics().FSmallGreen);
-    ImageSkull->SetPicture(Graphics().FSmallSkull);
-    ImageTurn->SetPicture(Graphics().FSmallTurn);
+    Ui.ImageRed->SetPicture(Graphics().FSmallRed);
+    Ui.ImageBlue->SetPicture(Graphics().FSmallBlue);
+    Ui.ImageGreen->SetPicture(Graphics().FSmallGreen);
+    Ui.ImageSkull->SetPicture(Graphics().FSmallSkull);
+    Ui.ImageTurn->SetPicture(Graphics().FSmallTurn);
 
-    SetCapturing(false);
+    StartWatchFromSettings();
 }
 
 TFormMain::~TFormMain() {
     // The view goes with the window's children, after the model; the model
     // unbinds itself from the session's tree, so it goes before the session.
-    TreeView->setModel(nullptr);
+    Ui.TreeView->setModel(nullptr);
     FTreeModel.reset();
+    delete FMarkerWatch;
     if (FHotKey) FHotKey->Unregister();
 }
 
 void TFormMain::CreateControls() {
-    Image = new TPictureBox(this);
-    Image->AutoSize = true;
-    Image->setGeometry(8, 8, BoardPictureSize, BoardPictureSize);
-    Image->ClearCanvas(BoardPictureSize, BoardPictureSize);
-    Image->setToolTip(QString::fromUtf8("Если стол не соответствует вашему кликните по "
-                                        "несоответствующей ячейки правой кнопкой мыши"));
+    Ui.Image = new TPictureBox(this);
+    Ui.Image->AutoSize = true;
+    Ui.Image->setGeometry(8, 8, BoardPictureSize, BoardPictureSize);
+    Ui.Image->ClearCanvas(BoardPictureSize, BoardPictureSize);
+    Ui.Image->setToolTip(QString::fromUtf8("Если стол не соответствует вашему кликните по "
+                                           "несоответствующей ячейки правой кнопкой мыши"));
 
-    ButtonRecog = new QPushButton(QString::fromUtf8("Захват !"), this);
-    ButtonRecog->setGeometry(348, 8, 187, 25);
-    ButtonRecog->setToolTip(
+    Ui.ButtonRecog = new QPushButton(QString::fromUtf8("Захват !"), this);
+    Ui.ButtonRecog->setGeometry(348, 8, 187, 25);
+    Ui.ButtonRecog->setToolTip(
         QString::fromUtf8("Производит захват изображения с экрана и его анализ. (Ctrl+F2)"));
-    QObject::connect(ButtonRecog, &QPushButton::clicked, this, [this] { ButtonRecogClick(); });
+    QObject::connect(Ui.ButtonRecog, &QPushButton::clicked, this, [this] { ButtonRecogClick(); });
 
-    ImageCurrent = new TPictureBox(this);
-    ImageCurrent->AutoSize = true;
-    ImageCurrent->setGeometry(348, 33, 136, 16);
-    ImageCurrent->ClearCanvas(136, 16);
+    Ui.ImageCurrent = new TPictureBox(this);
+    Ui.ImageCurrent->AutoSize = true;
+    Ui.ImageCurrent->setGeometry(348, 33, 136, 16);
+    Ui.ImageCurrent->ClearCanvas(136, 16);
 
-    EditNewCapture = MakeCheckBox(this, "Новый", {484, 33, 51, 17},
-                                  "При настройке нового захвата поставьте эту галочку", false);
+    Ui.EditNewCapture = MakeCheckBox(this, "Новый", {484, 33, 51, 17},
+                                     "При настройке нового захвата поставьте эту галочку", false);
 
-    TreeView = new QTreeView(this);
-    TreeView->setGeometry(348, 53, 282, 289);
-    Anchor(TreeView, true);
+    Ui.TreeView = new QTreeView(this);
+    Ui.TreeView->setGeometry(348, 53, 282, 289);
+    Anchor(Ui.TreeView, true);
 
-    Label3 = MakeLabel(this, "Просчитывать:", 541, 8);
-    Anchor(Label3, false);
-    ButtonCombos = new TButtonGroup(ImageList, this);
-    ButtonCombos->setGeometry(619, 2, 123, 24);
-    Anchor(ButtonCombos, false);
-    Label2 = MakeLabel(this, "Отображать:", 551, 30);
-    Anchor(Label2, false);
-    ButtonSpells = new TButtonGroup(ImageList, this);
-    ButtonSpells->setGeometry(619, 25, 123, 24);
-    Anchor(ButtonSpells, false);
+    Ui.Label3 = MakeLabel(this, "Просчитывать:", 541, 8);
+    Anchor(Ui.Label3, false);
+    Ui.ButtonCombos = new TButtonGroup(ImageList, this);
+    Ui.ButtonCombos->setGeometry(619, 2, 123, 24);
+    Anchor(Ui.ButtonCombos, false);
+    Ui.Label2 = MakeLabel(this, "Отображать:", 551, 30);
+    Anchor(Ui.Label2, false);
+    Ui.ButtonSpells = new TButtonGroup(ImageList, this);
+    Ui.ButtonSpells->setGeometry(619, 25, 123, 24);
+    Anchor(Ui.ButtonSpells, false);
     for (int i = 0; i < TButtonGroup::ButtonCount; ++i) {
-        ButtonCombos->SetHint(i, QString::fromUtf8(MoveKinds[i].Name));
-        ButtonCombos->SetImageIndex(i, ComboOffImages[i]);
-        ButtonSpells->SetHint(i, QString::fromUtf8(ShowItems[i].Hint));
-        ButtonSpells->SetImageIndex(i, SpellOffImages[i]);
+        Ui.ButtonCombos->SetHint(i, QString::fromUtf8(MoveKinds[i].Name));
+        Ui.ButtonCombos->SetImageIndex(i, ComboOffImages[i]);
+        Ui.ButtonSpells->SetHint(i, QString::fromUtf8(ShowItems[i].Hint));
+        Ui.ButtonSpells->SetImageIndex(i, SpellOffImages[i]);
     }
-    ButtonCombos->OnButtonClicked = [this](int Index) { ButtonCombosButtonClicked(Index); };
-    ButtonSpells->OnButtonClicked = [this](int Index) { ButtonSpellsButtonClicked(Index); };
+    Ui.ButtonCombos->OnButtonClicked = [this](int Index) { ButtonCombosButtonClicked(Index); };
+    Ui.ButtonSpells->OnButtonClicked = [this](int Index) { ButtonSpellsButtonClicked(Index); };
 
-    LabelPoints = MakeLabel(this, "Очки :", 666, 53);
-    Anchor(LabelPoints, false);
+    Ui.LabelPoints = MakeLabel(this, "Очки :", 666, 53);
+    Anchor(Ui.LabelPoints, false);
     const QString hint = QString::fromUtf8(PointsHint);
-    ImageRed = MakeIcon(this, {634, 72, 20, 16}, {});
-    ImageBlue = MakeIcon(this, {695, 72, 20, 16}, {});
-    ImageGreen = MakeIcon(this, {634, 97, 20, 16}, {});
-    ImageSkull = MakeIcon(this, {695, 97, 20, 16}, {});
-    ImageTurn = MakeIcon(this, {634, 119, 20, 16}, {});
-    EditRed = MakeSpinEdit(this, {654, 69, 38, 22}, hint.arg(QString::fromUtf8("красный камень")));
-    EditBlue = MakeSpinEdit(this, {715, 69, 38, 22}, hint.arg(QString::fromUtf8("синий камень")));
-    EditGreen =
+    Ui.ImageRed = MakeIcon(this, {634, 72, 20, 16}, {});
+    Ui.ImageBlue = MakeIcon(this, {695, 72, 20, 16}, {});
+    Ui.ImageGreen = MakeIcon(this, {634, 97, 20, 16}, {});
+    Ui.ImageSkull = MakeIcon(this, {695, 97, 20, 16}, {});
+    Ui.ImageTurn = MakeIcon(this, {634, 119, 20, 16}, {});
+    Ui.EditRed =
+        MakeSpinEdit(this, {654, 69, 38, 22}, hint.arg(QString::fromUtf8("красный камень")));
+    Ui.EditBlue =
+        MakeSpinEdit(this, {715, 69, 38, 22}, hint.arg(QString::fromUtf8("синий камень")));
+    Ui.EditGreen =
         MakeSpinEdit(this, {654, 94, 38, 22}, hint.arg(QString::fromUtf8("зеленый камень")));
-    EditSkull = MakeSpinEdit(this, {715, 94, 38, 22}, hint.arg(QString::fromUtf8("череп")));
-    EditTurn = MakeSpinEdit(this, {654, 116, 99, 22},
-                            QString::fromUtf8("Очков за дополнительный ход. Используется при "
-                                              "расчете очков комбинации для сортировки в дереве "
-                                              "ходов"));
-    Label1 = MakeLabel(this, "Прогноз:", 637, 147);
-    EditLevel = MakeSpinEdit(this, {688, 144, 38, 22},
-                             QString::fromUtf8("На сколько ходов вглубь прогнозировать дерево. На "
-                                               "слабых компьютерах установить в 2"));
+    Ui.EditSkull = MakeSpinEdit(this, {715, 94, 38, 22}, hint.arg(QString::fromUtf8("череп")));
+    Ui.EditTurn = MakeSpinEdit(this, {654, 116, 99, 22},
+                               QString::fromUtf8("Очков за дополнительный ход. Используется при "
+                                                 "расчете очков комбинации для сортировки в дереве "
+                                                 "ходов"));
+    Ui.Label1 = MakeLabel(this, "Прогноз:", 637, 147);
+    Ui.EditLevel =
+        MakeSpinEdit(this, {688, 144, 38, 22},
+                     QString::fromUtf8("На сколько ходов вглубь прогнозировать дерево. На "
+                                       "слабых компьютерах установить в 2"));
     for (QWidget* control : std::initializer_list<QWidget*>{
-             ImageRed, ImageBlue, ImageGreen, ImageSkull, ImageTurn, EditRed, EditBlue, EditGreen,
-             EditSkull, EditTurn, Label1, EditLevel})
+             Ui.ImageRed, Ui.ImageBlue, Ui.ImageGreen, Ui.ImageSkull, Ui.ImageTurn, Ui.EditRed,
+             Ui.EditBlue, Ui.EditGreen, Ui.EditSkull, Ui.EditTurn, Ui.Label1, Ui.EditLevel})
         Anchor(control, false);
 
-    ButtonSave = new QPushButton(QString::fromUtf8("Сохранить"), this);
-    ButtonSave->setGeometry(636, 166, 106, 25);
-    ButtonSave->setToolTip(QString::fromUtf8("Сохранить настройки (Точка захвата и очки)"));
-    QObject::connect(ButtonSave, &QPushButton::clicked, this, [this] { ButtonSaveClick(); });
-    Anchor(ButtonSave, false);
+    Ui.ButtonSave = new QPushButton(QString::fromUtf8("Сохранить"), this);
+    Ui.ButtonSave->setGeometry(636, 166, 106, 25);
+    Ui.ButtonSave->setToolTip(QString::fromUtf8("Сохранить настройки (Точка захвата и очки)"));
+    QObject::connect(Ui.ButtonSave, &QPushButton::clicked, this, [this] { ButtonSaveClick(); });
+    Anchor(Ui.ButtonSave, false);
 
-    EditAlwaysOnTop = MakeCheckBox(this, "Поверх всех окон", {636, 191, 106, 17},
-                                   "Окно Zarbix поверх всех окон", true);
-    QObject::connect(EditAlwaysOnTop, &QCheckBox::clicked, this,
+    Ui.EditAlwaysOnTop = MakeCheckBox(this, "Поверх всех окон", {636, 191, 106, 17},
+                                      "Окно Zarbix поверх всех окон", true);
+    QObject::connect(Ui.EditAlwaysOnTop, &QCheckBox::clicked, this,
                      [this] { EditAlwaysOnTopClick(); });
-    Anchor(EditAlwaysOnTop, false);
-    CheckBoxDebug = MakeCheckBox(this, "Режим отладки", {636, 206, 106, 17}, nullptr, false);
-    QObject::connect(CheckBoxDebug, &QCheckBox::clicked, this,
+    Anchor(Ui.EditAlwaysOnTop, false);
+    Ui.CheckBoxDebug = MakeCheckBox(this, "Режим отладки", {636, 206, 106, 17}, nullptr, false);
+    QObject::connect(Ui.CheckBoxDebug, &QCheckBox::clicked, this,
                      [this](bool Checked) { SetDebug(Checked); });
-    Anchor(CheckBoxDebug, false);
-    LabelStatus = new QLabel(this);
-    LabelStatus->setGeometry(636, 228, 108, 110);
-    LabelStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    LabelStatus->setWordWrap(true);
-    Anchor(LabelStatus, false);
+    Anchor(Ui.CheckBoxDebug, false);
+    Ui.EditWatch =
+        MakeCheckBox(this, "Следить за игрой", {636, 223, 106, 17},
+                     "Захватывать поле игры самому, как только оно изменилось и замерло", false);
+    QObject::connect(Ui.EditWatch, &QCheckBox::clicked, this, [this] { EditWatchClick(); });
+    Anchor(Ui.EditWatch, false);
+    // In two lines: the column is narrower than the caption.
+    Ui.EditGameHint = MakeCheckBox(this, "Показывать ход\nна поле игры", {636, 240, 106, 28},
+                                   "Рамки выбранного хода поверх поля игры", false);
+    Ui.EditGameHint->setAccessibleName(QString::fromUtf8("Показывать ход на поле игры"));
+    Anchor(Ui.EditGameHint, false);
+    Ui.LabelStatus = new QLabel(this);
+    Ui.LabelStatus->setGeometry(636, 270, 108, 68);
+    Ui.LabelStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Ui.LabelStatus->setWordWrap(true);
+    Anchor(Ui.LabelStatus, false);
 
     // The markers lie over the board picture, ImageP1 above ImageP2.
-    ImageP2 = new TPictureBox(this);
-    ImageP2->AutoSize = true;
-    ImageP2->hide();
-    ImageP1 = new TPictureBox(this);
-    ImageP1->AutoSize = true;
-    ImageP1->hide();
+    Ui.ImageP2 = new TPictureBox(this);
+    Ui.ImageP2->AutoSize = true;
+    Ui.ImageP2->hide();
+    Ui.ImageP1 = new TPictureBox(this);
+    Ui.ImageP1->AutoSize = true;
+    Ui.ImageP1->hide();
 
     SetTabOrder();
 }
 
 void TFormMain::BindSettings() {
-    QSpinBox* const edits[] = {EditRed, EditBlue, EditGreen, EditSkull, EditTurn, EditLevel};
+    QSpinBox* const edits[] = {Ui.EditRed,   Ui.EditBlue, Ui.EditGreen,
+                               Ui.EditSkull, Ui.EditTurn, Ui.EditLevel};
     void (TzbxOptions::*const setters[])(int32_t) = {
         &TzbxOptions::SetRedPoints,   &TzbxOptions::SetBluePoints, &TzbxOptions::SetGreenPoints,
         &TzbxOptions::SetSkullPoints, &TzbxOptions::SetTurnPoints, &TzbxOptions::SetLevel};
@@ -268,20 +287,21 @@ void TFormMain::BindSettings() {
     };
     Options().Listener.CombosChanged = [this](TMoveKinds Value) {
         for (int i = 0; i < MoveKindCount; ++i)
-            ButtonCombos->SetImageIndex(
+            Ui.ButtonCombos->SetImageIndex(
                 i, ItemImage(ComboOffImages[i], HasMoveKind(Value, TMoveKind(i))));
     };
     Options().Listener.DisplayChanged = [this](TShowItems Value) {
         for (int i = 0; i < TButtonGroup::ButtonCount; ++i)
-            ButtonSpells->SetImageIndex(
+            Ui.ButtonSpells->SetImageIndex(
                 i, ItemImage(SpellOffImages[i], HasShowItem(Value, TShowItem(i))));
     };
 }
 
 void TFormMain::SetTabOrder() {
-    QWidget* const order[] = {TreeView,   ButtonRecog,  EditNewCapture, EditAlwaysOnTop, EditRed,
-                              EditBlue,   EditGreen,    EditSkull,      EditTurn,        EditLevel,
-                              ButtonSave, ButtonSpells, ButtonCombos,   CheckBoxDebug};
+    QWidget* const order[] = {Ui.TreeView,   Ui.ButtonRecog,  Ui.EditNewCapture, Ui.EditAlwaysOnTop,
+                              Ui.EditWatch,  Ui.EditGameHint, Ui.EditRed,        Ui.EditBlue,
+                              Ui.EditGreen,  Ui.EditSkull,    Ui.EditTurn,       Ui.EditLevel,
+                              Ui.ButtonSave, Ui.ButtonSpells, Ui.ButtonCombos,   Ui.CheckBoxDebug};
     for (size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
@@ -343,29 +363,29 @@ void TFormMain::EditAlwaysOnTopClick() {
     // Changing a window flag re-creates the native window: keep its place.
     const QPoint place = pos();
     const bool visible = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, EditAlwaysOnTop->isChecked());
+    setWindowFlag(Qt::WindowStaysOnTopHint, Ui.EditAlwaysOnTop->isChecked());
     move(place);
     if (visible) show();
 }
 
 void TFormMain::ButtonCombosButtonClicked(int Index) {
-    const TMoveKinds element = MoveKindBit(TMoveKind(ButtonCombos->Caption(Index).toInt()));
-    const int picture = ButtonCombos->ImageIndex(Index);
+    const TMoveKinds element = MoveKindBit(TMoveKind(Ui.ButtonCombos->Caption(Index).toInt()));
+    const int picture = Ui.ButtonCombos->ImageIndex(Index);
     if (picture < PressedOffset) {
-        ButtonCombos->SetImageIndex(Index, picture + PressedOffset);
+        Ui.ButtonCombos->SetImageIndex(Index, picture + PressedOffset);
         Options().SetCombos(Options().Combos | element);
     } else {
-        ButtonCombos->SetImageIndex(Index, picture - PressedOffset);
+        Ui.ButtonCombos->SetImageIndex(Index, picture - PressedOffset);
         Options().SetCombos(Options().Combos & TMoveKinds(~element));
     }
     if (FSession->HoldsPosition()) RestartSearch();
 }
 
 void TFormMain::ButtonSpellsButtonClicked(int Index) {
-    const TShowItems element = ShowItemBit(TShowItem(ButtonSpells->Caption(Index).toInt()));
+    const TShowItems element = ShowItemBit(TShowItem(Ui.ButtonSpells->Caption(Index).toInt()));
     Options().SetDisplay(Options().Display ^ element);
     // Rows are drawn with the counters chosen now; nothing is searched again.
-    if (FSession->Tree().NodeCount() > 0) TreeView->viewport()->update();
+    if (FSession->Tree().NodeCount() > 0) Ui.TreeView->viewport()->update();
 }
 
 void TFormMain::ButtonSaveClick() {
@@ -383,23 +403,23 @@ void TFormMain::RestartSearch() {
 
 void TFormMain::DrawBoardPicture(const TBoardCells& Cells) {
     {
-        QPainter painter(&Image->Canvas);
+        QPainter painter(&Ui.Image->Canvas);
         // The pictures are scaled on a scaled display.
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         Graphics().DrawBoard(painter, Cells);
     }
-    Image->update();
+    Ui.Image->update();
 }
 
 void TFormMain::DrawCountersStrip(const TBoardCells& Cells) {
     {
-        QPainter painter(&ImageCurrent->Canvas);
+        QPainter painter(&Ui.ImageCurrent->Canvas);
         painter.setFont(font());
         painter.setBrush(palette().color(QPalette::Window));
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        Graphics().DrawCounters(painter, ImageCurrent->CanvasRect(), Cells);
+        Graphics().DrawCounters(painter, Ui.ImageCurrent->CanvasRect(), Cells);
     }
-    ImageCurrent->update();
+    Ui.ImageCurrent->update();
 }
 
 void TFormMain::ShowCapturedBoard(const TBoardCells& Cells) {
@@ -410,6 +430,7 @@ void TFormMain::ShowCapturedBoard(const TBoardCells& Cells) {
         DrawBoardPicture(Table().Cells);
         DrawCountersStrip(Table().Cells);
     }
+    FSelectBest = true;
 }
 
 QPoint TFormMain::BottomRightCorner(QSize Frame) const {
@@ -433,11 +454,11 @@ void TFormMain::showEvent(QShowEvent* Event) {
 }
 
 void TFormMain::FitCanvasesToScreen() {
-    const bool board = Image->FitCanvasToScreen();
-    const bool strip = ImageCurrent->FitCanvasToScreen();
+    const bool board = Ui.Image->FitCanvasToScreen();
+    const bool strip = Ui.ImageCurrent->FitCanvasToScreen();
     // The board drawn afresh at the new scale, unless a replay or the debug
     // numbers are on the picture.
-    if (FDebug || Timer->isActive() || !FSession->HoldsPosition()) return;
+    if (FDebug || FReplay.Running() || !FSession->HoldsPosition()) return;
     if (board) DrawBoardPicture(Table().Cells);
     if (strip) DrawCountersStrip(Table().Cells);
 }
@@ -445,7 +466,11 @@ void TFormMain::FitCanvasesToScreen() {
 void TFormMain::closeEvent(QCloseEvent* Event) {
     // A running capture-point search stops at its next position.
     FClosing = true;
-    if (FPointSearch) CancelPointSearch();
+    CancelPointSearch();
+    // A capture waiting between its readings, or for the desktop, ends at once.
+    if (FWaitLoop) FWaitLoop->quit();
+    FSession->CancelCaptureWait();
+    FSession->StopWatch();
     CancelSearch();
     QWidget::closeEvent(Event);
 }

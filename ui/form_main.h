@@ -9,7 +9,9 @@
 #include "capture/capture_controller.h"
 #include "engine/result_tree.h"
 #include "session/game_session.h"
+#include "ui/form_main_controls.h"
 #include "ui/image_list.h"
+#include "ui/replay_player.h"
 
 #include <QFont>
 #include <QImage>
@@ -23,6 +25,7 @@
 
 class QCheckBox;
 class QDialog;
+class QEventLoop;
 class QAction;
 class QLabel;
 class QMenu;
@@ -31,11 +34,11 @@ class QModelIndex;
 class QMouseEvent;
 class QPushButton;
 class QSpinBox;
-class QTimer;
 class QTreeView;
 class TButtonGroup;
 class TCaptureController;
 class TFormCapture;
+class TGameHintWindow;
 class THotKey;
 class TPictureBox;
 class TResultTreeModel;
@@ -66,50 +69,12 @@ public:
 
     // The game the window shows.
     TGameSession& Session() { return *FSession; }
-    // The tree view's model over the session's tree.
-    std::unique_ptr<TResultTreeModel> FTreeModel;
-    bool FDebug = false;
-    bool Capturing = false;
-    // The overlay shown by the capture-point search; created by the program
-    // entry after the window, not owned.
-    TFormCapture* FormCapture = nullptr;
+    // The controls, named as on the form.
+    TFormMainControls Ui;
 
-    TImageList ImageList;
-
-    // Controls, named as on the form.
-    TPictureBox* Image = nullptr;
-    TPictureBox* ImageP1 = nullptr;
-    TPictureBox* ImageP2 = nullptr;
-    QPushButton* ButtonRecog = nullptr;
-    TPictureBox* ImageCurrent = nullptr;
-    QCheckBox* EditNewCapture = nullptr;
-    QTreeView* TreeView = nullptr;
-    QLabel* Label3 = nullptr;
-    TButtonGroup* ButtonCombos = nullptr;
-    QLabel* Label2 = nullptr;
-    TButtonGroup* ButtonSpells = nullptr;
-    QLabel* LabelPoints = nullptr;
-    TPictureBox *ImageRed = nullptr, *ImageBlue = nullptr, *ImageGreen = nullptr,
-                *ImageSkull = nullptr, *ImageTurn = nullptr;
-    QSpinBox *EditRed = nullptr, *EditBlue = nullptr, *EditGreen = nullptr, *EditSkull = nullptr,
-             *EditTurn = nullptr, *EditLevel = nullptr;
-    QLabel* Label1 = nullptr;
-    QPushButton* ButtonSave = nullptr;
-    QCheckBox* EditAlwaysOnTop = nullptr;
-    QCheckBox* CheckBoxDebug = nullptr;
-    QLabel* LabelStatus = nullptr;
-    // The result tree's context menu, the replay's clock and the cell menu.
-    QMenu* PopupMenuCombo = nullptr;
-    QAction* ButtonShowCombo = nullptr;
-    QTimer* Timer = nullptr;
-    int32_t TimerTag = 0; // the timer's tag: the next snapshot to draw
-    QMenu* PopupMenu = nullptr;
-    // The cell menu's last item: teach the recogniser from the last capture.
-    QAction* ButtonTeach = nullptr;
-
-    // The replay's board snapshots; the cell last right-clicked.
-    std::vector<TBoardCells> Snapshots;
-    uint8_t FEditCol = 0, FEditRow = 0;
+    // The overlay shown by the capture-point search; made by the program entry
+    // after the window, not owned.
+    void SetFormCapture(TFormCapture* Overlay) { FormCapture = Overlay; }
 
     // The result tree: a click shows where the move is made (form_main_tree.cpp).
     void TreeViewClick();
@@ -117,7 +82,65 @@ public:
     // The replay of the selected result (form_main_replay.cpp).
     void ButtonShowComboClick();
     void ShowMove();
-    void TimerTimer();
+    // Translucency: opaque while active, InactiveOpacity otherwise.
+    void FormActivate();
+    void FormDeactivate();
+    void SetDebug(bool Value);
+    // The capture command (hot key or button) and its capture-point search.
+    void ButtonRecogClick();
+    void WMHotKey();
+
+    // Makes Cells the window's board as a capture does: drawn (unless in debug
+    // mode), counted and searched.
+    void ShowCapturedBoard(const TBoardCells& Cells);
+    // Clears the tree and searches the window's board to the set depth in the
+    // background; the tree shows the results once they are all filed.
+    void RestartSearch();
+    // Stops a running search; the tree stays empty (form_main_search.cpp).
+    void CancelSearch();
+    bool SearchRunning() const;
+    // Where the window's frame of size Frame goes: CornerGap pixels from the
+    // right and bottom of the work area of the window's screen.
+    QPoint BottomRightCorner(QSize Frame) const;
+    // Where the confirmation of a found capture point appears (screen pixels).
+    QPoint ConfirmationCorner() const;
+
+    // What the window is doing, for the tests.
+    bool DebugMode() const { return FDebug; }
+    // A capture command is running, from its start to its outcome.
+    bool CaptureRunning() const { return FCaptureMode != TCaptureMode::Idle; }
+    // The cell the cell menu edits (column, row from 1); 0, 0 before any.
+    QPoint EditedCell() const { return {FEditCol, FEditRow}; }
+    // The replay of the selected move.
+    const TReplayPlayer& Replay() const { return FReplay; }
+    // The pictures of the buttons and menu items.
+    const TImageList& Images() const { return ImageList; }
+    // The move on the game's own board (form_main_hint.cpp): the markers'
+    // cells framed over the game's board while Ui.EditGameHint is checked.
+    const TGameHintWindow& GameHint() const { return *FGameHint; }
+    // False where no window of ours can be placed over the game's.
+    static bool GameHintPossible();
+
+protected:
+    void changeEvent(QEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
+
+private:
+    class TMarkerWatch;
+    // Takes the hint off the screen for its life, for the grabs made meanwhile.
+    class TGameHintConcealed {
+    public:
+        explicit TGameHintConcealed(TFormMain& Form);
+        ~TGameHintConcealed();
+        TGameHintConcealed(const TGameHintConcealed&) = delete;
+        TGameHintConcealed& operator=(const TGameHintConcealed&) = delete;
+
+    private:
+        TFormMain& FForm;
+    };
+
     // Ends a running replay and draws the window's board again in its place,
     // as the board or the tree is about to change.
     void StopReplay();
@@ -130,57 +153,22 @@ public:
     void TeachRecognition();
     void SetCellCount(QAction* Sender);
     void SetGemType(QAction* Sender);
-
-    // Translucency: opaque while active, InactiveOpacity otherwise.
-    void FormActivate();
-    void FormDeactivate();
-    void SetDebug(bool Value);
     void UpdateCaption();
     void EditAlwaysOnTopClick();
     void ButtonCombosButtonClicked(int Index);
     void ButtonSpellsButtonClicked(int Index);
     void ButtonSaveClick();
-
-    // The capture command (hot key or button) and its capture-point search.
-    void ButtonRecogClick();
-    void WMHotKey();
-    void SetCapturing(bool Value);
+    void EditWatchClick();
     // Ends a running capture-point search: closes the overlay or the
     // confirmation that is open, and the search stops at its next position.
     void CancelPointSearch();
-
-    // Makes Cells the window's board as a capture does: drawn (unless in debug
-    // mode), counted and searched.
-    void ShowCapturedBoard(const TBoardCells& Cells);
-    // Clears the tree and searches the window's board to the set depth in the
-    // background; the tree shows the results once they are all filed.
-    void RestartSearch();
-    // Stops a running search; the tree stays empty (form_main_search.cpp).
-    void CancelSearch();
-    bool SearchRunning() const;
     // One line under the settings: the search's progress, a cut tree, or
     // what a capture found; empty clears it.
     void ShowStatus(const QString& Text);
-    // Where the window's frame of size Frame goes: CornerGap pixels from the
-    // right and bottom of the work area of the window's screen.
-    QPoint BottomRightCorner(QSize Frame) const;
-
-    // Where the confirmation of a found capture point appears (screen pixels).
-    QPoint ConfirmationCorner() const;
-    // The note under the tree on the last capture: why its grab failed, that
-    // no board was seen, where the board was found, or that it was still
-    // moving. Made by the first note; hidden while there is nothing to say.
-    QLabel* LabelCaptureNote = nullptr;
-    // Shows Line there (in red when Error), or hides it when Line is empty.
+    // Shows Line in the capture note (in red when Error), or hides the note
+    // when Line is empty.
     void ShowCaptureNote(const QString& Line, bool Error);
 
-protected:
-    void changeEvent(QEvent* Event) override;
-    void closeEvent(QCloseEvent* Event) override;
-    void resizeEvent(QResizeEvent* Event) override;
-    void showEvent(QShowEvent* Event) override;
-
-private:
     struct TAnchor {
         QWidget* Control;
         QRect Design;
@@ -206,10 +194,23 @@ private:
     std::optional<QPoint>
     SearchCapturePointOnPicture(const TCaptureController::TPointSearchHooks& Hooks);
     // Reads the board at the capture point (found on the screen when none is
-    // there and Locate is set) and makes it the window's board.
-    void Capture(bool Locate);
-    // Takes the board picture off the screen (true) or puts it back.
-    void ConcealBoardPicture(bool Conceal);
+    // there and Locate is set) and makes it the window's board. For the
+    // watcher (Watching): read once, as it has seen the board stand still,
+    // and made the board only when it is a new board of the game's.
+    TCaptureReport Capture(bool Locate, bool Watching = false);
+    // What the session's watcher asks of the window (form_main_watch.cpp).
+    void BindWatch();
+    // Checks the watch box as the settings say and starts watching if so.
+    void StartWatchFromSettings();
+    // Takes the board picture off the screen (true) or puts it back; false
+    // when the window closes meanwhile.
+    bool ConcealBoardPicture(bool Conceal);
+    // Lets Ms pass asleep while the windows repaint; false when the window
+    // closes meanwhile, which ends the wait at once.
+    bool SettleScreen(int Ms);
+    // The capture's words while a grab waits for the desktop.
+    void BindCapture();
+    void ShowDesktopWait(bool Waiting);
     // Places every control for the window's size (the anchored ones as
     // designed, then the capture note under the tree).
     void LayOutControls();
@@ -220,6 +221,10 @@ private:
     void CreateTreeControls();
     void CreateCellMenu();
     void CreateTeachItem();
+    void CreateGameHint();
+    // Shows the markers' cells on the game's board, or nothing when the check
+    // box is off or no marker shows.
+    void UpdateGameHint();
     // The selected node when it owns a record; NoNode otherwise.
     TNodeRef SelectedResult() const;
     // Words a capture's report: its notes in a line, red for a failure.
@@ -232,16 +237,41 @@ private:
     const TTable& Table() const { return FSession->Table(); }
 
     std::unique_ptr<TGameSession> FSession;
+    // The tree view's model over the session's tree.
+    std::unique_ptr<TResultTreeModel> FTreeModel;
+    bool FDebug = false;
+    // What the capture command is doing. A trigger meanwhile cancels a
+    // point search, does nothing while a cancelled one unwinds, and runs
+    // after a reading.
+    enum class TCaptureMode : uint8_t {
+        Idle,
+        PointSearch, // from the overlay to the search's end
+        Cancelled,   // a cancelled point search unwinding
+        Reading,     // the board read until it stands still
+    };
+    TCaptureMode FCaptureMode = TCaptureMode::Idle;
+    TFormCapture* FormCapture = nullptr;
+    TImageList ImageList;
+    TReplayPlayer FReplay;
+    // The cell last right-clicked.
+    uint8_t FEditCol = 0, FEditRow = 0;
     std::unique_ptr<THotKey> FHotKey;
     std::vector<TAnchor> FAnchors;
     bool FClosing = false;
     bool FPlaced = false;
-    // Raised for the whole capture-point search, from the overlay to the end.
-    bool FPointSearch = false;
-    // Raised while a capture reads the board until it stands still.
-    bool FReadingBoard = false;
+    // A capture command came during the reading: it runs after it.
+    bool FTriggerPending = false;
+    // The wait in progress (SettleScreen), which a close ends.
+    QEventLoop* FWaitLoop = nullptr;
     // The confirmation of a found capture point while it is open.
     QMessageBox* FConfirmBox = nullptr;
     // The screen's picture on which the capture point is clicked, while it is open.
     QDialog* FPicturePick = nullptr;
+    std::unique_ptr<TGameHintWindow> FGameHint;
+    // Hears the markers for the hint; goes with the window's body, before
+    // the session it reads and the markers it hears.
+    QObject* FMarkerWatch = nullptr;
+    // Raised when a capture made the board: its search's end selects the
+    // best move.
+    bool FSelectBest = false;
 };

@@ -8,18 +8,21 @@
 #include "ui/form_capture_picture.h"
 #include "ui/form_main.h"
 #include "ui/frame_place.h"
+#include "ui/input_hold.h"
 #include "ui/picture_box.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -35,64 +38,97 @@ constexpr int RepaintMs = 250;
 // How long a compositor gets to show the window without its board picture.
 constexpr int ConcealMs = 100;
 
-// Lets Ms pass while the windows repaint; Flags choose what else gets through.
-void SettleScreen(int Ms = RepaintMs,
-                  QEventLoop::ProcessEventsFlags Flags = QEventLoop::AllEvents) {
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < Ms) QCoreApplication::processEvents(Flags, 10);
-}
-
 } // namespace
 
-void TFormMain::SetCapturing(bool Value) {
-    Capturing = Value;
+bool TFormMain::SettleScreen(int Ms) {
+    if (FClosing) return false;
+    // Asleep until the timer or a close (closeEvent) ends the loop; the
+    // windows repaint meanwhile.
+    QEventLoop loop;
+    QTimer::singleShot(Ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    QEventLoop* const outer = std::exchange(FWaitLoop, &loop);
+    loop.exec();
+    FWaitLoop = outer;
+    return !FClosing;
+}
+
+void TFormMain::BindCapture() {
+    FSession->OnDesktopWait = [this](bool Waiting) { ShowDesktopWait(Waiting); };
+}
+
+void TFormMain::ShowDesktopWait(bool Waiting) {
+    if (!Waiting) {
+        ShowCaptureNote({}, false);
+        return;
+    }
+    // The board stays in view while the user answers the desktop's question.
+    Ui.Image->setVisible(true);
+    ShowCaptureNote(QString::fromUtf8("Ждём рабочий стол: если он спрашивает, можно ли делать "
+                                      "снимки экрана, ответьте «Разрешить»"),
+                    false);
 }
 
 void TFormMain::WMHotKey() {
     FormActivate();
-    ButtonRecog->click();
+    Ui.ButtonRecog->click();
 }
 
 void TFormMain::ButtonRecogClick() {
-    // A trigger while a capture-point search runs (or unwinds) cancels it and
-    // never starts another inside it; one while the board is read again
-    // waits for that reading.
-    if (FPointSearch) {
+    switch (FCaptureMode) {
+    case TCaptureMode::Idle:
+        break;
+    // A trigger while a capture-point search runs cancels it, and one while
+    // it unwinds never starts another inside it.
+    case TCaptureMode::PointSearch:
         CancelPointSearch();
         return;
+    case TCaptureMode::Cancelled:
+        return;
+    // One during a reading (the hot key or the capture command's channel) is
+    // kept, several as one, and runs after it; a click meanwhile waits for
+    // the reading's end (TInputHold) and starts one then.
+    case TCaptureMode::Reading:
+        FTriggerPending = true;
+        return;
     }
-    if (FReadingBoard) return;
     // An area the user took as placed is read as it is, board or not.
     bool locate = true;
-    if (EditNewCapture->isChecked()) locate = !SearchCapturePoint();
+    if (Ui.EditNewCapture->isChecked()) locate = !SearchCapturePoint();
     // A window closed during the search has nothing left to show.
     if (FClosing) return;
     Capture(locate);
 }
 
-void TFormMain::Capture(bool Locate) {
-    FReadingBoard = true;
+TCaptureReport TFormMain::Capture(bool Locate, bool Watching) {
+    FCaptureMode = TCaptureMode::Reading;
+    const TGameHintConcealed concealed(*this);
+    // The user's clicks and keys wait for the reading; a close ends it.
+    TInputHold hold;
     TCaptureController::TCaptureHooks hooks;
-    // The window repaints while it waits for the board to stand still; input
-    // waits for the reading.
-    hooks.Wait = [this](int Ms) {
-        SettleScreen(Ms, QEventLoop::ExcludeUserInputEvents);
-        return !FClosing;
-    };
+    // The watcher has seen the board stand still already.
+    if (!Watching) hooks.Wait = [this](int Ms) { return SettleScreen(Ms); };
     // The window's own board is no board of the game's: left out where the
     // window knows its place, taken off the screen where it does not.
     if (CurrentSession() == TSession::Wayland)
-        hooks.ConcealOwnBoard = [this](bool Conceal) { ConcealBoardPicture(Conceal); };
+        hooks.ConcealOwnBoard = [this](bool Conceal) { return ConcealBoardPicture(Conceal); };
     else if (isVisible())
         hooks.Hidden.push_back(ToScreenPixels(frameGeometry()));
     const TCaptureReport report = FSession->Capture(Locate, hooks);
-    FReadingBoard = false;
-    if (FClosing) return;
+    FCaptureMode = TCaptureMode::Idle;
+    if (FClosing) {
+        hold.Release(false);
+        return report;
+    }
     ShowCaptureReport(report);
     // A failed grab, or no board anywhere, keeps the board: neither is an
-    // empty board.
-    if (report.Outcome.Read) ShowCapturedBoard(report.Cells);
+    // empty board. The watcher keeps the user's corrections of a board the
+    // game still shows.
+    if (report.Outcome.Read && (!Watching || report.NewBoard)) ShowCapturedBoard(report.Cells);
+    if (FTriggerPending) {
+        FTriggerPending = false;
+        QTimer::singleShot(0, this, [this] { WMHotKey(); });
+    }
+    return report;
 }
 
 void TFormMain::ShowCaptureReport(const TCaptureReport& Report) {
@@ -123,71 +159,75 @@ void TFormMain::ShowCaptureReport(const TCaptureReport& Report) {
         case TCaptureNote::StillMoving:
             lines << QString::fromUtf8("Поле ещё двигалось: показано последнее чтение");
             break;
+        case TCaptureNote::GrabWarning:
+            lines << Report.GrabWarning;
+            break;
         }
     }
     ShowCaptureNote(lines.join(QStringLiteral(". ")), failed);
 }
 
-void TFormMain::ConcealBoardPicture(bool Conceal) {
-    if (!isVisible()) return;
-    Image->setVisible(!Conceal);
+bool TFormMain::ConcealBoardPicture(bool Conceal) {
+    if (!isVisible()) return !FClosing;
+    Ui.Image->setVisible(!Conceal);
     repaint();
     // The compositor shows the new frame before the screen is read.
-    if (Conceal) SettleScreen(ConcealMs, QEventLoop::ExcludeUserInputEvents);
+    return !Conceal || SettleScreen(ConcealMs);
 }
 
 void TFormMain::ShowCaptureNote(const QString& Line, bool Error) {
     if (Line.isEmpty()) {
-        if (LabelCaptureNote) LabelCaptureNote->hide();
+        if (Ui.LabelCaptureNote) Ui.LabelCaptureNote->hide();
         LayOutControls();
         return;
     }
-    if (!LabelCaptureNote) {
-        LabelCaptureNote = new QLabel(this);
-        LabelCaptureNote->setAutoFillBackground(true);
-        LabelCaptureNote->setWordWrap(true);
-        LabelCaptureNote->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    if (!Ui.LabelCaptureNote) {
+        Ui.LabelCaptureNote = new QLabel(this);
+        Ui.LabelCaptureNote->setAutoFillBackground(true);
+        Ui.LabelCaptureNote->setWordWrap(true);
+        Ui.LabelCaptureNote->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     }
-    LabelCaptureNote->setStyleSheet(
+    Ui.LabelCaptureNote->setStyleSheet(
         Error ? QStringLiteral("color: #a00000; background: #fff4f0; border: 1px solid #a00000;")
               : QStringLiteral("color: #103c70; background: #eef4fc; border: 1px solid #6080b0;"));
-    LabelCaptureNote->setText(Line);
-    LabelCaptureNote->setToolTip(Line);
-    LabelCaptureNote->show();
+    Ui.LabelCaptureNote->setText(Line);
+    Ui.LabelCaptureNote->setToolTip(Line);
+    Ui.LabelCaptureNote->show();
     LayOutControls();
 }
 
 void TFormMain::LayOutCaptureNote() {
-    if (!LabelCaptureNote || LabelCaptureNote->isHidden()) return;
+    if (!Ui.LabelCaptureNote || Ui.LabelCaptureNote->isHidden()) return;
     // Under the tree, from its left edge to the window's right margin; the
     // tree, at its full height here, gives up its bottom to it, so nothing is
     // covered.
-    const int bottom = TreeView->y() + TreeView->height();
-    const int width = this->width() - TreeView->x() - Image->x();
-    const int lines = LabelCaptureNote->fontMetrics().lineSpacing();
-    const int height = std::min(LabelCaptureNote->heightForWidth(width), 4 * lines) + 2;
-    LabelCaptureNote->setGeometry(TreeView->x(), bottom - height, width, height);
-    LabelCaptureNote->raise();
-    TreeView->resize(TreeView->width(), std::max(0, bottom - height - TreeView->y()));
+    const int bottom = Ui.TreeView->y() + Ui.TreeView->height();
+    const int width = this->width() - Ui.TreeView->x() - Ui.Image->x();
+    const int lines = Ui.LabelCaptureNote->fontMetrics().lineSpacing();
+    const int height = std::min(Ui.LabelCaptureNote->heightForWidth(width), 4 * lines) + 2;
+    Ui.LabelCaptureNote->setGeometry(Ui.TreeView->x(), bottom - height, width, height);
+    Ui.LabelCaptureNote->raise();
+    Ui.TreeView->resize(Ui.TreeView->width(), std::max(0, bottom - height - Ui.TreeView->y()));
 }
 
 void TFormMain::CancelPointSearch() {
-    SetCapturing(false);
+    if (FCaptureMode != TCaptureMode::PointSearch) return;
+    FCaptureMode = TCaptureMode::Cancelled;
     if (FormCapture && FormCapture->isVisible()) FormCapture->reject();
     if (FPicturePick) FPicturePick->reject();
     if (FConfirmBox) FConfirmBox->done(QMessageBox::No);
 }
 
 bool TFormMain::SearchCapturePoint() {
-    FPointSearch = true;
-    SetCapturing(true);
+    FCaptureMode = TCaptureMode::PointSearch;
+    const TGameHintConcealed concealed(*this);
     // Every position under the overlay, counted on the button, until one is
     // confirmed or the search is cancelled (a click or the hot key meanwhile).
     TCaptureController::TPointSearchHooks hooks;
     hooks.Continue = [this](int Tried) {
-        ButtonRecog->setText(QString::fromUtf8("Идет поиск: ") + QString::number(Tried));
+        Ui.ButtonRecog->setText(QString::fromUtf8("Идет поиск: ") + QString::number(Tried));
         QCoreApplication::processEvents();
-        return Capturing;
+        return FCaptureMode == TCaptureMode::PointSearch;
     };
     hooks.Confirm = [this](const TBoardCells& Cells) {
         StopReplay();
@@ -201,15 +241,14 @@ bool TFormMain::SearchCapturePoint() {
                                              : SearchCapturePointUnderOverlay(hooks);
     const QString grabError = FSession->Controller().GrabError();
     ShowCaptureNote(grabError, true);
-    const bool taken = placed && Capturing && grabError.isEmpty() &&
+    const bool taken = placed && FCaptureMode == TCaptureMode::PointSearch && grabError.isEmpty() &&
                        AskAtTree(QString::fromUtf8("Ни одно положение не подтверждено. Взять "
                                                    "поле там, где оно указано, как есть?"));
     if (taken) FSession->SetCapturePoint(placed->x(), placed->y());
 
-    EditNewCapture->setChecked(false);
-    ButtonRecog->setText(QString::fromUtf8("Захват !"));
-    SetCapturing(false);
-    FPointSearch = false;
+    Ui.EditNewCapture->setChecked(false);
+    Ui.ButtonRecog->setText(QString::fromUtf8("Захват !"));
+    FCaptureMode = TCaptureMode::Idle;
     return taken;
 }
 
@@ -224,7 +263,7 @@ TFormMain::SearchCapturePointUnderOverlay(const TCaptureController::TPointSearch
         FormCapture->exec();
         overlay = FormCapture->ScreenRect();
     }
-    SettleScreen();
+    SettleScreen(RepaintMs);
     if (FSession->Controller().SearchCapturePoint(overlay, Hooks)) return std::nullopt;
     return overlay.topLeft() + QPoint(OverlayToFirstCell, OverlayToFirstCell);
 }
@@ -234,13 +273,15 @@ TFormMain::SearchCapturePointOnPicture(const TCaptureController::TPointSearchHoo
     // The user clicks the board's top-left cell on a picture of the screen.
     const QRect desktop = DesktopScreenRect();
     const QImage screen = FSession->Controller().GrabArea(desktop);
-    if (screen.isNull()) return std::nullopt;
+    // A cancel may come while the desktop is asked for its picture.
+    if (screen.isNull() || FCaptureMode != TCaptureMode::PointSearch) return std::nullopt;
     TFormCapturePicture picture(screen, this);
     // A cancel meanwhile closes it.
     FPicturePick = &picture;
     const int answer = picture.exec();
     FPicturePick = nullptr;
-    if (answer != QDialog::Accepted || !Capturing) return std::nullopt;
+    if (answer != QDialog::Accepted || FCaptureMode != TCaptureMode::PointSearch)
+        return std::nullopt;
     // The click lies somewhere on the cell: every corner it may belong to.
     const QPoint click = desktop.topLeft() + picture.ClickedPixel;
     const QRect area(
@@ -254,7 +295,7 @@ TFormMain::SearchCapturePointOnPicture(const TCaptureController::TPointSearchHoo
 }
 
 QPoint TFormMain::ConfirmationCorner() const {
-    return {x() + TreeView->x(), y() + TreeView->y()};
+    return {x() + Ui.TreeView->x(), y() + Ui.TreeView->y()};
 }
 
 bool TFormMain::ConfirmBoard() {
@@ -271,7 +312,8 @@ bool TFormMain::AskAtTree(const QString& Question) {
         box, [this](QSize) { return ConfirmationCorner(); }, this);
     // A cancel meanwhile answers No.
     FConfirmBox = &box;
-    const bool confirmed = box.exec() == QMessageBox::Yes && Capturing;
+    const bool confirmed =
+        box.exec() == QMessageBox::Yes && FCaptureMode == TCaptureMode::PointSearch;
     FConfirmBox = nullptr;
     return confirmed;
 }

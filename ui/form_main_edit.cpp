@@ -25,9 +25,9 @@ void TFormMain::CreateCellMenu() {
         {"N2", "Красный", gkRed, 2, true},   {"N3", "Синий", gkBlue, 0, true},
         {"N4", "Зеленый", gkGreen, 1, true}, {"N5", "Череп", gkSkull, 3, true},
     };
-    PopupMenu = new QMenu(this);
+    Ui.PopupMenu = new QMenu(this);
     for (const TItem& item : items) {
-        QAction* action = PopupMenu->addAction(QString::fromUtf8(item.Caption));
+        QAction* action = Ui.PopupMenu->addAction(QString::fromUtf8(item.Caption));
         action->setObjectName(QString::fromLatin1(item.Name));
         action->setData(item.Tag);
         if (item.Icon >= 0) action->setIcon(ImageList.Icon(item.Icon));
@@ -38,9 +38,9 @@ void TFormMain::CreateCellMenu() {
                 SetCellCount(action);
         });
     }
-    Image->OnMouseDown = [this](QMouseEvent* Event) { ImageMouseDown(Event); };
-    ImageP1->OnMouseDown = [this](QMouseEvent*) { ImageP1MouseDown(ImageP1); };
-    ImageP2->OnMouseDown = [this](QMouseEvent*) { ImageP1MouseDown(ImageP2); };
+    Ui.Image->OnMouseDown = [this](QMouseEvent* Event) { ImageMouseDown(Event); };
+    Ui.ImageP1->OnMouseDown = [this](QMouseEvent*) { ImageP1MouseDown(Ui.ImageP1); };
+    Ui.ImageP2->OnMouseDown = [this](QMouseEvent*) { ImageP1MouseDown(Ui.ImageP2); };
 }
 
 void TFormMain::ImageMouseDown(QMouseEvent* Event) {
@@ -54,7 +54,7 @@ void TFormMain::ImageMouseDown(QMouseEvent* Event) {
     FEditRow = uint8_t(PosRow(cell));
     // The menu edits the window's board: the picture shows it, not a replay.
     StopReplay();
-    PopupMenu->popup(QCursor::pos());
+    Ui.PopupMenu->popup(QCursor::pos());
 }
 
 void TFormMain::SetCellCount(QAction* Sender) {

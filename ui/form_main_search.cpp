@@ -35,5 +35,5 @@ bool TFormMain::SearchRunning() const {
 }
 
 void TFormMain::ShowStatus(const QString& Text) {
-    LabelStatus->setText(Text);
+    Ui.LabelStatus->setText(Text);
 }

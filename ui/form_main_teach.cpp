@@ -26,10 +26,11 @@ void ShowReport(QMessageBox& Box, const std::string& Report) {
 } // namespace
 
 void TFormMain::CreateTeachItem() {
-    PopupMenu->addSeparator();
-    ButtonTeach = PopupMenu->addAction(QString::fromUtf8("Обучить распознавание по этому полю"));
-    ButtonTeach->setObjectName(QStringLiteral("ButtonTeach"));
-    QObject::connect(ButtonTeach, &QAction::triggered, this, [this] { TeachRecognition(); });
+    Ui.PopupMenu->addSeparator();
+    Ui.ButtonTeach =
+        Ui.PopupMenu->addAction(QString::fromUtf8("Обучить распознавание по этому полю"));
+    Ui.ButtonTeach->setObjectName(QStringLiteral("ButtonTeach"));
+    QObject::connect(Ui.ButtonTeach, &QAction::triggered, this, [this] { TeachRecognition(); });
 }
 
 void TFormMain::TeachRecognition() {

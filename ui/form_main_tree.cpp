@@ -9,46 +9,44 @@
 #include <QAction>
 #include <QItemSelectionModel>
 #include <QMenu>
-#include <QTimer>
 #include <QTreeView>
 
 void TFormMain::CreateTreeControls() {
     // Mouse clicks only: moving the selection with the keys leaves the board alone.
-    QObject::connect(TreeView, &QTreeView::clicked, this, [this] { TreeViewClick(); });
-    QObject::connect(TreeView, &QTreeView::doubleClicked, this, [this] { TreeViewDblClick(); });
+    QObject::connect(Ui.TreeView, &QTreeView::clicked, this, [this] { TreeViewClick(); });
+    QObject::connect(Ui.TreeView, &QTreeView::doubleClicked, this, [this] { TreeViewDblClick(); });
 
-    PopupMenuCombo = new QMenu(this);
-    ButtonShowCombo = PopupMenuCombo->addAction(QString::fromUtf8("Показать ход"));
-    ButtonShowCombo->setObjectName(QStringLiteral("ButtonShowCombo"));
-    QObject::connect(ButtonShowCombo, &QAction::triggered, this,
+    Ui.PopupMenuCombo = new QMenu(this);
+    Ui.ButtonShowCombo = Ui.PopupMenuCombo->addAction(QString::fromUtf8("Показать ход"));
+    Ui.ButtonShowCombo->setObjectName(QStringLiteral("ButtonShowCombo"));
+    QObject::connect(Ui.ButtonShowCombo, &QAction::triggered, this,
                      [this] { ButtonShowComboClick(); });
-    TreeView->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(TreeView, &QWidget::customContextMenuRequested, this, [this](QPoint Pos) {
-        PopupMenuCombo->popup(TreeView->viewport()->mapToGlobal(Pos));
+    Ui.TreeView->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(Ui.TreeView, &QWidget::customContextMenuRequested, this, [this](QPoint Pos) {
+        Ui.PopupMenuCombo->popup(Ui.TreeView->viewport()->mapToGlobal(Pos));
     });
 
-    Timer = new QTimer(this);
-    Timer->setInterval(1000);
-    QObject::connect(Timer, &QTimer::timeout, this, [this] { TimerTimer(); });
+    FReplay.OnDraw = [this](const TBoardCells& Snapshot) { DrawBoardPicture(Snapshot); };
 
     // A new search hides both markers.
     FSession->OnHideMarkers = [this] {
-        ImageP1->hide();
-        ImageP2->hide();
+        Ui.ImageP1->hide();
+        Ui.ImageP2->hide();
     };
 }
 
 TNodeRef TFormMain::SelectedResult() const {
     const TResultTree& tree = FSession->Tree();
     if (tree.NodeCount() == 0) return TResultTree::NoNode;
-    const QModelIndexList selected = TreeView->selectionModel()->selectedIndexes();
+    const QModelIndexList selected = Ui.TreeView->selectionModel()->selectedIndexes();
     if (selected.isEmpty()) return TResultTree::NoNode;
     const TNodeRef node = FTreeModel->NodeOf(selected.first());
     return tree.Record(node) ? node : TResultTree::NoNode;
 }
 
 void TFormMain::PlaceMarker(TPictureBox* Marker, TCellPos Pos) {
-    Marker->move(Image->x() + MarkerLeft(PosColumn(Pos)), Image->y() + MarkerTop(PosRow(Pos)));
+    Marker->move(Ui.Image->x() + MarkerLeft(PosColumn(Pos)),
+                 Ui.Image->y() + MarkerTop(PosRow(Pos)));
     Marker->show();
 }
 
@@ -63,12 +61,12 @@ void TFormMain::TreeViewClick() {
     DrawCountersStrip(position);
     // The move's first cell; the attack and the ritual name none.
     if (R->Pos1)
-        PlaceMarker(ImageP1, R->Pos1);
+        PlaceMarker(Ui.ImageP1, R->Pos1);
     else
-        ImageP1->hide();
+        Ui.ImageP1->hide();
     // The partner of a swap.
-    ImageP2->hide();
-    if (R->MoveKind == mkExchange) PlaceMarker(ImageP2, R->Pos2);
+    Ui.ImageP2->hide();
+    if (R->MoveKind == mkExchange) PlaceMarker(Ui.ImageP2, R->Pos2);
 }
 
 void TFormMain::TreeViewDblClick() {

@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     TFormMain form(a.Data.value_or(""));
     // The capture overlay, hidden until a capture-point search shows it.
     TFormCapture capture(form.Session().Graphics(), &form);
-    form.FormCapture = &capture;
+    form.SetFormCapture(&capture);
     // The window turns translucent whenever another program is active.
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &form,
                      [&form](Qt::ApplicationState State) {

@@ -118,9 +118,10 @@ bool TPortalScreenGrabber::WaitForAnswer(const QString& Path) {
     moment.start(FTimes.MomentMs);
     deadline.start(FTimes.ResponseMs);
     FWait = &loop;
-    // The user's clicks and keys wait meanwhile; the window still repaints.
-    while (!FCancelled && deadline.isActive() && !(answered = requests.Has(Path)))
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // Every event gets through, a close of the window among them, which may
+    // end the wait (CancelWait); a caller that must keep the user's clicks
+    // and keys from its windows meanwhile holds them back itself.
+    while (!FCancelled && deadline.isActive() && !(answered = requests.Has(Path))) loop.exec();
     FWait = nullptr;
     if (waiting && OnDesktopWait) OnDesktopWait(false);
     return answered;

@@ -37,6 +37,7 @@ public:
 
     TGrabResult Grab(const TRect32& Rect) override;
     void CancelWait() override;
+    bool GrabsWholeDesktop() const override { return true; }
 
     // How long the portal took for the last grab (request to picture read),
     // in milliseconds; -1 before the first.

@@ -52,6 +52,14 @@ void SetWindowShape(WId Window, const QRegion& Region) {
     xcb_flush(Connection);
 }
 
+void ClearWindowInputShape(WId Window) {
+    xcb_connection_t* Connection = QtConnection();
+    if (!Connection || Window == 0) return;
+    xcb_shape_rectangles(Connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT,
+                         XCB_CLIP_ORDERING_UNSORTED, xcb_window_t(Window), 0, 0, 0, nullptr);
+    xcb_flush(Connection);
+}
+
 bool HasCompositor() {
     xcb_connection_t* Connection = QtConnection();
     if (!Connection) return false;

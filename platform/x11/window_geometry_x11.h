@@ -17,6 +17,9 @@ void SetWindowScreenGeometry(WId Window, const QRect& Rect);
 // Shapes Window to Region (its own screen pixels): only there is it drawn and
 // does it take the pointer.
 void SetWindowShape(WId Window, const QRegion& Region);
+// Empties the input shape of Window: the pointer passes through it everywhere
+// to the windows below, whatever it draws.
+void ClearWindowInputShape(WId Window);
 
 // True when some client owns the selection _NET_WM_CM_S<screen> of Qt's
 // screen, the compositing manager's sign that it runs.

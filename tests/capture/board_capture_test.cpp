@@ -12,6 +12,7 @@
 
 #include <QPainter>
 
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -19,21 +20,35 @@ namespace {
 
 constexpr int ScreenWidth = 1600, ScreenHeight = 900;
 
+// How the test's grabber behaves, as a desktop's grabber would.
+struct TGrabberKind {
+    // Every grab costs a picture of the whole desktop (a portal).
+    bool Whole = false;
+    // The first grab waits for the desktop, which asks the user meanwhile.
+    bool FirstAsks = false;
+};
+
 // Serves the asked rectangles of the frame shown now, black off it.
 class TFrameGrabber : public TScreenGrabber {
 public:
-    TFrameGrabber(const std::vector<QImage>& Frames, const size_t& Shown, std::vector<QRect>& Asked)
-        : FFrames(Frames), FShown(Shown), FAsked(Asked) {}
+    TFrameGrabber(const std::vector<QImage>& Frames, const size_t& Shown, std::vector<QRect>& Asked,
+                  const TGrabberKind& Kind)
+        : FFrames(Frames), FShown(Shown), FAsked(Asked), FKind(Kind) {}
     TGrabResult Grab(const TRect32& Rect) override {
+        const bool asks = FKind.FirstAsks && FAsked.empty();
+        if (asks && OnDesktopWait) OnDesktopWait(true);
         FAsked.emplace_back(QPoint(Rect.Left, Rect.Top), QPoint(Rect.Right - 1, Rect.Bottom - 1));
         const QImage& frame = FFrames[std::min(FShown, FFrames.size() - 1)];
+        if (asks && OnDesktopWait) OnDesktopWait(false);
         return {CutPicture(frame, QPoint(0, 0), Rect), {}};
     }
+    bool GrabsWholeDesktop() const override { return FKind.Whole; }
 
 private:
     const std::vector<QImage>& FFrames;
     const size_t& FShown;
     std::vector<QRect>& FAsked;
+    const TGrabberKind& FKind;
 };
 
 TBoardCells Visible(const TBoardCells& Cells) {
@@ -75,11 +90,13 @@ protected:
     QPoint CapturePoint() const { return {Options.CaptureX, Options.CaptureY}; }
 
     // Each wait lets the time pass and shows the next frame.
-    TCaptureOutcome Capture(bool Locate = true, std::vector<QRect> Hidden = {}) {
+    TCaptureOutcome Capture(bool Locate = true, std::vector<QRect> Hidden = {},
+                            std::function<bool(bool)> Conceal = {}) {
         Shown = 0;
         Asked.clear();
         TCaptureController::TCaptureHooks hooks;
         hooks.Hidden = std::move(Hidden);
+        hooks.ConcealOwnBoard = std::move(Conceal);
         hooks.Wait = [this](int Ms) {
             std::this_thread::sleep_for(std::chrono::milliseconds(Ms));
             ++Shown;
@@ -91,11 +108,12 @@ protected:
     std::vector<QImage> Frames;
     size_t Shown = 0;
     std::vector<QRect> Asked;
+    TGrabberKind Kind;
     TTable Table;
     TResultTree Tree;
     TzbxOptions Options{testing::TempDir() + "no-such-config.ini"};
     TCaptureController Controller{Table, Tree, Options, Recog,
-                                  std::make_unique<TFrameGrabber>(Frames, Shown, Asked)};
+                                  std::make_unique<TFrameGrabber>(Frames, Shown, Asked, Kind)};
 };
 
 // Frames of a cascade: the capture waits until two readings agree, and gives
@@ -237,6 +255,90 @@ TEST_F(BoardCapture, NoBoardLeavesThePointAndTheReading) {
     EXPECT_FALSE(outcome.Found);
     EXPECT_TRUE(IsBoardEmpty(Recog.RecognizedCells, false));
     EXPECT_EQ(CapturePoint(), QPoint(10, 10));
+}
+
+} // namespace
+
+namespace {
+
+// One look, one grab where each grab is a picture of the whole desktop: the
+// point is read and the board found on the same picture, and the reading at
+// rest is the second and last grab. Where a small area is cheaper the point
+// is grabbed alone first. Only a grab that may search the desktop conceals
+// the window's own board, and a picture on which that board came back while
+// the desktop asked the user is not searched.
+TEST_F(BoardCapture, OneGrabPerLookWhereEachGrabIsTheWholeDesktop) {
+    const TBoardCells cells = RandomBoard(6);
+    const QPoint corner(613, 207), elsewhere(10, 10);
+    const QRect desktop(0, 0, ScreenWidth, ScreenHeight);
+    const auto area = [](QPoint Corner) {
+        return QRect(Corner, QSize(RecogAreaSize, RecogAreaSize));
+    };
+    const struct {
+        const char* Name;
+        TGrabberKind Kind;
+        QPoint Point;
+        bool Locate;
+        std::vector<QRect> Asked;
+        std::vector<bool> Concealed;
+    } cases[] = {
+        {"whole, board away",
+         {true, false},
+         elsewhere,
+         true,
+         {desktop, area(corner)},
+         {true, false}},
+        {"whole, board at the point",
+         {true, false},
+         corner,
+         true,
+         {desktop, area(corner)},
+         {true, false}},
+        {"whole, read as placed", {true, false}, corner, false, {area(corner), area(corner)}, {}},
+        {"small, board away",
+         {false, false},
+         elsewhere,
+         true,
+         {area(elsewhere), desktop, area(corner)},
+         {true, false}},
+        {"small, board at the point",
+         {false, false},
+         corner,
+         true,
+         {area(corner), area(corner)},
+         {}},
+        {"whole, the desktop asks first",
+         {true, true},
+         elsewhere,
+         true,
+         {desktop, desktop, area(corner)},
+         {true, false, true, false}},
+    };
+    Frames = {Screen(cells, corner)};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Kind = c.Kind;
+        SetCapturePoint(c.Point);
+        std::vector<bool> concealed;
+        const TCaptureOutcome outcome = Capture(c.Locate, {}, [&](bool Conceal) {
+            concealed.push_back(Conceal);
+            return true;
+        });
+        EXPECT_TRUE(outcome.Read);
+        EXPECT_EQ(outcome.Found, c.Point != corner);
+        EXPECT_EQ(CapturePoint(), corner);
+        EXPECT_EQ(Recog.RecognizedCells, Visible(cells));
+        EXPECT_EQ(Asked, c.Asked);
+        EXPECT_EQ(concealed, c.Concealed);
+    }
+
+    // A window that closes while its board is being concealed: no grab.
+    Kind = {true, false};
+    SetCapturePoint(elsewhere);
+    const TCaptureOutcome outcome = Capture(true, {}, [](bool Conceal) { return !Conceal; });
+    EXPECT_FALSE(outcome.Read);
+    EXPECT_TRUE(Asked.empty());
+    EXPECT_EQ(CapturePoint(), elsewhere);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -112,6 +113,35 @@ TEST_F(SearchRunnerTest, ACancelOrANewStartKeepsTheOldSearchOut) {
     QCoreApplication::processEvents();
     EXPECT_EQ(FFinished.size(), 1u);
     EXPECT_EQ(FShown.ResultCount(), ReferenceCount(small, 2));
+}
+
+TEST_F(SearchRunnerTest, NoThreadToSearchOnEndsTheSearchAsCut) {
+    struct TNoThreads {
+        TNoThreads() {
+            TSearchRunner::BeforeWorker = [] {
+                throw std::system_error(
+                    std::make_error_code(std::errc::resource_unavailable_try_again));
+            };
+        }
+        ~TNoThreads() { TSearchRunner::BeforeWorker = nullptr; }
+    };
+    const TBoardCells cells = SampleBoard();
+    {
+        TNoThreads noThreads;
+        FRunner.Start(cells, 3, AllKinds(), SIZE_MAX, 2);
+    }
+    WaitForFinish();
+    ASSERT_EQ(FFinished.size(), 1u);
+    EXPECT_EQ(FFinished[0].End, TSearchEnd::Cut);
+    EXPECT_EQ(FFinished[0].CutDepth, 1);
+    EXPECT_FALSE(FRunner.Running());
+    EXPECT_EQ(FShown.NodeCount(), 0u);
+    // The next search, with threads to be had, runs as ever.
+    FRunner.Start(cells, 3, AllKinds(), SIZE_MAX, 2);
+    WaitForFinish();
+    ASSERT_EQ(FFinished.size(), 2u);
+    EXPECT_EQ(FFinished[1].End, TSearchEnd::Complete);
+    EXPECT_EQ(FShown.ResultCount(), ReferenceCount(cells, 3));
 }
 
 } // namespace

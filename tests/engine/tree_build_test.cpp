@@ -350,6 +350,56 @@ TEST(TreeBuild, AFailedAllocationCutsTheTreeAndLeavesEveryNodeWhole) {
     }
 }
 
+TEST(TreeBuild, AnOpeningThatRunsOutOfMemoryLeavesTheNodeToOpenAgain) {
+    // Every second-level result is opened in turn while no new block can be
+    // had: the first opening that needs one fails, and from then on every
+    // node opened keeps its placeholder; none is left with part of its level.
+    const TBoardCells cells = BenchBoard("full-b.txt");
+    TResultTree tree, reference;
+    for (TResultTree* t : {&tree, &reference}) {
+        t->SetConfig(Config(AllKinds));
+        t->RestartSearch(cells, 2);
+    }
+    ASSERT_TRUE(SameTree(tree, reference));
+    // The second-level results of a tree, in the same order in both.
+    auto secondLevel = [](const TResultTree& T) {
+        std::vector<TNodeRef> nodes;
+        for (int root = 0; root < T.RootCount; ++root) {
+            const TNodeRef parent = T.Child(TResultTree::NoNode, root);
+            for (int row = 0; row < T.ChildCount(parent); ++row)
+                nodes.push_back(T.Child(parent, row));
+        }
+        return nodes;
+    };
+    const std::vector<TNodeRef> nodes = secondLevel(tree), whole = secondLevel(reference);
+    BlocksLeft = 0;
+    size_t failed = 0;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        SCOPED_TRACE("node " + std::to_string(i));
+        ASSERT_TRUE(reference.TreeViewExpanding(whole[i]));
+        {
+            TBlockSeam seam(FailWhenNoBlockIsLeft);
+            ASSERT_NO_THROW(EXPECT_TRUE(tree.TreeViewExpanding(nodes[i])));
+        }
+        if (BlocksLeft.load() < 0) {
+            // Only its placeholder.
+            EXPECT_EQ(tree.ChildCount(nodes[i]), 1);
+            EXPECT_FALSE(tree.Record(tree.Child(nodes[i], 0)));
+            ++failed;
+            continue;
+        }
+        ASSERT_EQ(tree.ChildCount(nodes[i]), reference.ChildCount(whole[i]));
+        for (int row = 0; row < tree.ChildCount(nodes[i]); ++row)
+            ExpectSameRecord(*tree.Record(tree.Child(nodes[i], row)),
+                             *reference.Record(reference.Child(whole[i], row)), false);
+    }
+    ASSERT_GT(failed, 0u) << "every opening found room: too small a tree to fail";
+    // With memory back, each node opens whole.
+    for (size_t i = nodes.size() - failed; i < nodes.size(); ++i)
+        ASSERT_TRUE(tree.TreeViewExpanding(nodes[i]));
+    EXPECT_TRUE(SameTree(tree, reference));
+}
+
 TEST(TreeBuild, AdoptHandsTheNodesOverAndResetsTheView) {
     const TSearchConfig config = Config(AllKinds);
     TResultTree window;

@@ -99,7 +99,7 @@ TEST(HotKey, KeyHeldByAnotherProcessIsRefused) {
     // Once the holder is gone the key is free for this process.
     Holder.Process.kill();
     ASSERT_TRUE(Holder.WaitForExit());
-    EXPECT_TRUE(WaitUntil([&] { return HotKey.Register(); }, 3000));
+    EXPECT_TRUE(WaitUntil([&] { return HotKey.Register(); }));
 }
 
 } // namespace

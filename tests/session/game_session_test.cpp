@@ -2,6 +2,7 @@
 // it takes, and the settings its tree searches with.
 #include "session/game_session.h"
 
+#include "tests/engine/test_boards.h"
 #include "tests/ui/data_folder.h"
 
 #include <QColor>
@@ -9,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -27,6 +30,21 @@ public:
 
 private:
     bool FFails;
+};
+
+// A white screen whose grabs warn, and ask Probe at each grab.
+class TProbeGrabber : public TScreenGrabber {
+public:
+    explicit TProbeGrabber(std::function<void()> Probe) : FProbe(std::move(Probe)) {}
+    TGrabResult Grab(const TRect32& Rect) override {
+        FProbe();
+        QImage picture = BlackPicture(Rect);
+        picture.fill(Qt::white);
+        return {picture, {}, QStringLiteral("file left behind")};
+    }
+
+private:
+    std::function<void()> FProbe;
 };
 
 class GameSession : public testing::Test {
@@ -69,6 +87,44 @@ TEST_F(GameSession, ACaptureTellsWhatHappenedAndKeepsTheBoardWhenNothingWasRead)
         EXPECT_EQ(report.CaptureX, Session->Options().CaptureX);
         EXPECT_EQ(report.CaptureY, Session->Options().CaptureY);
         EXPECT_EQ(Session->HasCapture(), c.Grabbed);
+    }
+}
+
+// The search of the board before stops as a capture starts, not when its new
+// board is shown, so that it does not compete with the readings; a capture
+// that reads nothing keeps the board and searches it again.
+TEST_F(GameSession, ACaptureStopsTheSearchBeforeItsFirstGrab) {
+    const struct {
+        const char* Name;
+        bool Locate;
+        bool Read;
+    } cases[] = {
+        {"no board anywhere", true, false},
+        {"area read as placed", false, true},
+    };
+    // A deep search of a board with many moves: seconds of work.
+    Session->Options().SetLevel(9);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        int grabs = 0, searchedDuring = 0;
+        Session->SetGrabber(std::make_unique<TProbeGrabber>([&] {
+            ++grabs;
+            searchedDuring += Session->SearchRunning();
+        }));
+        Session->SetBoard(SampleBoard());
+        ASSERT_TRUE(Session->SearchRunning());
+        const TCaptureReport report = Session->Capture(c.Locate, {});
+        EXPECT_EQ(report.Outcome.Read, c.Read);
+        EXPECT_GT(grabs, 0);
+        EXPECT_EQ(searchedDuring, 0) << "the old search ran through the grabs";
+        EXPECT_EQ(Session->Table().Cells, SampleBoard());
+        // A new board is searched once the window shows it; the kept one now.
+        EXPECT_EQ(Session->SearchRunning(), !c.Read);
+        // The grab's warning is told last.
+        ASSERT_FALSE(report.Notes.empty());
+        EXPECT_EQ(report.Notes.back(), TCaptureNote::GrabWarning);
+        EXPECT_EQ(report.GrabWarning, QStringLiteral("file left behind"));
+        Session->CancelSearch();
     }
 }
 

@@ -13,6 +13,7 @@
 #include <map>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -41,7 +42,8 @@ const std::string DefaultSavedKeys = "[points]\nred=10\nblue=10\ngreen=10\nskull
                                      "show_gems=1\nshow_skulls=1\nshow_form=0\nshow_empty=0\n"
                                      "calc_exchange=1\ncalc_detonation=0\ncalc_shift=0\n"
                                      "calc_aattack=0\n"
-                                     "[main]\ncapture_x=10\ncapture_y=10\nlevel=4\n";
+                                     "[main]\ncapture_x=10\ncapture_y=10\nlevel=4\nwatch=0\n"
+                                     "game_hint=0\ncast_token=\n";
 
 class Options : public ::testing::Test {
 protected:
@@ -74,6 +76,9 @@ protected:
         EXPECT_EQ(O.HaosLimit, 10);
         EXPECT_EQ(O.RestCheckMs, 150);
         EXPECT_EQ(O.RestLimitMs, 2000);
+        EXPECT_FALSE(O.Watch);
+        EXPECT_EQ(O.CastToken, "");
+        EXPECT_FALSE(O.GameHint);
         EXPECT_FALSE(O.Updating);
     }
 
@@ -180,6 +185,31 @@ TEST_F(Options, SetKeysJoinOnlyOnExactlyOne) {
     EXPECT_EQ(options->Display, ShowItemBit(siSkulls) | ShowItemBit(siForm) | ShowItemBit(siEmpty));
     EXPECT_EQ(options->Combos,
               MoveKindBit(mkDetonation) | MoveKindBit(mkShift) | MoveKindBit(mkAAttack));
+    // The switches of [main] follow the same rule.
+    for (const auto& [line, on] : std::vector<std::pair<const char*, bool>>{{"", false},
+                                                                            {"watch=1", true},
+                                                                            {"WATCH= 01", true},
+                                                                            {"watch=2", false},
+                                                                            {"watch=yes", false}})
+        EXPECT_EQ(LoadFrom(std::string("[main]\n") + line + "\n")->Watch, on) << line;
+}
+
+TEST_F(Options, SwitchesAreOnOnlyOnExactlyOne) {
+    struct TCase {
+        const char* Line; // "" for a missing key
+        bool On;
+    };
+    const TCase cases[] = {{"", false},
+                           {"game_hint=1", true},
+                           {"GAME_HINT = +01 ", true},
+                           {"game_hint=0", false},
+                           {"game_hint=2", false},
+                           {"game_hint=-1", false},
+                           {"game_hint=abc", false}};
+    for (const auto& c : cases) {
+        auto options = LoadFrom(std::string("[Main]\n") + c.Line + "\n");
+        EXPECT_EQ(options->GameHint, c.On) << c.Line;
+    }
 }
 
 TEST_F(Options, ReadsEveryKeyWithoutRegardToCase) {
@@ -223,6 +253,9 @@ TEST_F(Options, SaveThenLoadRoundTrips) {
     saved.HaosLimit = -2;
     saved.SetDisplay(ShowItemBit(siForm) | ShowItemBit(siEmpty));
     saved.SetCombos(MoveKindBit(mkShift) | MoveKindBit(mkAAttack));
+    saved.Watch = true;
+    saved.CastToken = "0f1e2d3c-token";
+    saved.GameHint = true;
     std::string error;
     ASSERT_TRUE(saved.Save(error)) << error;
     EXPECT_EQ(error, "");
@@ -241,6 +274,27 @@ TEST_F(Options, SaveThenLoadRoundTrips) {
     EXPECT_EQ(loaded.HaosLimit, -2);
     EXPECT_EQ(loaded.Display, saved.Display);
     EXPECT_EQ(loaded.Combos, saved.Combos);
+    EXPECT_TRUE(loaded.GameHint);
+    EXPECT_TRUE(loaded.Watch);
+    EXPECT_EQ(loaded.CastToken, "0f1e2d3c-token");
+}
+
+TEST_F(Options, CastTokenIsWrittenAloneAtOnce) {
+    auto options = LoadFrom("[points]\nred=7\n[main]\nwatch=1\n");
+    options->SetRedPoints(99); // unsaved: must stay so
+    options->Watch = false;
+    std::string error;
+    ASSERT_TRUE(options->SaveCastToken("abc-123", error)) << error;
+    EXPECT_EQ(ReadText(Path), "[points]\nred=7\n[main]\nwatch=1\ncast_token=abc-123\n");
+    // A token that would break the file's lines is kept as none.
+    ASSERT_TRUE(options->SaveCastToken("abc\n[points]\nred=1", error)) << error;
+    EXPECT_EQ(options->CastToken, "");
+    EXPECT_EQ(ReadText(Path), "[points]\nred=7\n[main]\nwatch=1\ncast_token=\n");
+    // A file that cannot be written is named, as by a save.
+    TzbxOptions nowhere((Folder / "file" / "config.ini").string());
+    WriteText(Folder / "file", "a file, not a folder");
+    EXPECT_FALSE(nowhere.SaveCastToken("abc", error));
+    EXPECT_EQ(error, "Unable to write to " + (Folder / "file" / "config.ini").string());
 }
 
 TEST_F(Options, SaveLeavesALastLineEndedByALoneCrReadingTheSame) {
@@ -285,13 +339,14 @@ TEST_F(Options, SaveReplacesExistingKeysInPlace) {
     options->SetRedPoints(12);
     std::string error;
     ASSERT_TRUE(options->Save(error)) << error;
-    EXPECT_EQ(ReadText(Path), "\xEF\xBB\xBF[Points]\nRED = 12\n; note\nskull=20\n"
-                              "blue=10\ngreen=10\nturn=200\n"
-                              "[spell]\nshow_form=0\ncalc_shift=1\n"
-                              "vlast_limit=1\nhaos_limit=10\nshow_gems=1\nshow_skulls=1\n"
-                              "show_empty=0\ncalc_exchange=1\ncalc_detonation=0\n"
-                              "calc_aattack=0\n"
-                              "[main]\ncapture_x=10\ncapture_y=10\nlevel=4\n");
+    EXPECT_EQ(ReadText(Path),
+              "\xEF\xBB\xBF[Points]\nRED = 12\n; note\nskull=20\n"
+              "blue=10\ngreen=10\nturn=200\n"
+              "[spell]\nshow_form=0\ncalc_shift=1\n"
+              "vlast_limit=1\nhaos_limit=10\nshow_gems=1\nshow_skulls=1\n"
+              "show_empty=0\ncalc_exchange=1\ncalc_detonation=0\n"
+              "calc_aattack=0\n"
+              "[main]\ncapture_x=10\ncapture_y=10\nlevel=4\nwatch=0\ngame_hint=0\ncast_token=\n");
 }
 
 TEST_F(Options, RitualAndBloodAreNeverKept) {
@@ -515,8 +570,8 @@ TEST_F(Options, InstalledProgramSavesIntoTheUserFolder) {
     std::string error;
     EXPECT_TRUE(first.Save(error)) << error;
     EXPECT_EQ(ReadText(user / "config.ini"),
-              "; shipped\n[main]\nlevel=6\ntuned=7\ncapture_x=10\ncapture_y=10\n"
-              "[points]\nred=10\nblue=10\ngreen=10\nskull=20\nturn=200\n"
+              "; shipped\n[main]\nlevel=6\ntuned=7\ncapture_x=10\ncapture_y=10\nwatch=0\n"
+              "game_hint=0\ncast_token=\n[points]\nred=10\nblue=10\ngreen=10\nskull=20\nturn=200\n"
               "[spell]\nvlast_limit=1\nhaos_limit=10\nshow_gems=1\nshow_skulls=1\n"
               "show_form=0\nshow_empty=0\ncalc_exchange=1\ncalc_detonation=0\n"
               "calc_shift=0\ncalc_aattack=0\n");

@@ -35,7 +35,7 @@ protected:
     }
     void ExpectNothingShown() {
         EXPECT_EQ(Form->Session().Tree().NodeCount(), 0u);
-        EXPECT_EQ(Form->TreeView->model()->rowCount(), 0);
+        EXPECT_EQ(Form->Ui.TreeView->model()->rowCount(), 0);
     }
 };
 
@@ -51,11 +51,11 @@ TEST_F(BackgroundSearchTest, WindowAnswersAndShowsProgressWhileASearchRuns) {
             const qint64 now = clock.elapsed();
             worstLateness = std::max(worstLateness, now - last);
             last = now;
-            return Form->LabelStatus->text().startsWith(QStringLiteral("Поиск: "));
+            return Form->Ui.LabelStatus->text().startsWith(QStringLiteral("Поиск: "));
         },
         5000);
-    EXPECT_TRUE(Form->LabelStatus->text().contains(QStringLiteral(" ходов, найдено ")))
-        << Form->LabelStatus->text().toStdString();
+    EXPECT_TRUE(Form->Ui.LabelStatus->text().contains(QStringLiteral(" ходов, найдено ")))
+        << Form->Ui.LabelStatus->text().toStdString();
     EXPECT_TRUE(Form->SearchRunning()) << "the search ended before the check";
     EXPECT_LT(worstLateness, 1000) << "the window's thread was held";
     ExpectNothingShown();
@@ -81,8 +81,8 @@ TEST_F(BackgroundSearchTest, EscapeANewBoardOrClosingStopsTheSearch) {
         ASSERT_TRUE(Form->SearchRunning());
         c.Stop();
         if (Form->isVisible() && Form->Session().Options().Level == 9) {
-            ASSERT_TRUE(X11Test::WaitUntil([&] { return !Form->SearchRunning(); }, 2000));
-            EXPECT_EQ(Form->LabelStatus->text(), QStringLiteral("Поиск прерван"));
+            ASSERT_TRUE(X11Test::WaitUntil([&] { return !Form->SearchRunning(); }));
+            EXPECT_EQ(Form->Ui.LabelStatus->text(), QStringLiteral("Поиск прерван"));
         }
         WaitForSearch();
         // Whatever the stopped search had filed never reaches the tree.
@@ -94,7 +94,7 @@ TEST_F(BackgroundSearchTest, EscapeANewBoardOrClosingStopsTheSearch) {
             expected.SetConfig(Form->Session().Tree().Config());
             expected.RestartSearch(Form->Session().Table().Cells, 2);
             EXPECT_EQ(Form->Session().Tree().ResultCount(), expected.ResultCount());
-            EXPECT_EQ(Form->TreeView->model()->rowCount(),
+            EXPECT_EQ(Form->Ui.TreeView->model()->rowCount(),
                       expected.ChildCount(TResultTree::NoNode));
         }
         if (!Form->isVisible()) Form->show();
@@ -105,11 +105,11 @@ TEST_F(BackgroundSearchTest, AMemoryLimitCutsTheTreeAndSaysWhere) {
     Form->Session().Options().MemoryLimit = 1; // megabytes
     StartDeepSearch();
     WaitForSearch();
-    const QString status = Form->LabelStatus->text();
+    const QString status = Form->Ui.LabelStatus->text();
     EXPECT_TRUE(status.startsWith(QStringLiteral("Не хватило памяти: дерево обрезано на глубине ")))
         << status.toStdString();
     EXPECT_GT(Form->Session().Tree().ResultCount(), 0u) << "a cut tree keeps what it filed";
-    EXPECT_GT(Form->TreeView->model()->rowCount(), 0);
+    EXPECT_GT(Form->Ui.TreeView->model()->rowCount(), 0);
     EXPECT_LE(Form->Session().Tree().Bytes(), size_t(2) << 20);
     X11Test::Idle(300);
     X11Test::SaveScreenshot(QStringLiteral("search_cut"));

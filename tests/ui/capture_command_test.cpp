@@ -21,6 +21,10 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <QElapsedTimer>
+
+#include <ctime>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -68,12 +72,12 @@ protected:
         painter.end();
         Game = std::make_unique<TGameWindow>(picture, GamePlace);
         Game->show();
-        ASSERT_TRUE(X11Test::WaitUntil([this] { return Game->isVisible(); }));
-        X11Test::Idle(200);
+        ASSERT_TRUE(X11Test::WaitUntil([this] { return Game->OnScreen(); }))
+            << "the game's board never showed";
         ASSERT_EQ(Game->mapToGlobal(QPoint(0, 0)), GamePlace) << "the game window is misplaced";
         // The window manager activated the game; the main window comes back.
         Form->activateWindow();
-        X11Test::Idle(100);
+        ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->isActiveWindow(); }));
     }
     void TearDown() override {
         Game.reset();
@@ -86,8 +90,8 @@ protected:
         return picture;
     }
     QString Note() const {
-        return Form->LabelCaptureNote && Form->LabelCaptureNote->isVisible()
-                   ? Form->LabelCaptureNote->text()
+        return Form->Ui.LabelCaptureNote && Form->Ui.LabelCaptureNote->isVisible()
+                   ? Form->Ui.LabelCaptureNote->text()
                    : QString();
     }
     void SetCapturePoint(QPoint Point) {
@@ -99,10 +103,17 @@ protected:
     }
     // Starts a capture-point search with a real click; Answer handles the
     // overlay and every confirmation.
+    // Clicks the capture button with the search ticked and returns once the
+    // click is handled: the whole capture runs inside its handler.
     void SearchWithClick() {
-        Form->EditNewCapture->setChecked(true);
-        ASSERT_TRUE(ClickControl(Form->ButtonRecog));
-        ASSERT_TRUE(X11Test::WaitUntil([this] { return !Form->Capturing; }, 60000));
+        Form->Ui.EditNewCapture->setChecked(true);
+        int handled = 0;
+        const QMetaObject::Connection counted = QObject::connect(
+            Form->Ui.ButtonRecog, &QPushButton::clicked, Form.get(), [&handled] { ++handled; });
+        ASSERT_TRUE(ClickControl(Form->Ui.ButtonRecog));
+        const bool ended = X11Test::WaitUntil([&] { return handled > 0; });
+        QObject::disconnect(counted);
+        ASSERT_TRUE(ended) << "the click never reached the button";
     }
 
     TBoardCells Board{};
@@ -115,14 +126,14 @@ TEST_F(CaptureTest, HotKeyCapturesTheBoardOnScreen) {
     ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->Session().Table().Cells == Board; }));
     WaitForSearch();
     EXPECT_GT(Form->Session().Tree().ResultCount(), 0u);
-    EXPECT_EQ(Form->TreeView->model()->rowCount(),
+    EXPECT_EQ(Form->Ui.TreeView->model()->rowCount(),
               Form->Session().Tree().ChildCount(TResultTree::NoNode));
-    EXPECT_FALSE(Form->EditNewCapture->isChecked());
+    EXPECT_FALSE(Form->Ui.EditNewCapture->isChecked());
     // The board picture shows the captured board.
     QImage expected(BoardPictureSize, BoardPictureSize, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&expected);
     Form->Session().Graphics().DrawBoard(painter, Board);
-    EXPECT_EQ(Form->Image->Canvas.convertToFormat(expected.format()), expected);
+    EXPECT_EQ(Form->Ui.Image->Canvas.convertToFormat(expected.format()), expected);
     X11Test::SaveScreenshot(QStringLiteral("capture_hot_key"));
 }
 
@@ -136,19 +147,192 @@ public:
     int Calls = 0;
 };
 
+// This desktop's grabs, counted, with the process's CPU time and the clock
+// at the start and the end of each; OnGrab hears the end of grab N (from 1).
+class TWatchedGrabber : public TScreenGrabber {
+public:
+    struct TGrabTimes {
+        double CpuStart, CpuEnd;
+        qint64 WallStart, WallEnd;
+    };
+    TGrabResult Grab(const TRect32& Rect) override {
+        TGrabTimes times{Cpu(), 0, FClock.elapsed(), 0};
+        TGrabResult grab = FGrabber->Grab(Rect);
+        if (AsksFirst && Times.empty() && OnDesktopWait) {
+            OnDesktopWait(true);
+            NoteWhileAsking = Ask();
+            OnDesktopWait(false);
+        }
+        grab.Warning = Warning;
+        times.CpuEnd = Cpu();
+        times.WallEnd = FClock.elapsed();
+        Times.push_back(times);
+        if (OnGrab) OnGrab(int(Times.size()));
+        return grab;
+    }
+    // The process's CPU time in milliseconds.
+    static double Cpu() {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+    }
+    std::vector<TGrabTimes> Times;
+    std::function<void(int)> OnGrab;
+    // The first grab waits for the desktop, which asks the user meanwhile;
+    // Ask tells what the window says then.
+    bool AsksFirst = false;
+    std::function<QString()> Ask;
+    QString NoteWhileAsking;
+    QString Warning;
+
+private:
+    std::unique_ptr<TScreenGrabber> FGrabber = CreateScreenGrabber();
+    QElapsedTimer FClock = [] {
+        QElapsedTimer clock;
+        clock.start();
+        return clock;
+    }();
+};
+
+// The wait for the board to stand still sleeps: the process spends next to
+// no CPU in it.
+TEST_F(CaptureTest, TheWaitBetweenReadingsSleeps) {
+    SetCapturePoint(TruePoint);
+    Form->Session().Options().RestCheckMs = 3000;
+    auto watched = std::make_unique<TWatchedGrabber>();
+    TWatchedGrabber* grabber = watched.get();
+    Form->Session().SetGrabber(std::move(watched));
+    ASSERT_TRUE(ClickControl(Form->Ui.ButtonRecog));
+    ASSERT_TRUE(X11Test::WaitUntil([&] { return grabber->Times.size() == 2; }));
+    const auto& first = grabber->Times[0];
+    const auto& second = grabber->Times[1];
+    const double wall = double(second.WallStart - first.WallEnd);
+    const double cpu = second.CpuStart - first.CpuEnd;
+    EXPECT_GE(wall, 3000 * 0.95);
+    // Under 5 % of one core.
+    EXPECT_LT(cpu, 0.05 * wall) << cpu << " ms of CPU in " << wall << " ms";
+    EXPECT_TRUE(X11Test::WaitUntil([this] { return Form->Session().Table().Cells == Board; }));
+}
+
+// A close during the wait for the board to stand still ends the wait at
+// once, although the wait keeps the user's clicks and keys from the window.
+TEST_F(CaptureTest, AWindowClosedDuringTheWaitClosesAtOnce) {
+    SetCapturePoint(TruePoint);
+    constexpr int RestMs = 10000;
+    Form->Session().Options().RestCheckMs = RestMs;
+    auto watched = std::make_unique<TWatchedGrabber>();
+    TWatchedGrabber* grabber = watched.get();
+    Form->Session().SetGrabber(std::move(watched));
+    QElapsedTimer sinceClose;
+    // The window manager's close, as the user's Alt+F4 asks for it.
+    grabber->OnGrab = [&](int N) {
+        if (N != 1) return;
+        QTimer::singleShot(0, [&] {
+            sinceClose.start();
+            X11Test::Xdo({QStringLiteral("key"), QStringLiteral("alt+F4")});
+        });
+    };
+    ASSERT_TRUE(ClickControl(Form->Ui.ButtonRecog));
+    ASSERT_TRUE(X11Test::WaitUntil([this] { return !Form->isVisible(); }, 4 * RestMs));
+    ASSERT_TRUE(sinceClose.isValid()) << "closed before the capture";
+    EXPECT_LT(sinceClose.elapsed(), RestMs) << "the close waited for the reading";
+    EXPECT_EQ(grabber->Times.size(), 1u);
+    EXPECT_TRUE(IsBoardEmpty(Form->Session().Table().Cells, false)) << "a closed window captured";
+}
+
+// A trigger during the reading, through the capture command's channel, the
+// hot key, or both at once, runs one capture after it. The game's board moves
+// until every trigger has reached the window, so that the reading lasts.
+TEST_F(CaptureTest, ATriggerDuringTheReadingRunsOneCaptureAfterIt) {
+    SetCapturePoint(TruePoint);
+    Form->Session().Options().RestCheckMs = 100;
+    Form->Session().Options().RestLimitMs = 60000;
+    TCaptureServer server;
+    ASSERT_TRUE(server.Listen());
+    QObject::connect(&server, &TCaptureServer::CaptureRequested, Form.get(),
+                     [this] { Form->WMHotKey(); });
+    // Every trigger and every capture it runs clicks the button: counted as
+    // it is released, before the capture the click runs.
+    int clicks = 0;
+    QObject::connect(Form->Ui.ButtonRecog, &QPushButton::released, [&] { ++clicks; });
+    std::mt19937 random(11);
+    std::vector<QImage> frames;
+    for (int i = 0; i < 4; ++i) frames.push_back(Picture(RandomBoard(random)));
+    const struct {
+        const char* Name;
+        bool Channel, HotKey;
+    } cases[] = {{"channel", true, false}, {"hot key", false, true}, {"both", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const int triggers = int(c.Channel) + int(c.HotKey);
+        clicks = 0;
+        size_t shown = 0;
+        QTimer animation;
+        animation.setInterval(60);
+        QObject::connect(&animation, &QTimer::timeout, [&] {
+            Game->SetPicture(clicks > triggers ? Picture(Board) : frames[++shown % frames.size()]);
+        });
+        Game->SetPicture(frames[0]);
+        animation.start();
+        auto watched = std::make_unique<TWatchedGrabber>();
+        TWatchedGrabber* grabber = watched.get();
+        Form->Session().SetGrabber(std::move(watched));
+        X11Test::TExternalProgram asker;
+        grabber->OnGrab = [&](int N) {
+            if (N != 1) return;
+            if (c.Channel)
+                asker.Start(QStringLiteral(ZARBIX_BIN_DIR "/zarbix"),
+                            {QStringLiteral("--capture")});
+            if (c.HotKey) X11Test::Xdo({QStringLiteral("key"), QStringLiteral("ctrl+F2")});
+        };
+        ASSERT_TRUE(ClickControl(Form->Ui.ButtonRecog));
+        // The click, the triggers, and the one capture after them.
+        ASSERT_TRUE(X11Test::WaitUntil([&] { return clicks == triggers + 2; }, 90000))
+            << clicks << " clicks";
+        ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->Session().Table().Cells == Board; }));
+        if (c.Channel) {
+            ASSERT_TRUE(asker.WaitForExit());
+            EXPECT_EQ(asker.Process.exitCode(), 0) << "the channel's answer";
+        }
+        WaitForSearch();
+        animation.stop();
+        X11Test::Idle(300);
+        EXPECT_EQ(clicks, triggers + 2) << "several triggers run one capture";
+        EXPECT_TRUE(Note().isEmpty()) << Note().toStdString();
+        Form->Session().SetBoard({});
+    }
+}
+
+// While a grab waits for the desktop the window says so and keeps its board;
+// a grab's warning is told under the tree.
+TEST_F(CaptureTest, TheWindowSaysWhatTheGrabSays) {
+    SetCapturePoint(TruePoint);
+    auto watched = std::make_unique<TWatchedGrabber>();
+    TWatchedGrabber* grabber = watched.get();
+    grabber->AsksFirst = true;
+    grabber->Ask = [this] { return Note(); };
+    grabber->Warning = QStringLiteral("the picture file stays");
+    Form->Session().SetGrabber(std::move(watched));
+    ASSERT_TRUE(ClickControl(Form->Ui.ButtonRecog));
+    ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->Session().Table().Cells == Board; }));
+    EXPECT_TRUE(grabber->NoteWhileAsking.startsWith(QString::fromUtf8("Ждём рабочий стол")))
+        << grabber->NoteWhileAsking.toStdString();
+    EXPECT_EQ(Note(), QStringLiteral("the picture file stays"));
+}
+
 TEST_F(CaptureTest, FailedGrabSaysWhyAndKeepsTheBoard) {
     SetCapturePoint(TruePoint);
     ASSERT_TRUE(X11Test::Xdo({QStringLiteral("key"), QStringLiteral("ctrl+F2")}));
     ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->Session().Table().Cells == Board; }));
     const size_t results = Form->Session().Tree().ResultCount();
-    const QImage picture = Form->Image->Canvas;
-    EXPECT_TRUE(Form->LabelCaptureNote == nullptr || Form->LabelCaptureNote->isHidden());
+    const QImage picture = Form->Ui.Image->Canvas;
+    EXPECT_TRUE(Form->Ui.LabelCaptureNote == nullptr || Form->Ui.LabelCaptureNote->isHidden());
 
     auto failing = std::make_unique<TFailingGrabber>();
     TFailingGrabber* grabber = failing.get();
     Form->Session().SetGrabber(std::move(failing));
     // A plain capture and a capture-point search: neither searches a board.
-    ASSERT_TRUE(ClickControl(Form->ButtonRecog));
+    ASSERT_TRUE(ClickControl(Form->Ui.ButtonRecog));
     ASSERT_TRUE(X11Test::WaitUntil([&] { return grabber->Calls == 1; }));
     TModalAnswerer answerer([&](QWidget* Modal) {
         EXPECT_TRUE(dynamic_cast<TFormCapture*>(Modal)) << "only the overlay may ask";
@@ -157,22 +341,22 @@ TEST_F(CaptureTest, FailedGrabSaysWhyAndKeepsTheBoard) {
     SearchWithClick();
     ASSERT_TRUE(X11Test::WaitUntil([&] { return grabber->Calls == 3; }));
     X11Test::Idle(200);
-    ASSERT_NE(Form->LabelCaptureNote, nullptr);
-    EXPECT_TRUE(Form->LabelCaptureNote->isVisible());
-    EXPECT_EQ(Form->LabelCaptureNote->text(),
+    ASSERT_NE(Form->Ui.LabelCaptureNote, nullptr);
+    EXPECT_TRUE(Form->Ui.LabelCaptureNote->isVisible());
+    EXPECT_EQ(Form->Ui.LabelCaptureNote->text(),
               QStringLiteral("Захват не удался: no portal; install xdg-desktop-portal"));
-    EXPECT_EQ(Form->LabelCaptureNote->toolTip(), Form->LabelCaptureNote->text());
+    EXPECT_EQ(Form->Ui.LabelCaptureNote->toolTip(), Form->Ui.LabelCaptureNote->text());
     EXPECT_EQ(Form->Session().Table().Cells, Board) << "the board was kept";
     EXPECT_EQ(Form->Session().Tree().ResultCount(), results);
-    EXPECT_EQ(Form->Image->Canvas, picture);
+    EXPECT_EQ(Form->Ui.Image->Canvas, picture);
     EXPECT_EQ(CapturePoint(), TruePoint);
-    EXPECT_EQ(Form->ButtonRecog->text(), QStringLiteral("Захват !"));
+    EXPECT_EQ(Form->Ui.ButtonRecog->text(), QStringLiteral("Захват !"));
     X11Test::SaveScreenshot(QStringLiteral("capture_grab_failed"));
 
     // A grab that works again takes the line away.
     Form->Session().SetGrabber(CreateScreenGrabber());
-    ASSERT_TRUE(ClickControl(Form->ButtonRecog));
-    EXPECT_TRUE(X11Test::WaitUntil([this] { return Form->LabelCaptureNote->isHidden(); }));
+    ASSERT_TRUE(ClickControl(Form->Ui.ButtonRecog));
+    EXPECT_TRUE(X11Test::WaitUntil([this] { return Form->Ui.LabelCaptureNote->isHidden(); }));
 }
 
 // Away from the capture point the board is found on the screen, and the point
@@ -181,7 +365,7 @@ TEST_F(CaptureTest, FailedGrabSaysWhyAndKeepsTheBoard) {
 TEST_F(CaptureTest, ABoardAwayFromThePointIsFoundOnTheScreen) {
     const QPoint empty(900, 150);
     SetCapturePoint(empty);
-    ASSERT_TRUE(ClickControl(Form->ButtonRecog));
+    ASSERT_TRUE(ClickControl(Form->Ui.ButtonRecog));
     ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->Session().Table().Cells == Board; }))
         << Note().toStdString();
     EXPECT_EQ(CapturePoint(), TruePoint);
@@ -190,18 +374,18 @@ TEST_F(CaptureTest, ABoardAwayFromThePointIsFoundOnTheScreen) {
         << Note().toStdString();
     EXPECT_FALSE(Note().contains(QString::fromUtf8("не распознаны"))) << "the board read right";
     // Under the tree, which gave it room: the board and the tree stay in view.
-    const QRect note = Form->LabelCaptureNote->geometry();
-    EXPECT_FALSE(note.intersects(Form->Image->geometry()));
-    EXPECT_FALSE(note.intersects(Form->TreeView->geometry()));
+    const QRect note = Form->Ui.LabelCaptureNote->geometry();
+    EXPECT_FALSE(note.intersects(Form->Ui.Image->geometry()));
+    EXPECT_FALSE(note.intersects(Form->Ui.TreeView->geometry()));
     EXPECT_LE(note.bottom(), Form->height());
     WaitForSearch();
     X11Test::Idle(200);
     X11Test::SaveScreenshot(QStringLiteral("capture_found_on_screen"));
 
     Game->hide();
-    X11Test::Idle(300);
+    ASSERT_TRUE(X11Test::WaitUntil([this] { return !Game->OnScreen(); }));
     const size_t results = Form->Session().Tree().ResultCount();
-    ASSERT_TRUE(ClickControl(Form->ButtonRecog));
+    ASSERT_TRUE(ClickControl(Form->Ui.ButtonRecog));
     ASSERT_TRUE(X11Test::WaitUntil(
         [this] { return Note().startsWith(QString::fromUtf8("Поле не найдено")); }));
     EXPECT_EQ(Form->Session().Table().Cells, Board);
@@ -229,7 +413,7 @@ TEST_F(CaptureTest, CaptureWaitsForTheBoardToStandStill) {
     });
     Game->SetPicture(frames[0]);
     animation.start();
-    ASSERT_TRUE(ClickControl(Form->ButtonRecog));
+    ASSERT_TRUE(ClickControl(Form->Ui.ButtonRecog));
     ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->Session().Table().Cells == Board; }));
     EXPECT_GE(shown, settleAt);
     EXPECT_TRUE(Note().isEmpty()) << Note().toStdString();
@@ -239,7 +423,7 @@ TEST_F(CaptureTest, CaptureWaitsForTheBoardToStandStill) {
     const TBoardCells before = Form->Session().Table().Cells;
     shown = 0;
     settleAt = 1 << 30;
-    ASSERT_TRUE(ClickControl(Form->ButtonRecog));
+    ASSERT_TRUE(ClickControl(Form->Ui.ButtonRecog));
     ASSERT_TRUE(X11Test::WaitUntil(
         [this] { return Note().contains(QString::fromUtf8("Поле ещё двигалось")); }));
     animation.stop();
@@ -252,15 +436,15 @@ TEST_F(CaptureTest, CaptureWaitsForTheBoardToStandStill) {
 TEST_F(CaptureTest, DebugCaptureKeepsThePicturesButTakesTheBoard) {
     SetCapturePoint(TruePoint);
     Form->SetDebug(true);
-    ASSERT_TRUE(ClickControl(Form->ButtonRecog));
+    ASSERT_TRUE(ClickControl(Form->Ui.ButtonRecog));
     ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->Session().Table().Cells == Board; }));
     WaitForSearch();
     EXPECT_GT(Form->Session().Tree().ResultCount(), 0u);
     // Only the distance numbers were written on the blank picture: it is not
     // the board, and the counters strip stayed blank.
-    const QImage strip = Form->ImageCurrent->Canvas;
+    const QImage strip = Form->Ui.ImageCurrent->Canvas;
     EXPECT_EQ(strip.pixel(0, 0), strip.pixel(strip.width() / 2, strip.height() / 2));
-    const QImage picture = Form->Image->Canvas;
+    const QImage picture = Form->Ui.Image->Canvas;
     const QRgb blank = picture.pixel(picture.width() - 1, picture.height() - 1);
     int written = 0;
     for (int y = 0; y < CellPictureSize; ++y)
@@ -281,7 +465,7 @@ TEST_F(CaptureTest, SearchFindsTheBoardAtAnOffsetAndAsksAtTheTree) {
         } else if (qobject_cast<QMessageBox*>(Modal)) {
             // The frame ends at the tree's corner once the window manager framed it.
             const QPoint corner = Form->ConfirmationCorner();
-            X11Test::WaitUntil([&] { return Modal->frameGeometry().topLeft() == corner; }, 8000);
+            X11Test::WaitUntil([&] { return Modal->frameGeometry().topLeft() == corner; });
             dialogPlace = Modal->frameGeometry().topLeft();
             EXPECT_EQ(static_cast<QMessageBox*>(Modal)->text(),
                       QStringLiteral("Совпадает ли распознанное поле с вашим ?"));
@@ -294,8 +478,8 @@ TEST_F(CaptureTest, SearchFindsTheBoardAtAnOffsetAndAsksAtTheTree) {
     EXPECT_EQ(answerer.Count, 2) << "the overlay and one confirmation";
     EXPECT_EQ(dialogPlace, Form->ConfirmationCorner());
     EXPECT_EQ(CapturePoint(), TruePoint);
-    EXPECT_FALSE(Form->EditNewCapture->isChecked());
-    EXPECT_EQ(Form->ButtonRecog->text(), QStringLiteral("Захват !"));
+    EXPECT_FALSE(Form->Ui.EditNewCapture->isChecked());
+    EXPECT_EQ(Form->Ui.ButtonRecog->text(), QStringLiteral("Захват !"));
     EXPECT_EQ(Form->Session().Table().Cells, Board);
     WaitForSearch();
     EXPECT_GT(Form->Session().Tree().ResultCount(), 0u);
@@ -304,7 +488,7 @@ TEST_F(CaptureTest, SearchFindsTheBoardAtAnOffsetAndAsksAtTheTree) {
 TEST_F(CaptureTest, AnsweringNoTriesEveryPosition) {
     const QPoint stored = TruePoint + QPoint(-4, 2);
     SetCapturePoint(stored);
-    TCaptionWatch watch(Form->ButtonRecog);
+    TCaptionWatch watch(Form->Ui.ButtonRecog);
     int asked = 0;
     TModalAnswerer answerer([&](QWidget* Modal) {
         const bool confirm = qobject_cast<QMessageBox*>(Modal) != nullptr;
@@ -319,19 +503,19 @@ TEST_F(CaptureTest, AnsweringNoTriesEveryPosition) {
     // found the board on the screen.
     EXPECT_EQ(CapturePoint(), TruePoint);
     EXPECT_TRUE(Note().startsWith(QString::fromUtf8("Поле найдено"))) << Note().toStdString();
-    EXPECT_EQ(Form->ButtonRecog->text(), QStringLiteral("Захват !"));
+    EXPECT_EQ(Form->Ui.ButtonRecog->text(), QStringLiteral("Захват !"));
 }
 
 TEST_F(CaptureTest, SecondClickCancelsTheSearch) {
     // The true position comes late in the search order.
     const QPoint stored = TruePoint - QPoint(10, 10);
     SetCapturePoint(stored);
-    TCaptionWatch watch(Form->ButtonRecog);
+    TCaptionWatch watch(Form->Ui.ButtonRecog);
     bool clicked = false;
     watch.OnShown = [&](int N) {
         if (N < 20 || clicked) return;
         clicked = true;
-        QTimer::singleShot(0, [this] { ClickControl(Form->ButtonRecog); });
+        QTimer::singleShot(0, [this] { ClickControl(Form->Ui.ButtonRecog); });
     };
     TModalAnswerer answerer([&](QWidget* Modal) {
         const bool confirm = qobject_cast<QMessageBox*>(Modal) != nullptr;
@@ -344,8 +528,8 @@ TEST_F(CaptureTest, SecondClickCancelsTheSearch) {
     EXPECT_LT(watch.Highest, 324);
     EXPECT_EQ(CapturePoint(), TruePoint);
     EXPECT_TRUE(Note().startsWith(QString::fromUtf8("Поле найдено"))) << Note().toStdString();
-    EXPECT_FALSE(Form->EditNewCapture->isChecked());
-    EXPECT_EQ(Form->ButtonRecog->text(), QStringLiteral("Захват !"));
+    EXPECT_FALSE(Form->Ui.EditNewCapture->isChecked());
+    EXPECT_EQ(Form->Ui.ButtonRecog->text(), QStringLiteral("Захват !"));
 }
 
 TEST_F(CaptureTest, TriggersDuringTheSearchCancelItAndNeverNestAnother) {
@@ -355,7 +539,7 @@ TEST_F(CaptureTest, TriggersDuringTheSearchCancelItAndNeverNestAnother) {
     for (const bool atConfirmation : {false, true}) {
         SCOPED_TRACE(atConfirmation ? "at the confirmation" : "at the overlay");
         SetCapturePoint(stored);
-        TCaptionWatch watch(Form->ButtonRecog);
+        TCaptionWatch watch(Form->Ui.ButtonRecog);
         int overlays = 0, confirmations = 0;
         TModalAnswerer answerer([&](QWidget* Modal) {
             const bool confirm = qobject_cast<QMessageBox*>(Modal) != nullptr;
@@ -369,8 +553,14 @@ TEST_F(CaptureTest, TriggersDuringTheSearchCancelItAndNeverNestAnother) {
                 AnswerModal(Modal, QStringLiteral("Return"));
             }
         });
+        // The click and both key presses handled, however slow the machine.
+        int triggers = 0;
+        const QMetaObject::Connection counted = QObject::connect(
+            Form->Ui.ButtonRecog, &QPushButton::clicked, Form.get(), [&triggers] { ++triggers; });
         SearchWithClick();
-        X11Test::Idle(500);
+        EXPECT_TRUE(X11Test::WaitUntil([&] { return triggers == 3 && !Form->CaptureRunning(); }))
+            << triggers << " of the click and the two key presses handled";
+        QObject::disconnect(counted);
         EXPECT_FALSE(Overlay->isVisible());
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_EQ(overlays, 1);
@@ -378,15 +568,15 @@ TEST_F(CaptureTest, TriggersDuringTheSearchCancelItAndNeverNestAnother) {
         EXPECT_LT(watch.Highest, 324);
         // The capture after the cancelled search found the board on the screen.
         EXPECT_EQ(CapturePoint(), TruePoint);
-        EXPECT_FALSE(Form->Capturing);
-        EXPECT_FALSE(Form->EditNewCapture->isChecked());
-        EXPECT_EQ(Form->ButtonRecog->text(), QStringLiteral("Захват !"));
+        EXPECT_FALSE(Form->CaptureRunning());
+        EXPECT_FALSE(Form->Ui.EditNewCapture->isChecked());
+        EXPECT_EQ(Form->Ui.ButtonRecog->text(), QStringLiteral("Захват !"));
     }
 }
 
 TEST_F(CaptureTest, ClosingTheWindowStopsTheSearch) {
     SetCapturePoint(TruePoint - QPoint(10, 10));
-    TCaptionWatch watch(Form->ButtonRecog);
+    TCaptionWatch watch(Form->Ui.ButtonRecog);
     watch.OnShown = [this](int N) {
         if (N == 20) QTimer::singleShot(0, [this] { Form->close(); });
     };

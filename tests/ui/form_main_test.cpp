@@ -39,13 +39,13 @@ TEST_F(WindowTest, StartsWithCaptionPlaceAndBlankBoard) {
     EXPECT_TRUE(Form->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(WindowProperty(*Form, "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"));
     // Board picture and counters strip blank: one colour everywhere.
-    for (TPictureBox* picture : {Form->Image, Form->ImageCurrent}) {
+    for (TPictureBox* picture : {Form->Ui.Image, Form->Ui.ImageCurrent}) {
         const QImage shown = picture->grab().toImage();
         EXPECT_EQ(shown.pixel(0, 0), shown.pixel(shown.width() - 1, shown.height() - 1));
         EXPECT_EQ(shown.pixel(0, 0), shown.pixel(shown.width() / 2, shown.height() / 2));
     }
-    EXPECT_FALSE(Form->ImageP1->isVisible());
-    EXPECT_FALSE(Form->ImageP2->isVisible());
+    EXPECT_FALSE(Form->Ui.ImageP1->isVisible());
+    EXPECT_FALSE(Form->Ui.ImageP2->isVisible());
     EXPECT_EQ(Form->Session().Tree().NodeCount(), 0u);
     X11Test::SaveScreenshot(QStringLiteral("window_start"));
 }
@@ -58,31 +58,32 @@ TEST_F(WindowTest, ControlsSitAtTheirPlacesAndFollowTheRightEdge) {
         QString Caption;
     };
     const std::vector<TPlace> places = {
-        {"Image", Form->Image, {8, 8, 334, 334}, {}},
-        {"ButtonRecog", Form->ButtonRecog, {348, 8, 187, 25}, "Захват !"},
-        {"ImageCurrent", Form->ImageCurrent, {348, 33, 136, 16}, {}},
-        {"EditNewCapture", Form->EditNewCapture, {484, 33, 51, 17}, "Новый"},
-        {"TreeView", Form->TreeView, {348, 53, 282, 289}, {}},
-        {"Label3", Form->Label3, {541, 8, 0, 0}, "Просчитывать:"},
-        {"ButtonCombos", Form->ButtonCombos, {619, 2, 123, 24}, {}},
-        {"Label2", Form->Label2, {551, 30, 0, 0}, "Отображать:"},
-        {"ButtonSpells", Form->ButtonSpells, {619, 25, 123, 24}, {}},
-        {"LabelPoints", Form->LabelPoints, {666, 53, 0, 0}, "Очки :"},
-        {"ImageRed", Form->ImageRed, {634, 72, 20, 16}, {}},
-        {"ImageBlue", Form->ImageBlue, {695, 72, 20, 16}, {}},
-        {"EditRed", Form->EditRed, {654, 69, 38, 22}, {}},
-        {"EditBlue", Form->EditBlue, {715, 69, 38, 22}, {}},
-        {"ImageGreen", Form->ImageGreen, {634, 97, 20, 16}, {}},
-        {"ImageSkull", Form->ImageSkull, {695, 97, 20, 16}, {}},
-        {"EditGreen", Form->EditGreen, {654, 94, 38, 22}, {}},
-        {"EditSkull", Form->EditSkull, {715, 94, 38, 22}, {}},
-        {"ImageTurn", Form->ImageTurn, {634, 119, 20, 16}, {}},
-        {"EditTurn", Form->EditTurn, {654, 116, 99, 22}, {}},
-        {"Label1", Form->Label1, {637, 147, 0, 0}, "Прогноз:"},
-        {"EditLevel", Form->EditLevel, {688, 144, 38, 22}, {}},
-        {"ButtonSave", Form->ButtonSave, {636, 166, 106, 25}, "Сохранить"},
-        {"EditAlwaysOnTop", Form->EditAlwaysOnTop, {636, 191, 106, 17}, "Поверх всех окон"},
-        {"CheckBoxDebug", Form->CheckBoxDebug, {636, 206, 106, 17}, "Режим отладки"},
+        {"Image", Form->Ui.Image, {8, 8, 334, 334}, {}},
+        {"ButtonRecog", Form->Ui.ButtonRecog, {348, 8, 187, 25}, "Захват !"},
+        {"ImageCurrent", Form->Ui.ImageCurrent, {348, 33, 136, 16}, {}},
+        {"EditNewCapture", Form->Ui.EditNewCapture, {484, 33, 51, 17}, "Новый"},
+        {"TreeView", Form->Ui.TreeView, {348, 53, 282, 289}, {}},
+        {"Label3", Form->Ui.Label3, {541, 8, 0, 0}, "Просчитывать:"},
+        {"ButtonCombos", Form->Ui.ButtonCombos, {619, 2, 123, 24}, {}},
+        {"Label2", Form->Ui.Label2, {551, 30, 0, 0}, "Отображать:"},
+        {"ButtonSpells", Form->Ui.ButtonSpells, {619, 25, 123, 24}, {}},
+        {"LabelPoints", Form->Ui.LabelPoints, {666, 53, 0, 0}, "Очки :"},
+        {"ImageRed", Form->Ui.ImageRed, {634, 72, 20, 16}, {}},
+        {"ImageBlue", Form->Ui.ImageBlue, {695, 72, 20, 16}, {}},
+        {"EditRed", Form->Ui.EditRed, {654, 69, 38, 22}, {}},
+        {"EditBlue", Form->Ui.EditBlue, {715, 69, 38, 22}, {}},
+        {"ImageGreen", Form->Ui.ImageGreen, {634, 97, 20, 16}, {}},
+        {"ImageSkull", Form->Ui.ImageSkull, {695, 97, 20, 16}, {}},
+        {"EditGreen", Form->Ui.EditGreen, {654, 94, 38, 22}, {}},
+        {"EditSkull", Form->Ui.EditSkull, {715, 94, 38, 22}, {}},
+        {"ImageTurn", Form->Ui.ImageTurn, {634, 119, 20, 16}, {}},
+        {"EditTurn", Form->Ui.EditTurn, {654, 116, 99, 22}, {}},
+        {"Label1", Form->Ui.Label1, {637, 147, 0, 0}, "Прогноз:"},
+        {"EditLevel", Form->Ui.EditLevel, {688, 144, 38, 22}, {}},
+        {"ButtonSave", Form->Ui.ButtonSave, {636, 166, 106, 25}, "Сохранить"},
+        {"EditAlwaysOnTop", Form->Ui.EditAlwaysOnTop, {636, 191, 106, 17}, "Поверх всех окон"},
+        {"CheckBoxDebug", Form->Ui.CheckBoxDebug, {636, 206, 106, 17}, "Режим отладки"},
+        {"EditWatch", Form->Ui.EditWatch, {636, 223, 106, 17}, "Следить за игрой"},
     };
     auto check = [](const TPlace& p, int DX, int DW, int DH) {
         SCOPED_TRACE(p.Name);
@@ -109,8 +110,8 @@ TEST_F(WindowTest, ControlsSitAtTheirPlacesAndFollowTheRightEdge) {
     Form->resize(850, 400);
     X11Test::WaitUntil([this] { return Form->width() == 850; });
     for (const TPlace& p : places) {
-        const bool left = p.Place.x() < 541 && p.Control != Form->TreeView;
-        if (p.Control == Form->TreeView)
+        const bool left = p.Place.x() < 541 && p.Control != Form->Ui.TreeView;
+        if (p.Control == Form->Ui.TreeView)
             check(p, 0, 100, 54);
         else
             check(p, left ? 0 : 100, 0, 0);
@@ -118,24 +119,24 @@ TEST_F(WindowTest, ControlsSitAtTheirPlacesAndFollowTheRightEdge) {
 }
 
 TEST_F(WindowTest, HintsAndButtonGroups) {
-    EXPECT_EQ(Form->ButtonRecog->toolTip(),
+    EXPECT_EQ(Form->Ui.ButtonRecog->toolTip(),
               QStringLiteral("Производит захват изображения с экрана и его анализ. (Ctrl+F2)"));
-    EXPECT_EQ(Form->EditTurn->toolTip(),
+    EXPECT_EQ(Form->Ui.EditTurn->toolTip(),
               QStringLiteral("Очков за дополнительный ход. Используется при расчете очков "
                              "комбинации для сортировки в дереве ходов"));
-    EXPECT_EQ(Form->EditRed->toolTip(),
+    EXPECT_EQ(Form->Ui.EditRed->toolTip(),
               QStringLiteral("Очков за красный камень. Используется при расчете очков "
                              "комбинации дял сортировке в дереве ходов"));
     const QStringList combos = {"Перестановка", "Детонация", "Сдвиг", "Альтернативная атака",
                                 "Ритуал крови"};
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(Form->ButtonCombos->Caption(i), QString::number(i));
-        EXPECT_EQ(Form->ButtonCombos->Button(i)->toolTip(), combos[i]);
-        EXPECT_EQ(Form->ButtonSpells->Caption(i), QString::number(i));
+        EXPECT_EQ(Form->Ui.ButtonCombos->Caption(i), QString::number(i));
+        EXPECT_EQ(Form->Ui.ButtonCombos->Button(i)->toolTip(), combos[i]);
+        EXPECT_EQ(Form->Ui.ButtonSpells->Caption(i), QString::number(i));
     }
     // The spin edits have no bounds.
-    EXPECT_EQ(Form->EditLevel->minimum(), INT_MIN);
-    EXPECT_EQ(Form->EditLevel->maximum(), INT_MAX);
+    EXPECT_EQ(Form->Ui.EditLevel->minimum(), INT_MIN);
+    EXPECT_EQ(Form->Ui.EditLevel->maximum(), INT_MAX);
 }
 
 TEST_F(WindowTest, ButtonPicturesFollowTheSettings) {
@@ -144,10 +145,10 @@ TEST_F(WindowTest, ButtonPicturesFollowTheSettings) {
     const int spellOff[] = {0, 3, 4, 5, 6};
     const auto expectPictures = [&](TMoveKinds Combos, TShowItems Display) {
         for (int i = 0; i < 5; ++i) {
-            EXPECT_EQ(Form->ButtonCombos->ImageIndex(i),
+            EXPECT_EQ(Form->Ui.ButtonCombos->ImageIndex(i),
                       comboOff[i] + (HasMoveKind(Combos, TMoveKind(i)) ? 12 : 0))
                 << "move kind " << i << " of set " << int(Combos);
-            EXPECT_EQ(Form->ButtonSpells->ImageIndex(i),
+            EXPECT_EQ(Form->Ui.ButtonSpells->ImageIndex(i),
                       spellOff[i] + (HasShowItem(Display, TShowItem(i)) ? 12 : 0))
                 << "counter " << i << " of set " << int(Display);
         }
@@ -163,16 +164,18 @@ TEST_F(WindowTest, ButtonPicturesFollowTheSettings) {
 
 TEST_F(WindowTest, TabKeyFollowsTheFormsOrder) {
     const std::vector<QWidget*> order = {
-        Form->TreeView,     Form->ButtonRecog,   Form->EditNewCapture, Form->EditAlwaysOnTop,
-        Form->EditRed,      Form->EditBlue,      Form->EditGreen,      Form->EditSkull,
-        Form->EditTurn,     Form->EditLevel,     Form->ButtonSave,     Form->ButtonSpells,
-        Form->ButtonCombos, Form->CheckBoxDebug, Form->TreeView};
-    Form->TreeView->setFocus();
-    ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->TreeView->hasFocus(); }));
+        Form->Ui.TreeView,        Form->Ui.ButtonRecog,  Form->Ui.EditNewCapture,
+        Form->Ui.EditAlwaysOnTop, Form->Ui.EditWatch,    Form->Ui.EditRed,
+        Form->Ui.EditBlue,        Form->Ui.EditGreen,    Form->Ui.EditSkull,
+        Form->Ui.EditTurn,        Form->Ui.EditLevel,    Form->Ui.ButtonSave,
+        Form->Ui.ButtonSpells,    Form->Ui.ButtonCombos, Form->Ui.CheckBoxDebug,
+        Form->Ui.TreeView};
+    Form->Ui.TreeView->setFocus();
+    ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->Ui.TreeView->hasFocus(); }));
     for (size_t i = 1; i < order.size(); ++i) {
         X11Test::Xdo({QStringLiteral("key"), QStringLiteral("Tab")});
         EXPECT_TRUE(
-            X11Test::WaitUntil([&] { return QApplication::focusWidget() == order[i]; }, 2000))
+            X11Test::WaitUntil([&] { return QApplication::focusWidget() == order[i]; }))
             << "control " << i << " after Tab; focus on "
             << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
                                             : "nothing");
@@ -180,11 +183,11 @@ TEST_F(WindowTest, TabKeyFollowsTheFormsOrder) {
 }
 
 TEST_F(WindowTest, DebugCheckBoxChangesTheCaption) {
-    ASSERT_TRUE(ClickControl(Form->CheckBoxDebug));
-    ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->FDebug; }));
+    ASSERT_TRUE(ClickControl(Form->Ui.CheckBoxDebug));
+    ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->DebugMode(); }));
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("Zarbix v0.9.2.102 - режим отладки"));
-    ASSERT_TRUE(ClickControl(Form->CheckBoxDebug));
-    ASSERT_TRUE(X11Test::WaitUntil([this] { return !Form->FDebug; }));
+    ASSERT_TRUE(ClickControl(Form->Ui.CheckBoxDebug));
+    ASSERT_TRUE(X11Test::WaitUntil([this] { return !Form->DebugMode(); }));
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("Zarbix v0.9.2.102"));
 }
 
@@ -202,7 +205,7 @@ TEST_F(WindowTest, TranslucentWhileAnotherProgramIsActive) {
     EXPECT_TRUE(X11Test::WaitUntil([this] {
         return WindowProperty(*Form, "_NET_WM_WINDOW_OPACITY") == "3368601800";
     })) << WindowProperty(*Form, "_NET_WM_WINDOW_OPACITY").toStdString();
-    ASSERT_TRUE(ClickControl(Form->LabelPoints));
+    ASSERT_TRUE(ClickControl(Form->Ui.LabelPoints));
     EXPECT_TRUE(X11Test::WaitUntil([this] {
         const QString v = WindowProperty(*Form, "_NET_WM_WINDOW_OPACITY");
         return v.isEmpty() || v == "4294967295";
@@ -211,7 +214,7 @@ TEST_F(WindowTest, TranslucentWhileAnotherProgramIsActive) {
 
 TEST_F(WindowTest, MoveKindButtonsSearchOnlyAHeldPosition) {
     // The ritual button alternates its own picture, whatever the settings say.
-    TButtonGroup& combos = *Form->ButtonCombos;
+    TButtonGroup& combos = *Form->Ui.ButtonCombos;
     EXPECT_EQ(combos.ImageIndex(4), 11);
     ASSERT_TRUE(ClickControl(combos.Button(4)));
     ASSERT_TRUE(X11Test::WaitUntil([&] { return combos.ImageIndex(4) == 23; }));
@@ -247,16 +250,16 @@ TEST_F(WindowTest, CounterButtonsChangeDisplayOnly) {
     WaitForSearch();
     const uint32_t results = Form->Session().Tree().ResultCount();
     const TShowItems display = Form->Session().Options().Display;
-    ASSERT_TRUE(ClickControl(Form->ButtonSpells->Button(0)));
+    ASSERT_TRUE(ClickControl(Form->Ui.ButtonSpells->Button(0)));
     ASSERT_TRUE(X11Test::WaitUntil([&] { return Form->Session().Options().Display != display; }));
     EXPECT_EQ(Form->Session().Options().Display, display ^ ShowItemBit(siGems));
-    EXPECT_EQ(Form->ButtonSpells->ImageIndex(0), HasShowItem(display, siGems) ? 0 : 12);
+    EXPECT_EQ(Form->Ui.ButtonSpells->ImageIndex(0), HasShowItem(display, siGems) ? 0 : 12);
     EXPECT_EQ(Form->Session().Tree().ResultCount(), results);
 }
 
 TEST_F(WindowTest, TypedWeightReachesTheSettings) {
-    ASSERT_TRUE(ClickControl(Form->EditRed));
-    ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->EditRed->hasFocus(); }, 2000));
+    ASSERT_TRUE(ClickControl(Form->Ui.EditRed));
+    ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->Ui.EditRed->hasFocus(); }));
     X11Test::Xdo({QStringLiteral("key"), QStringLiteral("ctrl+a")});
     X11Test::Xdo(
         {QStringLiteral("key"), QStringLiteral("minus"), QStringLiteral("1"), QStringLiteral("7")});
@@ -264,7 +267,7 @@ TEST_F(WindowTest, TypedWeightReachesTheSettings) {
         << Form->Session().Options().RedPoints;
     // A setter's value shows in the edit without coming back.
     Form->Session().Options().SetLevel(2);
-    EXPECT_EQ(Form->EditLevel->value(), 2);
+    EXPECT_EQ(Form->Ui.EditLevel->value(), 2);
 }
 
 TEST_F(WindowTest, FailedSaveIsShownAndLosesNothing) {
@@ -277,7 +280,7 @@ TEST_F(WindowTest, FailedSaveIsShownAndLosesNothing) {
         if (auto* box = qobject_cast<QMessageBox*>(Modal)) shown = box->text();
         AnswerModal(Modal, QStringLiteral("Return"));
     });
-    ASSERT_TRUE(ClickControl(Form->ButtonSave));
+    ASSERT_TRUE(ClickControl(Form->Ui.ButtonSave));
     ASSERT_TRUE(X11Test::WaitUntil(
         [&] { return answerer.Count == 1 && QApplication::activeModalWidget() == nullptr; }));
     EXPECT_TRUE(shown.startsWith(QStringLiteral("Unable to write to "))) << shown.toStdString();

@@ -98,10 +98,10 @@ TEST_F(ScaledCapture, SearchFindsTheBoardInScreenPixels) {
             AnswerModal(Modal, QStringLiteral("y"));
         }
     });
-    Form->EditNewCapture->setChecked(true);
-    const QWidget* button = Form->ButtonRecog;
+    Form->Ui.EditNewCapture->setChecked(true);
+    const QWidget* button = Form->Ui.ButtonRecog;
     ASSERT_TRUE(ClickAt(ToScreenPixels(button->mapToGlobal(QPointF(button->rect().center())))));
-    ASSERT_TRUE(X11Test::WaitUntil([this] { return !Form->Capturing; }, 60000));
+    ASSERT_TRUE(X11Test::WaitUntil([this] { return !Form->CaptureRunning(); }, 60000));
 
     EXPECT_EQ(overlayPixels, QRect(corner, QSize(338, 338)));
     EXPECT_TRUE(overlayExact) << "the outline is not on the overlay's 338 x 338 screen pixels";
@@ -111,11 +111,11 @@ TEST_F(ScaledCapture, SearchFindsTheBoardInScreenPixels) {
     EXPECT_EQ(Form->Session().Table().Cells, board);
 
     // The board picture is drawn at the screen's pixels and shown one to one.
-    const QImage canvas = Form->Image->Canvas.convertToFormat(QImage::Format_RGB32);
+    const QImage canvas = Form->Ui.Image->Canvas.convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(canvas.size(),
               QSize(qCeil(BoardPictureSize * ratio), qCeil(BoardPictureSize * ratio)));
     // At 2 the window is wider than its monitor and starts left of it.
-    const QPoint origin = ToScreenPixels(Form->Image->mapToGlobal(QPointF(0, 0)));
+    const QPoint origin = ToScreenPixels(Form->Ui.Image->mapToGlobal(QPointF(0, 0)));
     const QRect onScreen = QRect(origin, canvas.size()) & X11Test::RootImage().rect();
     ASSERT_GE(onScreen.width(), 200);
     EXPECT_TRUE(X11Test::WaitUntil([&] {
@@ -140,17 +140,17 @@ TEST_F(ScaledCapture, BoardPictureFollowsTheWindowToAScreenOfAnotherScale) {
         Form->move(screen->geometry().topLeft() + QPoint(20, 20));
         ASSERT_TRUE(X11Test::WaitUntil([&] { return Form->screen() == screen; }));
         ASSERT_TRUE(
-            X11Test::WaitUntil([&] { return Form->Image->Canvas.devicePixelRatio() == ratio; }));
-        EXPECT_EQ(Form->Image->Canvas.size(),
+            X11Test::WaitUntil([&] { return Form->Ui.Image->Canvas.devicePixelRatio() == ratio; }));
+        EXPECT_EQ(Form->Ui.Image->Canvas.size(),
                   QSize(qCeil(BoardPictureSize * ratio), qCeil(BoardPictureSize * ratio)));
         // Drawn afresh: the same as the board drawn at that scale.
-        QImage expected(Form->Image->Canvas.size(), QImage::Format_ARGB32_Premultiplied);
+        QImage expected(Form->Ui.Image->Canvas.size(), QImage::Format_ARGB32_Premultiplied);
         expected.setDevicePixelRatio(ratio);
         QPainter painter(&expected);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         Form->Session().Graphics().DrawBoard(painter, SampleBoard());
         painter.end();
-        EXPECT_EQ(Form->Image->Canvas, expected);
+        EXPECT_EQ(Form->Ui.Image->Canvas, expected);
     }
 }
 

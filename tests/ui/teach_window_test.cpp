@@ -39,13 +39,13 @@ protected:
         Board = SampleBoard();
         Game = std::make_unique<TGameWindow>(ReskinnedCapture(Board, 2, 7), GamePlace);
         Game->show();
-        ASSERT_TRUE(X11Test::WaitUntil([this] { return Game->isVisible(); }));
-        X11Test::Idle(200);
+        ASSERT_TRUE(X11Test::WaitUntil([this] { return Game->OnScreen(); }))
+            << "the game's board never showed";
         ASSERT_EQ(Game->mapToGlobal(QPoint(0, 0)), GamePlace);
         Form->Session().Options().SetCaptureX(GamePlace.x());
         Form->Session().Options().SetCaptureY(GamePlace.y());
         Form->activateWindow();
-        X11Test::Idle(100);
+        ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->isActiveWindow(); }));
     }
     void TearDown() override {
         Game.reset();
@@ -54,12 +54,12 @@ protected:
     // A right click on cell (Column, Row) of the board picture, then a click on
     // Item of the cell menu.
     void ChooseFromCellMenu(int Column, int Row, QAction* Item) {
-        ClickAt(Form->Image->mapToGlobal(QPoint(CellLeft(Column) + 20, CellTop(Row) + 20)), 3);
-        ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->PopupMenu->isVisible(); }));
-        ClickAt(Form->PopupMenu->mapToGlobal(Form->PopupMenu->actionGeometry(Item).center()));
+        ClickAt(Form->Ui.Image->mapToGlobal(QPoint(CellLeft(Column) + 20, CellTop(Row) + 20)), 3);
+        ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->Ui.PopupMenu->isVisible(); }));
+        ClickAt(Form->Ui.PopupMenu->mapToGlobal(Form->Ui.PopupMenu->actionGeometry(Item).center()));
     }
     QAction* CellItem(const char* Caption) const {
-        for (QAction* a : Form->PopupMenu->actions())
+        for (QAction* a : Form->Ui.PopupMenu->actions())
             if (a->text() == QString::fromUtf8(Caption)) return a;
         return nullptr;
     }
@@ -69,14 +69,14 @@ protected:
 };
 
 TEST_F(TeachWindowTest, CorrectedCaptureTeachesTheGamesArt) {
-    const QList<QAction*> items = Form->PopupMenu->actions();
+    const QList<QAction*> items = Form->Ui.PopupMenu->actions();
     ASSERT_GE(items.size(), 2);
     EXPECT_TRUE(items[items.size() - 2]->isSeparator());
-    EXPECT_EQ(items.back(), Form->ButtonTeach);
-    EXPECT_EQ(Form->ButtonTeach->text(), QStringLiteral("Обучить распознавание по этому полю"));
+    EXPECT_EQ(items.back(), Form->Ui.ButtonTeach);
+    EXPECT_EQ(Form->Ui.ButtonTeach->text(), QStringLiteral("Обучить распознавание по этому полю"));
 
     // The shipped masks misread the foreign art.
-    ASSERT_TRUE(ClickControl(Form->ButtonRecog));
+    ASSERT_TRUE(ClickControl(Form->Ui.ButtonRecog));
     ASSERT_TRUE(
         X11Test::WaitUntil([this] { return !Form->Session().Controller().LastGrab().isNull(); }));
     ASSERT_NE(Form->Session().Table().Cells, Board);
@@ -96,7 +96,7 @@ TEST_F(TeachWindowTest, CorrectedCaptureTeachesTheGamesArt) {
         if (auto* box = qobject_cast<QMessageBox*>(Modal)) asked = box->informativeText();
         AnswerModal(Modal, QStringLiteral("y"));
     });
-    ChooseFromCellMenu(3, 3, Form->ButtonTeach);
+    ChooseFromCellMenu(3, 3, Form->Ui.ButtonTeach);
     ASSERT_TRUE(X11Test::WaitUntil(
         [&] { return answerer.Count == 1 && !QApplication::activeModalWidget(); }, 30000));
     EXPECT_TRUE(asked.contains(QStringLiteral("gem_limit"))) << asked.toStdString();
@@ -116,8 +116,9 @@ TEST_F(TeachWindowTest, CorrectedCaptureTeachesTheGamesArt) {
     std::reverse(other.begin(), other.end());
     Game = std::make_unique<TGameWindow>(ReskinnedCapture(other, 2, 11), GamePlace);
     Game->show();
-    X11Test::Idle(300);
-    ASSERT_TRUE(ClickControl(Form->ButtonRecog));
+    ASSERT_TRUE(X11Test::WaitUntil([this] { return Game->OnScreen(); }))
+        << "the game's board never showed";
+    ASSERT_TRUE(ClickControl(Form->Ui.ButtonRecog));
     EXPECT_TRUE(X11Test::WaitUntil([&] { return Form->Session().Table().Cells == other; }));
     X11Test::SaveScreenshot(QStringLiteral("teach_window"));
 }
@@ -137,9 +138,9 @@ TEST_F(TeachWindowTest, AnUnconfirmedSearchTakesTheAreaAsPlaced) {
                            : box->text().startsWith(u"Ни одно") ? QStringLiteral("y")
                                                                 : QStringLiteral("n"));
     });
-    Form->EditNewCapture->setChecked(true);
-    ASSERT_TRUE(ClickControl(Form->ButtonRecog));
-    ASSERT_TRUE(X11Test::WaitUntil([this] { return !Form->Capturing; }, 60000));
+    Form->Ui.EditNewCapture->setChecked(true);
+    ASSERT_TRUE(ClickControl(Form->Ui.ButtonRecog));
+    ASSERT_TRUE(X11Test::WaitUntil([this] { return !Form->CaptureRunning(); }, 60000));
     ASSERT_TRUE(
         X11Test::WaitUntil([this] { return !Form->Session().Controller().LastGrab().isNull(); }));
     ASSERT_FALSE(asked.isEmpty());
@@ -147,9 +148,9 @@ TEST_F(TeachWindowTest, AnUnconfirmedSearchTakesTheAreaAsPlaced) {
                                               "где оно указано, как есть?"));
     EXPECT_EQ(QPoint(Form->Session().Options().CaptureX, Form->Session().Options().CaptureY),
               placed);
-    EXPECT_TRUE(Form->LabelCaptureNote == nullptr || Form->LabelCaptureNote->isHidden());
+    EXPECT_TRUE(Form->Ui.LabelCaptureNote == nullptr || Form->Ui.LabelCaptureNote->isHidden());
     EXPECT_EQ(Form->Session().Table().Cells, Form->Session().Recognition().RecognizedCells);
-    EXPECT_FALSE(Form->EditNewCapture->isChecked());
+    EXPECT_FALSE(Form->Ui.EditNewCapture->isChecked());
 }
 
 // A game drawn at another size, in our art: the capture finds it and reads it
@@ -163,27 +164,29 @@ TEST_F(TeachWindowTest, AGameAtAnotherSizeIsFoundCorrectedAndTaught) {
         painter.end();
         Game = std::make_unique<TGameWindow>(ScaledPicture(picture, 1.33), GamePlace);
         Game->show();
-        X11Test::Idle(300);
+        ASSERT_TRUE(X11Test::WaitUntil([this] { return Game->OnScreen(); }))
+            << "the game's board never showed";
     };
     show(Board);
     Form->Session().Options().SetCaptureX(900);
     Form->Session().Options().SetCaptureY(150);
-    ASSERT_TRUE(ClickControl(Form->ButtonRecog));
+    ASSERT_TRUE(ClickControl(Form->Ui.ButtonRecog));
     ASSERT_TRUE(X11Test::WaitUntil(
-        [this] { return Form->LabelCaptureNote && Form->LabelCaptureNote->isVisible(); }));
-    EXPECT_TRUE(Form->LabelCaptureNote->text().contains(QStringLiteral("(масштаб 1.33)")))
-        << Form->LabelCaptureNote->text().toStdString();
+        [this] { return Form->Ui.LabelCaptureNote && Form->Ui.LabelCaptureNote->isVisible(); }));
+    EXPECT_TRUE(Form->Ui.LabelCaptureNote->text().contains(QStringLiteral("(масштаб 1.33)")))
+        << Form->Ui.LabelCaptureNote->text().toStdString();
     // The shipped masks for found boards read our art at this size too.
     EXPECT_EQ(Form->Session().Table().Cells, Board);
-    EXPECT_FALSE(Form->LabelCaptureNote->text().contains(QStringLiteral("обучите распознавание")))
-        << Form->LabelCaptureNote->text().toStdString();
+    EXPECT_FALSE(
+        Form->Ui.LabelCaptureNote->text().contains(QStringLiteral("обучите распознавание")))
+        << Form->Ui.LabelCaptureNote->text().toStdString();
     const QPoint corner(Form->Session().Options().CaptureX, Form->Session().Options().CaptureY);
     EXPECT_NEAR(corner.x(), GamePlace.x() + BoardMargin * 1.33, 1.0);
     EXPECT_NEAR(corner.y(), GamePlace.y() + BoardMargin * 1.33, 1.0);
 
     Form->Session().SetBoard(Board);
     TModalAnswerer answerer([&](QWidget* Modal) { AnswerModal(Modal, QStringLiteral("y")); });
-    ChooseFromCellMenu(3, 3, Form->ButtonTeach);
+    ChooseFromCellMenu(3, 3, Form->Ui.ButtonTeach);
     ASSERT_TRUE(X11Test::WaitUntil(
         [&] { return answerer.Count == 1 && !QApplication::activeModalWidget(); }, 30000));
     EXPECT_TRUE(X11Test::WaitUntil([this] { return Form->Session().Table().Cells == Board; }));
@@ -191,7 +194,7 @@ TEST_F(TeachWindowTest, AGameAtAnotherSizeIsFoundCorrectedAndTaught) {
     TBoardCells other = Board;
     std::reverse(other.begin(), other.end());
     show(other);
-    ASSERT_TRUE(ClickControl(Form->ButtonRecog));
+    ASSERT_TRUE(ClickControl(Form->Ui.ButtonRecog));
     EXPECT_TRUE(X11Test::WaitUntil([&] { return Form->Session().Table().Cells == other; }))
         << FormatBoardText(Form->Session().Table().Cells);
     X11Test::Idle(200);
@@ -201,7 +204,7 @@ TEST_F(TeachWindowTest, AGameAtAnotherSizeIsFoundCorrectedAndTaught) {
     // board's size again.
     Form->Session().SetGrabber(CreateScreenGrabber());
     Form->Session().SetBoard(Board);
-    ASSERT_TRUE(ClickControl(Form->ButtonRecog));
+    ASSERT_TRUE(ClickControl(Form->Ui.ButtonRecog));
     EXPECT_TRUE(X11Test::WaitUntil([&] { return Form->Session().Table().Cells == other; }))
         << FormatBoardText(Form->Session().Table().Cells);
     // Found again within a pixel: the fit depends a little on the gems shown.
@@ -220,14 +223,14 @@ TEST_F(TeachWindowTest, FailuresChangeNothing) {
     });
     // Nothing captured yet.
     Form->Session().SetBoard(Board);
-    ChooseFromCellMenu(2, 2, Form->ButtonTeach);
+    ChooseFromCellMenu(2, 2, Form->Ui.ButtonTeach);
     ASSERT_TRUE(X11Test::WaitUntil(
         [&] { return answerer.Count == 1 && !QApplication::activeModalWidget(); }));
     EXPECT_TRUE(shown.value(0).contains(QStringLiteral("Захват"))) << shown.value(0).toStdString();
 
     // A data folder whose files cannot all be replaced: a folder stands where
     // the red mask's copy goes, so the write fails half-way and is undone.
-    ASSERT_TRUE(ClickControl(Form->ButtonRecog));
+    ASSERT_TRUE(ClickControl(Form->Ui.ButtonRecog));
     ASSERT_TRUE(
         X11Test::WaitUntil([this] { return !Form->Session().Controller().LastGrab().isNull(); }));
     const QString data = FData + QLatin1Char('/');
@@ -240,7 +243,7 @@ TEST_F(TeachWindowTest, FailuresChangeNothing) {
     const QImage loadedRed = Form->Session().Graphics().FMaskGemRed;
     const int32_t limit = Form->Session().Recognition().GemLimit;
     Form->Session().SetBoard(Board);
-    ChooseFromCellMenu(2, 2, Form->ButtonTeach);
+    ChooseFromCellMenu(2, 2, Form->Ui.ButtonTeach);
     ASSERT_TRUE(X11Test::WaitUntil(
         [&] { return answerer.Count == 3 && !QApplication::activeModalWidget(); }, 30000));
     EXPECT_TRUE(shown.value(2).contains(QStringLiteral("mask_gem_red.bmp")))

@@ -176,10 +176,12 @@ TEST_F(WaylandCapture, CommandLineCaptureTakesTheBoardThroughThePortal) {
                 static_cast<long long>(clock.elapsed()),
                 static_cast<long long>(TPortalScreenGrabber::TotalPortalMs() - portalBefore),
                 TPortalScreenGrabber::PortalGrabs() - grabsBefore);
+    // One look and one reading at rest.
+    EXPECT_EQ(TPortalScreenGrabber::PortalGrabs() - grabsBefore, 2);
     // The search runs in the background and hands its tree over at its end.
     ASSERT_TRUE(WaitUntil([this] { return !Form->SearchRunning(); }, 60000));
     EXPECT_GT(Form->Session().Tree().ResultCount(), 0u);
-    EXPECT_TRUE(Form->LabelCaptureNote == nullptr || Form->LabelCaptureNote->isHidden());
+    EXPECT_TRUE(Form->Ui.LabelCaptureNote == nullptr || Form->Ui.LabelCaptureNote->isHidden());
     SaveScreenshot(QStringLiteral("wayland_capture"));
 }
 
@@ -210,10 +212,10 @@ TEST_F(WaylandCapture, NewCapturePointIsClickedOnThePicture) {
         }
     });
     answer.start(50);
-    Form->EditNewCapture->setChecked(true);
+    Form->Ui.EditNewCapture->setChecked(true);
     bool ended = false;
     QTimer::singleShot(0, Form.get(), [&] {
-        Form->ButtonRecog->click(); // returns when the search and the capture are over
+        Form->Ui.ButtonRecog->click(); // returns when the search and the capture are over
         ended = true;
     });
     ASSERT_TRUE(WaitUntil([&] { return ended; }, 60000));
@@ -233,33 +235,38 @@ TEST_F(WaylandCapture, ABoardAwayFromThePointIsTheGamesNotTheWindows) {
     Form->ShowCapturedBoard(Board);
     Form->Session().Options().SetCaptureX(900);
     Form->Session().Options().SetCaptureY(60);
+    const int grabsBefore = TPortalScreenGrabber::PortalGrabs();
     ASSERT_EQ(AskForCapture(), 0);
     ASSERT_TRUE(WaitUntil(
-        [this] { return Form->LabelCaptureNote && Form->LabelCaptureNote->isVisible(); }, 20000));
-    EXPECT_TRUE(Form->LabelCaptureNote->text().startsWith(QString::fromUtf8("Поле найдено")))
-        << qPrintable(Form->LabelCaptureNote->text());
+        [this] { return Form->Ui.LabelCaptureNote && Form->Ui.LabelCaptureNote->isVisible(); },
+        20000));
+    EXPECT_TRUE(Form->Ui.LabelCaptureNote->text().startsWith(QString::fromUtf8("Поле найдено")))
+        << qPrintable(Form->Ui.LabelCaptureNote->text());
     EXPECT_EQ(QPoint(Form->Session().Options().CaptureX, Form->Session().Options().CaptureY),
               TruePoint);
     EXPECT_EQ(Form->Session().Table().Cells, Board);
-    EXPECT_TRUE(Form->Image->isVisible());
+    EXPECT_TRUE(Form->Ui.Image->isVisible());
+    // The point read and the board found on one picture, then the reading at rest.
+    EXPECT_EQ(TPortalScreenGrabber::PortalGrabs() - grabsBefore, 2);
     SaveScreenshot(QStringLiteral("wayland_found_on_screen"));
 }
 
 TEST_F(WaylandCapture, WithoutThePortalTheWindowSaysWhyAndKeepsItsBoard) {
     if (!NoPortal()) GTEST_SKIP() << "run with scripts/with-wayland.sh --no-portal";
     Form->ShowCapturedBoard(Board);
-    const QImage shown = Form->Image->Canvas;
+    const QImage shown = Form->Ui.Image->Canvas;
     ASSERT_EQ(AskForCapture(), 0);
     ASSERT_TRUE(WaitUntil(
-        [this] { return Form->LabelCaptureNote && Form->LabelCaptureNote->isVisible(); }, 20000));
-    const QString line = Form->LabelCaptureNote->toolTip();
-    EXPECT_EQ(Form->LabelCaptureNote->text(), line) << "the line does not fit the window";
+        [this] { return Form->Ui.LabelCaptureNote && Form->Ui.LabelCaptureNote->isVisible(); },
+        20000));
+    const QString line = Form->Ui.LabelCaptureNote->toolTip();
+    EXPECT_EQ(Form->Ui.LabelCaptureNote->text(), line) << "the line does not fit the window";
     std::printf("the window says: %s\n", qPrintable(line));
     EXPECT_TRUE(line.startsWith(QString::fromUtf8("Захват не удался: ")));
     EXPECT_TRUE(line.contains(QStringLiteral("xdg-desktop-portal"))) << qPrintable(line);
     EXPECT_FALSE(line.contains('\n'));
     EXPECT_EQ(Form->Session().Table().Cells, Board);
-    EXPECT_EQ(Form->Image->Canvas, shown);
+    EXPECT_EQ(Form->Ui.Image->Canvas, shown);
     SaveWindow(*Form, QStringLiteral("wayland_no_portal"));
 }
 

@@ -47,6 +47,14 @@ public:
         FPicture = Picture;
         repaint();
     }
+    // True once the screen shows the picture at the window's place: mapped,
+    // placed and painted (the window manager and the server take their time).
+    bool OnScreen() const {
+        const QImage screen = X11Test::RootImage();
+        const QRect place(mapToGlobal(QPoint(0, 0)), FPicture.size());
+        return screen.rect().contains(place) &&
+               screen.copy(place) == FPicture.convertToFormat(QImage::Format_RGB32);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, FPicture); }
@@ -105,7 +113,7 @@ protected:
         Form = std::make_unique<TFormMain>(FData.toStdString());
         // As at start-up: the overlay is made right after the window.
         Overlay = std::make_unique<TFormCapture>(Form->Session().Graphics(), Form.get());
-        Form->FormCapture = Overlay.get();
+        Form->SetFormCapture(Overlay.get());
         Form->show();
         ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->isActiveWindow(); }))
             << "the window never became active";

@@ -20,6 +20,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zarbix-screenshot: %s\n", qPrintable(grab.Error));
         return 1;
     }
+    // The picture is good, but the user should hear what went wrong beside it.
+    if (!grab.Warning.isEmpty())
+        std::fprintf(stderr, "zarbix-screenshot: %s\n", qPrintable(grab.Warning));
     if (!grab.Picture.save(QString::fromLocal8Bit(argv[5]), "PNG")) {
         std::fprintf(stderr, "zarbix-screenshot: cannot write %s\n", argv[5]);
         return 1;

@@ -1,0 +1,311 @@
+// Following the game: when the watcher reads (a changed picture once it
+// stands still, a cascade only at its end, a board sought on the screen only
+// every few seconds), when it must not (busy, not started, stopped), and the
+// session over it: the board read by itself, a user's correction kept while
+// the game's board stays, the restore token kept at once.
+#include "session/game_session.h"
+#include "session/game_watch.h"
+
+#include "tests/ui/data_folder.h"
+
+#include <QColor>
+#include <QPainter>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Serves Screen (screen pixel (0, 0) at its pixel (0, 0)) as a watch sees it;
+// counts the looks and says whether it started, and can end the pictures.
+class TFakeWatch : public TScreenWatch {
+public:
+    TFakeWatch(const QImage& Screen, QString Why = {}, std::string Token = {})
+        : FScreen(Screen), FWhy(std::move(Why)), FToken(std::move(Token)) {}
+    void Start(std::function<void(const QString& Why)> Done) override { Done(FWhy); }
+    TGrabResult Look(const TRect32& Rect) override {
+        Looks.push_back(Rect);
+        return {CutPicture(FScreen, QPoint(0, 0), Rect), {}};
+    }
+    std::string RestoreToken() const override { return FToken; }
+    void End(const QString& Why) { OnEnded(Why); }
+
+    std::vector<TRect32> Looks;
+
+private:
+    const QImage& FScreen;
+    QString FWhy;
+    std::string FToken;
+};
+
+// The same screen for a capture.
+class TFakeGrabber : public TScreenGrabber {
+public:
+    explicit TFakeGrabber(const QImage& Screen) : FScreen(Screen) {}
+    TGrabResult Grab(const TRect32& Rect) override {
+        return {CutPicture(FScreen, QPoint(0, 0), Rect), {}};
+    }
+
+private:
+    const QImage& FScreen;
+};
+
+QImage Plain(QColor Colour) {
+    QImage picture(40, 40, QImage::Format_RGB32);
+    picture.fill(Colour);
+    return picture;
+}
+
+constexpr int RestCheckMs = 150;
+constexpr TRect32 Area{5, 6, 25, 36};
+
+// A watcher over a screen the test paints, on the test's clock: each Step
+// happens when the last one asked for.
+class GameWatch : public testing::Test {
+protected:
+    GameWatch() {
+        TGameWatch::THooks hooks;
+        hooks.Area = [] { return Area; };
+        hooks.RestCheckMs = [] { return RestCheckMs; };
+        hooks.RestLimitMs = [this] { return RestLimitMs; };
+        hooks.Busy = [this] { return Busy; };
+        hooks.Capture = [this] {
+            Captures.push_back(Now);
+            return Sight;
+        };
+        hooks.Started = [this] { ++Starts; };
+        hooks.Stopped = [this](const QString& Why) { Stops.push_back(Why); };
+        Watcher = std::make_unique<TGameWatch>(std::move(hooks));
+    }
+
+    TFakeWatch& Start(QString Why = {}) {
+        auto watch = std::make_unique<TFakeWatch>(Screen, std::move(Why));
+        TFakeWatch& fake = *watch;
+        Watcher->Start(std::move(watch));
+        return fake;
+    }
+    // One look at the screen showing Picture; the clock moves on to the next.
+    void Look(const QImage& Picture) {
+        Screen = Picture;
+        const int next = Watcher->Step(Now);
+        ASSERT_GE(next, 0);
+        Now += next;
+    }
+
+    QImage Screen = Plain(Qt::black);
+    int64_t Now = 1000;
+    int RestLimitMs = 2000;
+    bool Busy = false;
+    TWatchSight Sight = TWatchSight::Board;
+    std::vector<int64_t> Captures;
+    int Starts = 0;
+    std::vector<QString> Stops;
+    std::unique_ptr<TGameWatch> Watcher;
+};
+
+TEST_F(GameWatch, ReadsAChangedPictureOnlyOnceItStandsStill) {
+    const QImage a = Plain(Qt::red), b = Plain(Qt::green), c = Plain(Qt::blue),
+                 d = Plain(Qt::yellow), e = Plain(Qt::cyan), f = Plain(Qt::magenta);
+    struct TCase {
+        const char* Name;
+        int RestLimitMs;
+        std::vector<QImage> Looks;
+        std::vector<int> Read; // the looks after which a capture was made
+    } const cases[] = {
+        {"the first picture, then nothing new", 2000, {a, a, a, a, a}, {1}},
+        {"a cascade is read at its end only", 2000, {a, a, b, c, d, d, d, d}, {1, 5}},
+        {"back to the picture read: nothing to read", 2000, {a, a, b, a, a, a}, {1}},
+        {"still changing past the limit: read as it is",
+         400,
+         {a, a, b, c, d, e, f, f, f},
+         {1, 5, 7}},
+    };
+    for (const TCase& row : cases) {
+        SCOPED_TRACE(row.Name);
+        RestLimitMs = row.RestLimitMs;
+        Captures.clear();
+        TFakeWatch& watch = Start();
+        std::vector<int> read;
+        for (size_t i = 0; i < row.Looks.size(); ++i) {
+            const size_t before = Captures.size();
+            Look(row.Looks[i]);
+            if (Captures.size() > before) read.push_back(int(i));
+        }
+        EXPECT_EQ(read, row.Read);
+        // Only the capture area is looked at.
+        for (const TRect32& rect : watch.Looks) EXPECT_EQ(rect, Area);
+    }
+}
+
+TEST_F(GameWatch, ARestingPictureIsReadARestCheckAfterItsFirstLook) {
+    Start();
+    const QImage board = Plain(Qt::red);
+    Look(Plain(Qt::white));
+    Look(Plain(Qt::white));
+    ASSERT_EQ(Captures.size(), 1u);
+    // Unchanged, the area is looked at every LookIntervalMs and never read.
+    for (int i = 0; i < 20; ++i) Look(Plain(Qt::white));
+    EXPECT_EQ(Captures.size(), 1u);
+    // A new board: seen within one look interval, read one rest check later.
+    const int64_t shown = Now;
+    Look(board);
+    Look(board);
+    ASSERT_EQ(Captures.size(), 2u);
+    EXPECT_EQ(Captures.back() - shown, RestCheckMs);
+}
+
+TEST_F(GameWatch, WithoutABoardCapturesAreTriedOnlyEveryFewSeconds) {
+    for (const TWatchSight sight : {TWatchSight::NoBoard, TWatchSight::Failed}) {
+        SCOPED_TRACE(int(sight));
+        Captures.clear();
+        Start();
+        Sight = sight;
+        const int64_t end = Now + 10 * TGameWatch::RetryIntervalMs;
+        while (Now < end) Look(Plain(Qt::white));
+        ASSERT_GE(Captures.size(), 2u);
+        for (size_t i = 1; i < Captures.size(); ++i) {
+            EXPECT_GE(Captures[i] - Captures[i - 1], TGameWatch::RetryIntervalMs);
+            EXPECT_LT(Captures[i] - Captures[i - 1],
+                      TGameWatch::RetryIntervalMs + TGameWatch::LookIntervalMs);
+        }
+        // Once a board is read, an unchanged picture is not read again.
+        Sight = TWatchSight::Board;
+        while (Now < end + 2 * TGameWatch::RetryIntervalMs) Look(Plain(Qt::white));
+        const size_t read = Captures.size();
+        for (int i = 0; i < 30; ++i) Look(Plain(Qt::white));
+        EXPECT_EQ(Captures.size(), read);
+    }
+}
+
+TEST_F(GameWatch, NothingIsLookedAtWhileBusyStoppedOrNotStarted) {
+    EXPECT_LT(Watcher->Step(Now), 0) << "not started";
+    TFakeWatch& refused = Start(QStringLiteral("declined"));
+    EXPECT_FALSE(Watcher->Running());
+    EXPECT_EQ(Stops, std::vector<QString>{QStringLiteral("declined")});
+    EXPECT_EQ(Starts, 0);
+    EXPECT_TRUE(refused.Looks.empty());
+    EXPECT_LT(Watcher->Step(Now), 0);
+
+    TFakeWatch& watch = Start();
+    EXPECT_TRUE(Watcher->Running());
+    EXPECT_EQ(Starts, 1);
+    Busy = true;
+    for (const QColor colour : {Qt::red, Qt::green, Qt::green, Qt::green}) Look(Plain(colour));
+    EXPECT_TRUE(watch.Looks.empty());
+    EXPECT_TRUE(Captures.empty());
+    Busy = false;
+    Look(Plain(Qt::green));
+    Look(Plain(Qt::green));
+    EXPECT_EQ(Captures.size(), 1u);
+
+    // The pictures end: watching stops with their word.
+    watch.End(QStringLiteral("sharing stopped"));
+    EXPECT_FALSE(Watcher->Running());
+    EXPECT_EQ(Stops.back(), QStringLiteral("sharing stopped"));
+    EXPECT_LT(Watcher->Step(Now), 0);
+}
+
+// The session over a screen with the game's board at the capture point.
+class GameSessionWatch : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(FDir.isValid());
+        Session = std::make_unique<TGameSession>(
+            CopyDataFolder(FDir).toStdString(),
+            [](const std::string& Message) { ADD_FAILURE() << Message; },
+            std::make_unique<TFakeGrabber>(Screen));
+        Session->LoadSettings();
+    }
+    void TearDown() override { Session->CancelSearch(); }
+
+    // The screen with Cells as the game shows them, their first cell at the
+    // capture point.
+    void ShowBoard(const TBoardCells& Cells) {
+        Screen = QImage(800, 600, QImage::Format_RGB32);
+        Screen.fill(Qt::darkGray);
+        QPainter painter(&Screen);
+        painter.translate(Session->Options().CaptureX - BoardMargin,
+                          Session->Options().CaptureY - BoardMargin);
+        Session->Graphics().DrawBoard(painter, Cells);
+    }
+    // Looks until the watcher has looked Count more times.
+    void Looks(int Count) {
+        for (int i = 0; i < Count; ++i) Now += Session->Watch().Step(Now);
+    }
+    static TBoardCells Board(TGemKind First, TGemKind Second) {
+        TBoardCells cells;
+        for (int i = 0; i < CellCount; ++i)
+            cells[size_t(i)] = TCell{(i / BoardSize + i) % 2 ? First : Second, 1};
+        cells[0] = TCell{gkSkull, 1};
+        return cells;
+    }
+
+    QTemporaryDir FDir;
+    QImage Screen;
+    int64_t Now = 0;
+    std::unique_ptr<TGameSession> Session;
+};
+
+TEST_F(GameSessionWatch, ReadsTheGamesBoardAndKeepsACorrectionUntilItChanges) {
+    const TBoardCells first = Board(gkRed, gkBlue), second = Board(gkGreen, gkRed);
+    ShowBoard(first);
+    Session->StartWatch(std::make_unique<TFakeWatch>(Screen));
+    ASSERT_TRUE(Session->Watching());
+    Looks(4);
+    EXPECT_EQ(Session->Table().Cells, first);
+
+    // The user corrects a cell; the game's board stays, and so does the correction.
+    ASSERT_TRUE(Session->SetCellKind(2, 1, gkGreen));
+    const TBoardCells corrected = Session->Table().Cells;
+    Looks(10);
+    EXPECT_EQ(Session->Table().Cells, corrected);
+    // A picture that changes but reads the same (the game's sparkle) keeps it too.
+    Screen.setPixel(700, 500, qRgb(1, 2, 3));
+    const TRect32 area{Session->Options().CaptureX, Session->Options().CaptureY,
+                       Session->Options().CaptureX + RecogAreaSize,
+                       Session->Options().CaptureY + RecogAreaSize};
+    Screen.setPixel(area.Right - 1, area.Bottom - 1, qRgb(1, 2, 3));
+    Looks(4);
+    EXPECT_EQ(Session->Table().Cells, corrected);
+
+    // The game's board changes: it is read.
+    ShowBoard(second);
+    Looks(4);
+    EXPECT_EQ(Session->Table().Cells, second);
+}
+
+TEST_F(GameSessionWatch, AHandCaptureSettlesTheWatcherAndTheTokenIsKeptAtOnce) {
+    ShowBoard(Board(gkRed, gkBlue));
+    auto watch = std::make_unique<TFakeWatch>(Screen, QString(), "chosen-screen");
+    TFakeWatch& fake = *watch;
+    Session->StartWatch(std::move(watch));
+    EXPECT_EQ(Session->Options().CastToken, "chosen-screen");
+    QSettings file(QString::fromStdString(Session->Options().IniPath()), QSettings::IniFormat);
+    EXPECT_EQ(file.value(QStringLiteral("main/cast_token")).toString(),
+              QStringLiteral("chosen-screen"));
+
+    // A capture by hand: the watcher has nothing left to read.
+    ShowBoard(Board(gkGreen, gkRed));
+    const TCaptureReport report = Session->Capture(true, {});
+    ASSERT_TRUE(report.Outcome.Read);
+    EXPECT_TRUE(report.NewBoard);
+    Session->SetBoard(report.Cells);
+    int read = 0;
+    Session->OnWatchCapture = [&](bool Locate) {
+        ++read;
+        return Session->Capture(Locate, {});
+    };
+    const size_t looked = fake.Looks.size();
+    Looks(10);
+    EXPECT_EQ(read, 0);
+    EXPECT_EQ(fake.Looks.size(), looked + 10);
+    // The same board read again is no new board.
+    EXPECT_FALSE(Session->Capture(true, {}).NewBoard);
+}
+
+} // namespace

@@ -1,0 +1,122 @@
+// The main window's move on the game's own board: the frames of the board
+// picture's markers repeated over the game's board (TGameHintWindow), while
+// "Показывать ход на поле игры" is checked. The hint follows the markers
+// (a click on a row, a replay, a new search, a click on a marker), is taken
+// off the screen for every grab, and after a capture the best move is
+// selected so that it shows at once.
+#include "engine/move_kinds.h"
+#include "graphics/board_geometry.h"
+#include "graphics/graphics.h"
+#include "platform/platform.h"
+#include "settings/options.h"
+#include "ui/form_main.h"
+#include "ui/game_hint_window.h"
+#include "ui/picture_box.h"
+#include "ui/result_tree_model.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QTimer>
+#include <QTreeView>
+
+namespace {
+
+// How long the game gets to repaint the cells the hint covered before a grab:
+// without a compositor the screen keeps the hint's pixels until the game has
+// drawn its own there again.
+constexpr int HintRepaintMs = 100;
+
+// Lets Ms pass with the window painting and no user input handled.
+void LetRepaint(int Ms) {
+    QEventLoop loop;
+    QTimer::singleShot(Ms, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+} // namespace
+
+// Follows the markers: whatever shows, hides or moves one shows the hint anew.
+class TFormMain::TMarkerWatch : public QObject {
+public:
+    explicit TMarkerWatch(TFormMain& Form) : QObject(&Form), FForm(Form) {}
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        const QEvent::Type type = Event->type();
+        if (type == QEvent::Show || type == QEvent::Hide || type == QEvent::Move)
+            FForm.UpdateGameHint();
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    TFormMain& FForm;
+};
+
+bool TFormMain::GameHintPossible() {
+    // Only an X client may place a window over another program's; under
+    // Xwayland (an X client too) the compositor shows the X windows' stacking.
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+void TFormMain::CreateGameHint() {
+    FGameHint = std::make_unique<TGameHintWindow>(Graphics().FAim);
+    FMarkerWatch = new TMarkerWatch(*this);
+    Ui.ImageP1->installEventFilter(FMarkerWatch);
+    Ui.ImageP2->installEventFilter(FMarkerWatch);
+
+    Ui.EditGameHint->setChecked(Options().GameHint);
+    if (!GameHintPossible()) {
+        Ui.EditGameHint->setEnabled(false);
+        Ui.EditGameHint->setToolTip(
+            QString::fromUtf8("В сеансе Wayland программа не может поместить своё окно над "
+                              "полем игры"));
+    }
+    QObject::connect(Ui.EditGameHint, &QCheckBox::toggled, this, [this](bool Checked) {
+        Options().GameHint = Checked;
+        UpdateGameHint();
+    });
+
+    // After a capture's search the best move is selected, as a click on it.
+    FSession->OnSearchFinished = [this,
+                                  shown = FSession->OnSearchFinished](const TSearchOutcome& O) {
+        if (shown) shown(O);
+        const bool select = FSelectBest;
+        FSelectBest = false;
+        if (!select || !Options().GameHint || FSession->Tree().RootCount == 0) return;
+        Ui.TreeView->setCurrentIndex(FTreeModel->index(0, 0));
+        TreeViewClick();
+    };
+    // A search started by anything else (a cell edit, a move kind) leaves the
+    // selection to the user.
+    FSession->OnHideMarkers = [this, hide = FSession->OnHideMarkers] {
+        FSelectBest = false;
+        if (hide) hide();
+    };
+}
+
+void TFormMain::UpdateGameHint() {
+    if (!FGameHint) return;
+    if (!Options().GameHint || !GameHintPossible()) {
+        FGameHint->ClearMove();
+        return;
+    }
+    // The markers' cells, back from where PlaceMarker put them.
+    const auto cell = [this](const TPictureBox* Marker) -> TCellPos {
+        if (Marker->isHidden()) return 0;
+        const int x = Marker->x() - Ui.Image->x() - MarkerLeft(1);
+        const int y = Marker->y() - Ui.Image->y() - MarkerTop(1);
+        return CellPos(uint8_t(x / CellPitch + 1), uint8_t(y / CellPitch + 1));
+    };
+    FGameHint->ShowMove(FSession->Controller().CaptureArea(), cell(Ui.ImageP1), cell(Ui.ImageP2));
+}
+
+TFormMain::TGameHintConcealed::TGameHintConcealed(TFormMain& Form) : FForm(Form) {
+    if (FForm.FGameHint && FForm.FGameHint->Conceal(true)) LetRepaint(HintRepaintMs);
+}
+
+TFormMain::TGameHintConcealed::~TGameHintConcealed() {
+    if (FForm.FGameHint) FForm.FGameHint->Conceal(false);
+}
