@@ -1,7 +1,9 @@
-// The recogniser's costs: a full scan, a probe over nothing, and the 324-position
-// sweep of the capture-point search over a screen that holds one board.
+// The recogniser's costs: a full scan, a probe over nothing, the 324-position
+// sweep of the capture-point search over a screen that holds one board, and
+// the reading of a board found at another size.
 #include "engine/board.h"
 #include "graphics/graphics.h"
+#include "recognition/board_resample.h"
 #include "recognition/recognition.h"
 
 #include <benchmark/benchmark.h>
@@ -9,6 +11,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -62,6 +65,9 @@ struct TBenchSetup {
         Recog.CountRect = {33, 40, 48, 50};
         Recog.GemLimit = 50;
         Recog.GemRect = {23, 17, 27, 21};
+        Recog.FoundMasks = MasksOf(Graphics, muFound);
+        Recog.FoundGemLimit = 460;
+        Recog.FoundCountLimit = 2144;
     }
 };
 
@@ -119,6 +125,29 @@ void BM_Sweep324(benchmark::State& State) {
     State.counters["full_scans"] = fullScans;
 }
 BENCHMARK(BM_Sweep324)->Unit(benchmark::kMillisecond);
+
+// Reading a board the finder placed at another size: the area resampled to
+// ours and read with the found masks. The argument is the size in percent.
+void BM_ReadFoundBoard(benchmark::State& State) {
+    TzbxRecognition recog;
+    Setup().Prepare(recog);
+    const double scale = double(State.range(0)) / 100;
+    const QImage board = Setup().Screen.copy(BoardX, BoardY, BoardPictureSize, BoardPictureSize);
+    const QImage scaled = board
+                              .scaled(int(std::lround(BoardPictureSize * scale)),
+                                      int(std::lround(BoardPictureSize * scale)),
+                                      Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                              .convertToFormat(QImage::Format_RGB32);
+    const double actual = double(scaled.width()) / BoardPictureSize;
+    const TBoardArea area{BoardMargin * actual, BoardMargin * actual, CellPitch * actual};
+    for (auto _ : State) {
+        recog.SetScreenImage(ResampleBoardArea(scaled, area));
+        recog.RecognizeFound();
+        benchmark::DoNotOptimize(recog.RecognizedCells);
+    }
+    if (recog.RecognizedCells != BenchBoard()) State.SkipWithError("board not recognised");
+}
+BENCHMARK(BM_ReadFoundBoard)->Arg(60)->Arg(150)->Arg(250)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

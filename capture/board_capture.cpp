@@ -6,6 +6,19 @@
 #include <QElapsedTimer>
 #include <QPainter>
 
+#include <cmath>
+
+namespace {
+
+// A board found at another size is found again in place when its corner
+// lies within this many pixels of where it was and its pitch within this
+// share of what it was: the finder measures both to a fraction of a pixel.
+constexpr double FoundAreaSlack = 1.5, FoundPitchSlack = 0.01;
+// Pixels past a pitch around the area that its check grabs.
+constexpr int FoundAreaMarginPixels = 4;
+
+} // namespace
+
 TCaptureOutcome TCaptureController::CaptureBoard(bool Locate, const TCaptureHooks& Hooks) {
     TCaptureOutcome outcome;
     FGrabWarning.clear();
@@ -52,22 +65,55 @@ TBoardArea TCaptureController::CaptureArea() const {
 
 bool TCaptureController::ReadArea(const TBoardArea& Area) {
     if (Area.AtOurScale()) return ReadBoardAt(int32_t(Area.X), int32_t(Area.Y));
-    // A pixel more on each side for the resampling's edges.
-    const QRect rect = Area.Rect().adjusted(-1, -1, 1, 1);
+    return ReadFoundArea(Area);
+}
+
+bool TCaptureController::ReadFoundArea(const TBoardArea& Area) {
+    const QRect rect = FoundCheckRect(Area);
     const QImage picture = GrabArea(rect);
     if (picture.isNull()) return false;
-    ReadFrom(picture, rect.topLeft(), Area);
+    ReadFoundOn(picture, rect.topLeft(), Area);
     return true;
 }
 
+QRect TCaptureController::FoundCheckRect(const TBoardArea& Area) {
+    // A pitch and a few pixels around the area: room for the finder to see
+    // that the grid does not go on past its ends.
+    const int margin = int(std::ceil(Area.Pitch)) + FoundAreaMarginPixels;
+    QRect rect = Area.Rect().adjusted(-margin, -margin, margin, margin);
+    // On even screen coordinates, as the desktop's grab: the finder works on
+    // blocks of 2 x 2 pixels, and blocks cut otherwise can tell a board beside
+    // busy content otherwise than the search that found it.
+    rect.setTopLeft(QPoint(rect.left() & ~1, rect.top() & ~1));
+    return rect;
+}
+
+void TCaptureController::ReadFoundOn(const QImage& Picture, const QPoint& Origin,
+                                     const TBoardArea& Area) {
+    const std::optional<TBoardArea> again = FindBoard(Picture);
+    const bool inPlace = again && std::abs(again->X + Origin.x() - Area.X) <= FoundAreaSlack &&
+                         std::abs(again->Y + Origin.y() - Area.Y) <= FoundAreaSlack &&
+                         std::abs(again->Pitch - Area.Pitch) <= Area.Pitch * FoundPitchSlack;
+    if (inPlace) {
+        ReadFrom(Picture, Origin, Area, muFound);
+        return;
+    }
+    // Gone from there: nothing reads, so that the board is looked for again.
+    FRecognition.RecognizedCells.fill(TCell{gkEmpty, 1});
+}
+
 void TCaptureController::ReadFrom(const QImage& Picture, const QPoint& Origin,
-                                  const TBoardArea& Area) {
+                                  const TBoardArea& Area, TMaskUse Use) {
     TBoardArea local = Area;
     local.X -= Origin.x();
     local.Y -= Origin.y();
     FLastGrab = ResampleBoardArea(Picture, local);
+    FLastGrabAtOurScale = Area.AtOurScale();
     FRecognition.SetScreenImage(FLastGrab);
-    FRecognition.Recognize(false);
+    if (Use == muFound)
+        FRecognition.RecognizeFound();
+    else
+        FRecognition.Recognize(false);
 }
 
 bool TCaptureController::FirstLook(bool Locate, const TCaptureHooks& Hooks, TBoardArea& Area,
@@ -82,7 +128,13 @@ bool TCaptureController::FirstLook(bool Locate, const TCaptureHooks& Hooks, TBoa
     if (whole) {
         screen = GrabDesktop(Hooks, ownBoardShown);
         if (screen.isNull()) return false;
-        ReadFrom(screen, DesktopArea().topLeft(), Area);
+        const QPoint origin = DesktopArea().topLeft();
+        if (Area.AtOurScale()) {
+            ReadFrom(screen, origin, Area, muStrict);
+        } else {
+            const QRect rect = FoundCheckRect(Area);
+            ReadFoundOn(screen.copy(rect.translated(-origin)), rect.topLeft(), Area);
+        }
     } else if (!ReadArea(Area)) {
         return false;
     }
@@ -123,7 +175,7 @@ std::optional<TBoardArea> TCaptureController::LocateOn(const QImage& Screen) {
     const QRect desktop = DesktopArea();
     std::optional<TBoardArea> found = FindBoard(Screen);
     if (!found) return std::nullopt;
-    ReadFrom(Screen, QPoint(0, 0), *found);
+    ReadFrom(Screen, QPoint(0, 0), *found, muFound);
     found->X += desktop.left();
     found->Y += desktop.top();
     return found;

@@ -55,7 +55,7 @@ bool TCaptureController::ReadBoardAt(int32_t X, int32_t Y) {
     const QImage picture = GrabArea(area);
     if (picture.isNull()) return false;
     // Pixels past the largest coordinate, off the picture, read black.
-    ReadFrom(picture, area.topLeft(), TBoardArea{double(X), double(Y)});
+    ReadFrom(picture, area.topLeft(), TBoardArea{double(X), double(Y)}, muStrict);
     return true;
 }
 

@@ -125,6 +125,8 @@ public:
 
     // The last picture grabbed at the capture point; null before a capture.
     const QImage& LastGrab() const { return FLastGrab; }
+    // LastGrab shows the board pixel for pixel, not resampled from another size.
+    bool LastGrabAtOurScale() const { return FLastGrabAtOurScale; }
 
 private:
     TTable& FTable;
@@ -134,9 +136,23 @@ private:
     std::unique_ptr<TScreenGrabber> FGrabber;
     // Reads Area (screen pixels) at its size; false when the grab failed.
     bool ReadArea(const TBoardArea& Area);
+    // Reads a board found at another size, judged by the grid rather than by
+    // masks (the found masks would read much of whatever took its place): see
+    // ReadFoundOn. False when the grab failed.
+    bool ReadFoundArea(const TBoardArea& Area);
     // Recognises the recognition area of Area on Picture, whose pixel (0, 0)
-    // is the screen pixel Origin.
-    void ReadFrom(const QImage& Picture, const QPoint& Origin, const TBoardArea& Area);
+    // is the screen pixel Origin, with the set of masks Use: the strict ones at
+    // a fixed point, the found ones where the board finder placed the board.
+    void ReadFrom(const QImage& Picture, const QPoint& Origin, const TBoardArea& Area,
+                  TMaskUse Use);
+    // The screen rectangle a board found at another size is judged on: its
+    // area and a margin around it.
+    static QRect FoundCheckRect(const TBoardArea& Area);
+    // Judges the board found at Area by the grid on Picture, the screen's
+    // FoundCheckRect(Area) whose pixel (0, 0) is the screen pixel Origin, and
+    // reads it there when it is found again in place; elsewhere every cell
+    // reads empty, so that the board is looked for again.
+    void ReadFoundOn(const QImage& Picture, const QPoint& Origin, const TBoardArea& Area);
     // The whole desktop with this program's own board taken off it, and its
     // windows in black; null when the grab failed. OwnBoardShown tells that
     // the board picture came back while the grab waited for the desktop.
@@ -150,6 +166,7 @@ private:
     bool FirstLook(bool Locate, const TCaptureHooks& Hooks, TBoardArea& Area, bool& Found);
 
     QImage FLastGrab;
+    bool FLastGrabAtOurScale = true;
     // The area of the last board found at a size other than ours, kept while
     // its corner is the capture point so that the capture reads it at its size.
     std::optional<TBoardArea> FFoundArea;

@@ -25,7 +25,8 @@ const char* const Usage =
     "\n"
     "  --at X,Y     corner of the area in the picture\n"
     "  --auto       find the board anywhere on the picture, at any size from 0.6\n"
-    "               to 2.5 of ours (see locate), and read it brought to our size;\n"
+    "               to 2.5 of ours (see locate), and read it brought to our size\n"
+    "               with the masks for found boards (found_mask_*.bmp);\n"
     "               exit 1 and \"no board\" on standard error when there is none\n"
     "  --probe      only tell whether the area holds a gem or a skull: exit 0\n"
     "               when it does, 1 when it does not; prints nothing\n"
@@ -79,11 +80,15 @@ int RunRecognize(const TArgs& Args) {
     // A picture that fails to load is reported, and the masks before it still work.
     const TDataFolder data(a.Data);
     TzbxRecognition recog;
-    ConfigureRecognition(recog, data.Options, MasksOf(data.Graphics));
+    ConfigureRecognition(recog, data.Options, MasksOf(data.Graphics),
+                         MasksOf(data.Graphics, muFound));
+    // A board the finder placed is read with the masks for found boards.
+    bool found = false;
     if (a.Auto) {
         const std::optional<TBoardArea> board = FindBoardOrSay(picture);
         if (!board) return ExitFailure;
         recog.SetScreenImage(ResampleBoardArea(picture, *board));
+        found = true;
     } else {
         // QImage::copy fills the part of the area outside the picture with zeros:
         // black once read as RGB32. The corner is clamped only to keep int
@@ -94,7 +99,10 @@ int RunRecognize(const TArgs& Args) {
     }
 
     if (a.Probe) return recog.Recognize(true) ? ExitOk : ExitFailure;
-    recog.Recognize(false);
+    if (found)
+        recog.RecognizeFound();
+    else
+        recog.Recognize(false);
     const std::string text = FormatBoardText(recog.RecognizedCells);
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout)) {
         std::fprintf(stderr, "zarbix-cli recognize: cannot write the board to standard output\n");

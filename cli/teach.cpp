@@ -9,6 +9,7 @@
 #include "recognition/board_resample.h"
 #include "recognition/mask_files.h"
 #include "recognition/mask_maker.h"
+#include "recognition/recognition_settings.h"
 #include "recognition/teach_report.h"
 
 #include <cstdio>
@@ -17,30 +18,30 @@
 namespace {
 
 const char* const Usage =
-    "Usage: zarbix-cli teach IMAGE (--at X,Y | --auto) BOARD [--any-size] [--data DIR]\n"
-    "                        [--dry-run]\n"
+    "Usage: zarbix-cli teach IMAGE (--at X,Y | --auto) BOARD [--data DIR] [--dry-run]\n"
     "\n"
     "Teaches the recogniser a game's own pictures. IMAGE (PNG, JPEG or BMP) is a\n"
     "screenshot; the 321 x 321 area at X,Y is what a capture grabs (the capture\n"
     "point). BOARD is the board that area really shows, in the board format of\n"
     "recognize (a file, or - for standard input): correct what recognize printed.\n"
     "\n"
+    "Teaches two sets of masks from the one board: mask_*.bmp, which tell whether\n"
+    "a grab at the capture point is the board, to the pixel, and found_mask_*.bmp,\n"
+    "which read a board found at any size (recognize --auto, and the window's\n"
+    "captures of a board it found), taught also half a pixel off and blurred.\n"
+    "A board found at another size than ours teaches found_mask_*.bmp only.\n"
+    "\n"
     "Prints, for each mask, its margin before and after (the distance from the\n"
     "farthest right cell to the nearest wrong answer; above 0 reads right), and the\n"
-    "old and new gem_limit and count_limit, placed in the middle of the gaps. Then\n"
+    "old and new limits of each set, placed in the middle of the gaps. Then\n"
     "replaces the masks of the kinds and badges the board shows (a kind the board\n"
-    "lacks keeps its mask), keeps the previous masks as *.bak, and sets the two\n"
+    "lacks keeps its mask), keeps the previous masks as *.bak, and sets the four\n"
     "limits in config.ini: all of it or nothing.\n"
     "\n"
     "  --at X,Y     corner of the area in IMAGE; the area must lie inside it\n"
     "  --auto       find the board anywhere on IMAGE, at any size from 0.6 to 2.5\n"
     "               of ours (see locate), and teach from it brought to our size\n"
-    "  --any-size   masks that read the same art at every size the board is found\n"
-    "               at (recognize --auto, and the window's captures of a board it\n"
-    "               found), whatever size they were taught at. Such masks cannot\n"
-    "               tell by themselves whether a grab shows a board: the\n"
-    "               capture-point search then offers wrong places too, and a capture\n"
-    "               at a point beside the board reads it instead of looking for it\n"
+
     "  --data DIR   data folder with the masks and config.ini (default: data/\n"
     "               beside the program; installed: written to the user's own\n"
     "               folder $XDG_CONFIG_HOME/zarbix, default ~/.config/zarbix)\n"
@@ -51,6 +52,7 @@ const char* const Usage =
 
 struct TTeachArgs {
     std::optional<std::string> Image, Board, At, Data;
+    // --any-size is still taken, and changes nothing: both sets are always taught.
     bool Auto = false, AnySize = false, DryRun = false, Help = false;
 };
 
@@ -84,10 +86,12 @@ int RunTeach(const TArgs& Args) {
     QImage picture;
     if (!ReadPicture(*a.Image, picture, error)) return BadInput("teach", error);
     TTeachSample sample;
+    bool atOurScale = true;
     if (a.Auto) {
         const std::optional<TBoardArea> board = FindBoardOrSay(picture);
         if (!board) return ExitFailure;
         sample.Picture = ResampleBoardArea(picture, *board);
+        atOurScale = board->AtOurScale();
     } else {
         if (x < 0 || y < 0 || int64_t(x) + RecogAreaSize > picture.width() ||
             int64_t(y) + RecogAreaSize > picture.height())
@@ -104,12 +108,13 @@ int RunTeach(const TArgs& Args) {
 
     // 3. Learn, report, write.
     // The report shows the margins even when no limit fits, to show which masks fail.
-    TTeachResult taught;
-    TTeachInput input{options.GemRect, options.CountRect, options.GemLimit, options.CountLimit,
-                      MasksOf(data.Graphics)};
-    input.AnySize = a.AnySize;
-    const bool learnt = TeachMasks({sample}, input, taught, error);
-    if (taught.Measured) std::fputs(TeachReport(taught).c_str(), stdout);
+    TTaughtMasks taught;
+    const bool learnt =
+        TeachMaskSets({sample}, TeachInputFor(options, MasksOf(data.Graphics), muStrict),
+                      TeachInputFor(options, MasksOf(data.Graphics, muFound), muFound), atOurScale,
+                      taught, error);
+    if (taught.Strict.Measured || taught.Found.Measured)
+        std::fputs(TeachReport(taught).c_str(), stdout);
     std::fflush(stdout);
     if (!learnt) return BadInput("teach", error + "; nothing written");
     if (a.DryRun) {

@@ -76,9 +76,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         QImage placed(width, height, QImage::Format_RGB32);
         placed.fill(QColor(in.U8(), in.U8(), in.U8()));
         QPainter(&placed).drawImage(x, y, board);
-        // A board whose cells are all alike is left out: the finder places
-        // such boards wrongly or not at all (all empty: 5 pixels off).
-        if (std::all_of(cells.begin(), cells.end(),
+        // A board whose cells all hold one red or blue gem or one skull is
+        // left out: their straight outlines line up into long lines through
+        // every cell's middle, which the finder takes for a finer grid or a
+        // table.
+        if (cells.front().Kind != gkEmpty && cells.front().Kind != gkGreen &&
+            std::all_of(cells.begin(), cells.end(),
                         [&](const TCell& C) { return C.Kind == cells.front().Kind; }))
             return 0;
         const std::optional<TBoardArea> area = FindBoard(placed);

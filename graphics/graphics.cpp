@@ -39,6 +39,12 @@ const std::array<TPictureFile, PictureFileCount> PictureFiles = {{
     {"spell_alternate_small.png", "PNG", &TzbxGraphics::FSmallAlternate},
     {"spell_ritual_small.png", "PNG", &TzbxGraphics::FSmallRitual},
     {"spell_blood_small.png", "PNG", &TzbxGraphics::FSmallBlood},
+    {"found_mask_x3.bmp", "BMP", &TzbxGraphics::FFoundMaskX3},
+    {"found_mask_x5.bmp", "BMP", &TzbxGraphics::FFoundMaskX5},
+    {"found_mask_gem_red.bmp", "BMP", &TzbxGraphics::FFoundMaskGemRed},
+    {"found_mask_gem_blue.bmp", "BMP", &TzbxGraphics::FFoundMaskGemBlue},
+    {"found_mask_gem_green.bmp", "BMP", &TzbxGraphics::FFoundMaskGemGreen},
+    {"found_mask_skull.bmp", "BMP", &TzbxGraphics::FFoundMaskSkull},
 }};
 
 namespace {
@@ -47,6 +53,17 @@ constexpr QImage TzbxGraphics::*MaskFields[MaskCount] = {
     &TzbxGraphics::FMaskGemRed, &TzbxGraphics::FMaskGemBlue, &TzbxGraphics::FMaskGemGreen,
     &TzbxGraphics::FMaskSkull,  &TzbxGraphics::FMaskX3,      &TzbxGraphics::FMaskX5,
 };
+constexpr QImage TzbxGraphics::*FoundMaskFields[MaskCount] = {
+    &TzbxGraphics::FFoundMaskGemRed,   &TzbxGraphics::FFoundMaskGemBlue,
+    &TzbxGraphics::FFoundMaskGemGreen, &TzbxGraphics::FFoundMaskSkull,
+    &TzbxGraphics::FFoundMaskX3,       &TzbxGraphics::FFoundMaskX5,
+};
+
+const char* FileNameOf(QImage TzbxGraphics::*Field) {
+    for (const TPictureFile& file : PictureFiles)
+        if (file.Field == Field) return file.FileName;
+    return "";
+}
 
 const char* const LoadErrorPrefix = "Ошибка загрузки изображений: ";
 
@@ -272,18 +289,16 @@ const QImage& TzbxGraphics::KindIcon(TMoveKind Kind) const {
     return fields[Kind] ? this->*fields[Kind] : absent;
 }
 
-QImage TzbxGraphics::*MaskField(int Mask) {
-    return MaskFields[Mask];
+QImage TzbxGraphics::*MaskField(int Mask, TMaskUse Use) {
+    return (Use == muFound ? FoundMaskFields : MaskFields)[Mask];
 }
 
-const char* MaskFileName(int Mask) {
-    for (const TPictureFile& file : PictureFiles)
-        if (file.Field == MaskFields[Mask]) return file.FileName;
-    return "";
+const char* MaskFileName(int Mask, TMaskUse Use) {
+    return FileNameOf(MaskField(Mask, Use));
 }
 
-TMaskSet MasksOf(const TzbxGraphics& Graphics) {
+TMaskSet MasksOf(const TzbxGraphics& Graphics, TMaskUse Use) {
     TMaskSet masks;
-    for (int m = 0; m < MaskCount; ++m) masks[size_t(m)] = Graphics.*MaskFields[m];
+    for (int m = 0; m < MaskCount; ++m) masks[size_t(m)] = Graphics.*MaskField(m, Use);
     return masks;
 }

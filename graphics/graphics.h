@@ -48,7 +48,7 @@ public:
     explicit TzbxGraphics(const std::string& DataDir, const TLoadErrorHandler& OnLoadError = {});
     explicit TzbxGraphics(const TDataPaths& Paths, const TLoadErrorHandler& OnLoadError = {});
 
-    // FDataDir := the shipped folder of Paths; then the 28 pictures in load
+    // FDataDir := the shipped folder of Paths; then the 34 pictures in load
     // order, each the user's file of Paths when there is one (a taught mask),
     // the shipped one otherwise. DataDir stands for DataPaths(DataDir).
     // The first failure stops: it and every later picture stay absent, earlier
@@ -77,6 +77,9 @@ public:
     QImage FBackground;
     QImage FMaskGemRed, FMaskGemGreen, FMaskGemBlue, FMaskSkull;
     QImage FMaskX3, FMaskX5;
+    // The masks that read a board found at another size (see TMaskUse).
+    QImage FFoundMaskGemRed, FFoundMaskGemGreen, FFoundMaskGemBlue, FFoundMaskSkull;
+    QImage FFoundMaskX3, FFoundMaskX5;
     QImage FGemRed, FGemGreen, FGemBlue, FSkull;
     QImage FAim;
     QImage FX3, FX5;
@@ -93,14 +96,14 @@ struct TPictureFile {
     const char* Format;
     QImage TzbxGraphics::*Field;
 };
-constexpr int PictureFileCount = 28;
+constexpr int PictureFileCount = 34;
 extern const std::array<TPictureFile, PictureFileCount> PictureFiles;
 
-// The pictures field and data-folder file name of each mask, and the six as a
-// mask set.
-QImage TzbxGraphics::*MaskField(int Mask);
-const char* MaskFileName(int Mask);
-TMaskSet MasksOf(const TzbxGraphics& Graphics);
+// The pictures field and data-folder file name of each mask of a set, and the
+// six of a set as a mask set.
+QImage TzbxGraphics::*MaskField(int Mask, TMaskUse Use = muStrict);
+const char* MaskFileName(int Mask, TMaskUse Use = muStrict);
+TMaskSet MasksOf(const TzbxGraphics& Graphics, TMaskUse Use = muStrict);
 
 // Draws Picture with its top-left corner at (X, Y); an absent picture draws nothing.
 void DrawPicture(QPainter& Canvas, int X, int Y, const QImage& Picture);

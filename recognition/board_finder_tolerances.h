@@ -66,6 +66,11 @@ inline double Slack(double Pitch) {
 // between a board's cells are lines of one colour that run across the whole
 // board, so they change least; lines through the cells cross gems and gaps.
 constexpr int32_t ProfileStep = 120;
+// Steps up to this much count for nothing in that sum: the grain of a
+// textured ground (a grey step of 3 x 10) would otherwise make the gaps look
+// busier than cells of one plain colour, and a board whose cells are all
+// alike would be placed with its cells' middles as the gaps.
+constexpr int32_t ProfileGrain = 30;
 
 // The two long lines of a pair, and the first cells' lines across them, run
 // along together for four fifths of a board's side at least: the rest is

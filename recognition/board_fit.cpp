@@ -60,11 +60,12 @@ std::vector<double> BandSums(const QImage& Picture, bool Columns, int Start, int
 
 std::vector<double> ChangeProfile(const QImage& Picture, bool Columns, int Start, int Count,
                                   int BandFrom, int BandTo) {
-    const std::vector<double> profile = BandSums(
-        Picture, Columns, Start, Count, BandFrom, BandTo, ProfileStep,
-        [](const auto& Grey, int At, int Across) {
-            return std::min(std::abs(Grey(At, Across + 1) - Grey(At, Across)), ProfileStep);
-        });
+    const std::vector<double> profile =
+        BandSums(Picture, Columns, Start, Count, BandFrom, BandTo, ProfileStep,
+                 [](const auto& Grey, int At, int Across) {
+                     const int32_t step = std::abs(Grey(At, Across + 1) - Grey(At, Across));
+                     return std::clamp(step - ProfileGrain, 0, ProfileStep);
+                 });
     // Smoothed over three lines, so that a gap's middle is its lowest point.
     std::vector<double> smooth(profile.size());
     for (size_t i = 0; i < profile.size(); ++i)

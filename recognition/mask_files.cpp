@@ -45,35 +45,44 @@ std::string EncodeMask(const QImage& Mask) {
     return bytes.toStdString();
 }
 
-bool InstallTaughtMasks(const TDataPaths& Paths, const TTeachResult& Taught, std::string& Error,
+bool InstallTaughtMasks(const TDataPaths& Paths, const TTaughtMasks& Taught, std::string& Error,
                         const std::function<bool(const std::string& Target)>& BeforeRename) {
-    // What changes: the made masks, and the two limits of config.ini.
+    // What changes: the made masks of both sets, and their limits in config.ini.
+    const struct {
+        TMaskUse Use;
+        const TTeachResult& Result;
+        const char *GemKey, *CountKey;
+    } sets[] = {{muStrict, Taught.Strict, "gem_limit", "count_limit"},
+                {muFound, Taught.Found, "found_gem_limit", "found_count_limit"}};
     std::vector<TReplacedMask> masks;
-    for (int m = 0; m < MaskCount; ++m) {
-        if (!Taught.Made[size_t(m)]) continue;
-        TReplacedMask mask{
-            Paths.UserPath(MaskFileName(m)), EncodeMask(Taught.Masks[size_t(m)]), {}};
-        if (mask.New.empty()) {
-            Error = "cannot encode " + mask.Path;
-            return false;
+    for (const auto& set : sets)
+        for (int m = 0; m < MaskCount; ++m) {
+            if (!set.Result.Made[size_t(m)]) continue;
+            const std::string name = MaskFileName(m, set.Use);
+            TReplacedMask mask{Paths.UserPath(name), EncodeMask(set.Result.Masks[size_t(m)]), {}};
+            if (mask.New.empty()) {
+                Error = "cannot encode " + mask.Path;
+                return false;
+            }
+            std::string old;
+            const TReadStatus status = ReadWholeFile(mask.Path, MaxMaskFileSize, old);
+            if (status == TReadStatus::Ok)
+                mask.Old = std::move(old);
+            else if (status != TReadStatus::Missing) {
+                Error = "cannot read " + mask.Path + " to keep it as " + name + ".bak";
+                return false;
+            }
+            masks.push_back(std::move(mask));
         }
-        std::string old;
-        const TReadStatus status = ReadWholeFile(mask.Path, MaxMaskFileSize, old);
-        if (status == TReadStatus::Ok)
-            mask.Old = std::move(old);
-        else if (status != TReadStatus::Missing) {
-            Error = "cannot read " + mask.Path + " to keep it as " + MaskFileName(m) + ".bak";
-            return false;
-        }
-        masks.push_back(std::move(mask));
-    }
     TIniFile ini(Paths.UserPath(ConfigFileName), Paths.ShippedPath(ConfigFileName));
     if (!ini.Read()) {
         Error = "cannot read " + ini.Path() + ": it is left as it is";
         return false;
     }
-    ini.WriteInteger("recog", "gem_limit", Taught.Gem.New);
-    ini.WriteInteger("recog", "count_limit", Taught.Count.New);
+    for (const auto& set : sets) {
+        ini.WriteInteger("recog", set.GemKey, set.Result.Gem.New);
+        ini.WriteInteger("recog", set.CountKey, set.Result.Count.New);
+    }
 
     // 1. Everything staged: the copies, the masks, config.ini, in rename order.
     // Each staged file with the mask it replaces, if it is one.

@@ -259,15 +259,15 @@ TLimitProposal Propose(const std::array<TMaskMeasure, MaskCount>& Measures, int 
 }
 
 // Names the masks that close the gap of the group First..Last.
-std::string NoGap(const char* Key, const TTeachResult& Result, int First, int Last) {
+std::string NoGap(const char* Key, const TTeachResult& Result, int First, int Last, TMaskUse Use) {
     const TLimitProposal& limit = First == miGemRed ? Result.Gem : Result.Count;
     std::string right, wrong;
     for (int m = First; m <= Last; ++m) {
         const std::string kept = Result.Made[size_t(m)] ? "" : ", kept";
         if (Result.After[size_t(m)].WorstRight == limit.Low)
-            right += std::string(right.empty() ? "" : ", ") + MaskFileName(m) + kept;
+            right += std::string(right.empty() ? "" : ", ") + MaskFileName(m, Use) + kept;
         if (Result.After[size_t(m)].NearestWrong == limit.High)
-            wrong += std::string(wrong.empty() ? "" : ", ") + MaskFileName(m) + kept;
+            wrong += std::string(wrong.empty() ? "" : ", ") + MaskFileName(m, Use) + kept;
     }
     return "no " + std::string(Key) +
            " tells right from wrong on this board: the farthest right cell lies at " +
@@ -361,12 +361,30 @@ bool TeachMasks(const std::vector<TTeachSample>& Samples, const TTeachInput& Inp
     Result.Count = Propose(Result.After, miX3, miX5, Input.CountLimit);
     Result.Measured = true;
     if (!Result.Gem.Measured || Result.Gem.High <= Result.Gem.Low) {
-        Error = NoGap("gem_limit", Result, miGemRed, miSkull);
+        Error = Input.AnySize ? NoGap("found_gem_limit", Result, miGemRed, miSkull, muFound)
+                              : NoGap("gem_limit", Result, miGemRed, miSkull, muStrict);
         return false;
     }
     if (Result.Count.Measured && Result.Count.High <= Result.Count.Low) {
-        Error = NoGap("count_limit", Result, miX3, miX5);
+        Error = Input.AnySize ? NoGap("found_count_limit", Result, miX3, miX5, muFound)
+                              : NoGap("count_limit", Result, miX3, miX5, muStrict);
         return false;
     }
     return true;
+}
+
+bool TeachMaskSets(const std::vector<TTeachSample>& Samples, const TTeachInput& Strict,
+                   TTeachInput Found, bool AtOurScale, TTaughtMasks& Result, std::string& Error) {
+    Result = TTaughtMasks{};
+    if (AtOurScale) {
+        if (!TeachMasks(Samples, Strict, Result.Strict, Error)) return false;
+    } else {
+        Result.Strict.Masks = Strict.OldMasks;
+        Result.Strict.Gem = {Strict.GemLimit, Strict.GemLimit, 0, 0, false};
+        Result.Strict.Count = {Strict.CountLimit, Strict.CountLimit, 0, 0, false};
+    }
+    Found.AnySize = true;
+    if (TeachMasks(Samples, Found, Result.Found, Error)) return true;
+    Error = "for boards found at another size: " + Error;
+    return false;
 }

@@ -75,6 +75,12 @@ struct TTeachResult {
     bool Measured = false;
 };
 
+// What teaching learns from one corrected board: both sets of masks (see
+// TMaskUse), each with its limits.
+struct TTaughtMasks {
+    TTeachResult Strict, Found;
+};
+
 // Makes a mask for every kind and badge that some sample shows; the others keep
 // their old masks. Each made mask counts the pixels of its rectangle (crossed
 // axes, as the recogniser reads it) where the right cells agree and the wrong
@@ -89,3 +95,14 @@ bool TeachMasks(const std::vector<TTeachSample>& Samples, const TTeachInput& Inp
 // The cell as a grab can show it: an empty cell or a Count other than 3 and 5
 // draws no badge.
 TCell VisibleCell(TCell Cell);
+
+// Both sets from the same samples: the strict one with Strict, the found one
+// with Found taught for any size. The strict set is taught only from samples
+// grabbed at our size (AtOurScale): it must tell a grab at a fixed point to
+// the pixel, which a board resampled from another size cannot show, and at
+// another size the board is read with the found set anyway. Otherwise the
+// strict set stays as it was (Strict.OldMasks and limits, nothing made, not
+// Measured). Fails, with Error saying why, when a set taught fails; Result
+// then holds what was measured, so that the margins can be shown.
+bool TeachMaskSets(const std::vector<TTeachSample>& Samples, const TTeachInput& Strict,
+                   TTeachInput Found, bool AtOurScale, TTaughtMasks& Result, std::string& Error);

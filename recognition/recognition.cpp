@@ -107,12 +107,17 @@ void TzbxRecognition::RecognizeCell(const TRect32& Rect, TCell& Cell) {
     CopyCell(Rect.Left, Rect.Top);
 
     // Distances to the four kind masks and the two badge masks.
-    const QImage& red = CachedMask(miGemRed, Masks[miGemRed]);
-    const QImage& blue = CachedMask(miGemBlue, Masks[miGemBlue]);
-    const QImage& green = CachedMask(miGemGreen, Masks[miGemGreen]);
-    const QImage& skull = CachedMask(miSkull, Masks[miSkull]);
-    const QImage& x3 = CachedMask(miX3, Masks[miX3]);
-    const QImage& x5 = CachedMask(miX5, Masks[miX5]);
+    const bool found = FUse == muFound;
+    const TMaskSet& masks = found ? FoundMasks : Masks;
+    const int32_t gemLimit = found ? FoundGemLimit : GemLimit;
+    const int32_t countLimit = found ? FoundCountLimit : CountLimit;
+    const int cache = found ? MaskCount : 0;
+    const QImage& red = CachedMask(cache + miGemRed, masks[miGemRed]);
+    const QImage& blue = CachedMask(cache + miGemBlue, masks[miGemBlue]);
+    const QImage& green = CachedMask(cache + miGemGreen, masks[miGemGreen]);
+    const QImage& skull = CachedMask(cache + miSkull, masks[miSkull]);
+    const QImage& x3 = CachedMask(cache + miX3, masks[miX3]);
+    const QImage& x5 = CachedMask(cache + miX5, masks[miX5]);
     const int32_t kindDistance[4] = {
         RegionDistance(red, CellImage, GemRect),
         RegionDistance(blue, CellImage, GemRect),
@@ -129,9 +134,9 @@ void TzbxRecognition::RecognizeCell(const TRect32& Rect, TCell& Cell) {
         OnDebugText(x, SaturatedAdd(Rect.Top, 17), std::to_string(d5));
     }
 
-    // Empty when no kind is within GemLimit; the badges are then not looked at.
+    // Empty when no kind is within the limit; the badges are then not looked at.
     if (std::all_of(std::begin(kindDistance), std::end(kindDistance),
-                    [this](int32_t d) { return d > GemLimit; })) {
+                    [gemLimit](int32_t d) { return d > gemLimit; })) {
         Cell = TCell{gkEmpty, 1};
         return;
     }
@@ -145,13 +150,24 @@ void TzbxRecognition::RecognizeCell(const TRect32& Rect, TCell& Cell) {
     Cell.Kind = KindOrder[best];
 
     // The multiplier; a tie between the badges gives 5.
-    if (d3 > CountLimit && d5 > CountLimit)
+    if (d3 > countLimit && d5 > countLimit)
         Cell.Count = 1;
     else
         Cell.Count = d3 < d5 ? TMultiplier(3) : TMultiplier(5);
 }
 
 bool TzbxRecognition::Recognize(bool Probe) {
+    FUse = muStrict;
+    return Scan(Probe);
+}
+
+void TzbxRecognition::RecognizeFound() {
+    FUse = muFound;
+    Scan(false);
+    FUse = muStrict;
+}
+
+bool TzbxRecognition::Scan(bool Probe) {
     if (!ScreenImage.isNull() && !Is32Bit(ScreenImage)) ScreenImage = As32Bit(ScreenImage);
     for (int c = 1; c <= BoardSize; ++c)
         for (int r = 1; r <= BoardSize; ++r) {

@@ -25,6 +25,11 @@ public:
     // The six masks; absent ones (null pictures) are infinitely far, so with
     // none every cell reads as empty.
     TMaskSet Masks;
+    // The masks and limits that read a board found at another size and
+    // resampled to ours (RecognizeFound).
+    TMaskSet FoundMasks;
+    int32_t FoundGemLimit = 0;
+    int32_t FoundCountLimit = 0;
     // The grabbed picture (owned). Assign through SetScreenImage so that it is
     // converted once; a picture assigned directly is converted by Recognize.
     // Pixels beyond its edges read as black.
@@ -52,6 +57,10 @@ public:
     // Scans column by column, rows inside. Returns true only in probe mode, as soon
     // as a cell that is not empty was stored; later cells keep what they held.
     bool Recognize(bool Probe);
+    // All 36 cells with FoundMasks and their limits, for a board the board
+    // finder placed: Masks would refuse the cells that the resampling left half
+    // a pixel off or softened.
+    void RecognizeFound();
     // Classifies the cell whose square on ScreenImage is Rect (51 x 51 from its
     // Left/Top corner; Right and Bottom are not read).
     void RecognizeCell(const TRect32& Rect, TCell& Cell);
@@ -75,8 +84,11 @@ private:
         qint64 SourceKey = 0;
         QImage Image;
     };
-    TMaskCache MaskCache[MaskCount];
+    TMaskCache MaskCache[2 * MaskCount];
+    // The set a scan reads with.
+    TMaskUse FUse = muStrict;
 
     const QImage& CachedMask(int Index, const QImage& Source);
+    bool Scan(bool Probe);
     void CopyCell(int32_t Left, int32_t Top);
 };

@@ -18,11 +18,11 @@ std::string LimitLine(const char* Key, const TLimitProposal& Limit) {
            std::to_string(Limit.High) + ")";
 }
 
-} // namespace
-
-std::string TeachReport(const TTeachResult& Taught) {
+std::string SetReport(const TTeachResult& Taught, TMaskUse Use) {
+    const bool found = Use == muFound;
     char line[256];
-    std::snprintf(line, sizeof line, "%-19s %-10s %8s %8s\n", "margin of", "", "before", "after");
+    std::snprintf(line, sizeof line, "%-25s %-10s %8s %8s\n",
+                  found ? "found at another size" : "at the capture point", "", "before", "after");
     std::string report = line;
     for (int m = 0; m < MaskCount; ++m) {
         const size_t i = size_t(m);
@@ -30,11 +30,25 @@ std::string TeachReport(const TTeachResult& Taught) {
                                      ? "new, " + std::to_string(Taught.Pixels[i]) + " pixels"
                                      : "kept: not on the board (nearest wrong answer " +
                                            std::to_string(Taught.After[i].NearestWrong) + ")";
-        std::snprintf(line, sizeof line, "%-19s %-10s %8s %8s  ", MaskFileName(m), MaskTitle(m),
-                      MarginText(Taught.Before[i]).c_str(), MarginText(Taught.After[i]).c_str());
+        std::snprintf(line, sizeof line, "%-25s %-10s %8s %8s  ", MaskFileName(m, Use),
+                      MaskTitle(m), MarginText(Taught.Before[i]).c_str(),
+                      MarginText(Taught.After[i]).c_str());
         report += line + note + "\n";
     }
-    report +=
-        LimitLine("gem_limit", Taught.Gem) + "\n" + LimitLine("count_limit", Taught.Count) + "\n";
+    report += LimitLine(found ? "found_gem_limit" : "gem_limit", Taught.Gem) + "\n" +
+              LimitLine(found ? "found_count_limit" : "count_limit", Taught.Count) + "\n";
+    return report;
+}
+
+} // namespace
+
+std::string TeachReport(const TTaughtMasks& Taught) {
+    std::string report = "margins of the masks\n";
+    if (Taught.Strict.Measured)
+        report += SetReport(Taught.Strict, muStrict);
+    else
+        report += "mask_*.bmp, gem_limit and count_limit kept: the board was found at another "
+                  "size, and the masks of the capture point learn only from a board at ours\n";
+    if (Taught.Found.Measured) report += SetReport(Taught.Found, muFound);
     return report;
 }

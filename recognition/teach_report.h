@@ -7,4 +7,5 @@
 
 #include <string>
 
-std::string TeachReport(const TTeachResult& Taught);
+// Both sets, each as far as it was measured.
+std::string TeachReport(const TTaughtMasks& Taught);

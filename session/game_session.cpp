@@ -96,7 +96,8 @@ void TGameSession::LoadSettings() {
         SettingsChanged();
     };
     FOptions->Load();
-    ConfigureRecognition(*FRecognition, *FOptions, MasksOf(*FGraphics));
+    ConfigureRecognition(*FRecognition, *FOptions, MasksOf(*FGraphics),
+                         MasksOf(*FGraphics, muFound));
     SettingsChanged();
 }
 
@@ -223,27 +224,33 @@ bool TGameSession::HasCapture() const {
     return !FCapture->LastGrab().isNull();
 }
 
-bool TGameSession::Learn(TTeachResult& Taught, std::string& Error) {
+bool TGameSession::Learn(TTaughtMasks& Taught, std::string& Error) {
     if (!HasCapture()) {
         Error = "no capture";
         return false;
     }
-    return TeachMasks({{FCapture->LastGrab(), FTable.Cells}},
-                      {FOptions->GemRect, FOptions->CountRect, FOptions->GemLimit,
-                       FOptions->CountLimit, MasksOf(*FGraphics)},
-                      Taught, Error);
+    return TeachMaskSets({{FCapture->LastGrab(), FTable.Cells}},
+                         TeachInputFor(*FOptions, MasksOf(*FGraphics), muStrict),
+                         TeachInputFor(*FOptions, MasksOf(*FGraphics, muFound), muFound),
+                         FCapture->LastGrabAtOurScale(), Taught, Error);
 }
 
-bool TGameSession::InstallTaught(const TTeachResult& Taught, std::string& Error) {
+bool TGameSession::InstallTaught(const TTaughtMasks& Taught, std::string& Error) {
     // All or nothing into the user's folder; on failure nothing was replaced.
     if (!InstallTaughtMasks(FPaths, Taught, Error)) return false;
     // The recogniser reads with what was written from now on.
-    for (int m = 0; m < MaskCount; ++m)
-        FGraphics.get()->*MaskField(m) =
-            Taught.Masks[size_t(m)].convertToFormat(QImage::Format_RGB32);
-    FOptions->GemLimit = Taught.Gem.New;
-    FOptions->CountLimit = Taught.Count.New;
-    ConfigureRecognition(*FRecognition, *FOptions, MasksOf(*FGraphics));
+    for (const TMaskUse use : {muStrict, muFound}) {
+        const TTeachResult& set = use == muFound ? Taught.Found : Taught.Strict;
+        for (int m = 0; m < MaskCount; ++m)
+            FGraphics.get()->*MaskField(m, use) =
+                set.Masks[size_t(m)].convertToFormat(QImage::Format_RGB32);
+    }
+    FOptions->GemLimit = Taught.Strict.Gem.New;
+    FOptions->CountLimit = Taught.Strict.Count.New;
+    FOptions->FoundGemLimit = Taught.Found.Gem.New;
+    FOptions->FoundCountLimit = Taught.Found.Count.New;
+    ConfigureRecognition(*FRecognition, *FOptions, MasksOf(*FGraphics),
+                         MasksOf(*FGraphics, muFound));
     return true;
 }
 

@@ -145,10 +145,10 @@ public:
     bool HasCapture() const;
     // Learns masks and limits from the last capture and the board as the user
     // corrected it (see TeachMasks); false with Error when it cannot.
-    bool Learn(TTeachResult& Taught, std::string& Error);
+    bool Learn(TTaughtMasks& Taught, std::string& Error);
     // Writes what Learn found into the data folder, all or nothing, and
     // reads with it from now on; false with Error when nothing was replaced.
-    bool InstallTaught(const TTeachResult& Taught, std::string& Error);
+    bool InstallTaught(const TTaughtMasks& Taught, std::string& Error);
 
     // Makes (X, Y) the capture point.
     void SetCapturePoint(int32_t X, int32_t Y);

@@ -86,6 +86,10 @@ constexpr TNumberKey NumberKeys[] = {
      kuReadOnly},
     {RecogSection, "gem_rect_bottom", 21, RectEdge<&TzbxOptions::GemRect, &TRect32::Bottom>,
      nullptr, kuReadOnly},
+    // The limits of the masks that read a board found at another size.
+    {RecogSection, "found_count_limit", 2144, Field<&TzbxOptions::FoundCountLimit>, nullptr,
+     kuReadOnly},
+    {RecogSection, "found_gem_limit", 460, Field<&TzbxOptions::FoundGemLimit>, nullptr, kuReadOnly},
 };
 
 // A 0/1 key of the INI file: on only when it reads exactly 1, as the set

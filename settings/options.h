@@ -51,6 +51,9 @@ public:
     TRect32 CountRect;
     int32_t GemLimit = 0;
     int32_t CountLimit = 0;
+    // The limits of the found masks (see TMaskUse).
+    int32_t FoundGemLimit = 0;
+    int32_t FoundCountLimit = 0;
     // Megabytes of tree at which a search stops filing; 0: the default of
     // DefaultMemoryLimit. Read from the file only, never written.
     int32_t MemoryLimit = 0;

@@ -41,10 +41,11 @@ void TFormMain::TeachRecognition() {
             this, title, QString::fromUtf8("Нет захваченного поля: сначала нажмите «Захват !»."));
         return;
     }
-    TTeachResult taught;
+    TTaughtMasks taught;
     std::string error;
     const bool learnt = FSession->Learn(taught, error);
-    const std::string report = taught.Measured ? TeachReport(taught) : std::string();
+    const std::string report =
+        taught.Strict.Measured || taught.Found.Measured ? TeachReport(taught) : std::string();
     if (!learnt) {
         QMessageBox box(QMessageBox::Warning, title,
                         QString::fromUtf8("Обучение невозможно: ") + QString::fromStdString(error),

@@ -179,12 +179,50 @@ TEST_F(BoardCapture, FindsTheBoardWhereThePointShowsNone) {
     EXPECT_NEAR(outcome.Area.Scale(), 1.5, 0.01);
     EXPECT_NEAR(CapturePoint().x(), 300, 1);
     EXPECT_NEAR(CapturePoint().y(), 120, 1);
-    // The shipped masks know our size only, so the board may read empty and
-    // be looked for again; the point is read at the board's size first.
+    EXPECT_EQ(Recog.RecognizedCells, Visible(cells));
+    // The next capture judges the area by the grid, around it, and reads it at
+    // its size with no search of the screen.
     outcome = Capture();
+    EXPECT_TRUE(outcome.Read);
+    EXPECT_FALSE(outcome.Found);
     EXPECT_NEAR(outcome.Area.Scale(), 1.5, 0.01);
     ASSERT_FALSE(Asked.empty());
-    EXPECT_NEAR(Asked.front().width(), RecogAreaSize * 1.5 + 2, 2) << "read at our size";
+    EXPECT_TRUE(Asked.front().contains(outcome.Area.Rect()));
+    EXPECT_LT(Asked.front().width(), ScreenWidth / 2) << "the area, not the screen";
+    EXPECT_EQ(Recog.RecognizedCells, Visible(cells));
+}
+
+// A board found at another size whose window then moved, or closed: the grid
+// is gone from the area, so the capture looks for it on the screen again
+// rather than reading whatever took its place.
+TEST_F(BoardCapture, FoundAreaJudgedByTheGrid) {
+    const TBoardCells cells = RandomBoard(6), other = RandomBoard(7);
+    Frames = {Screen(cells, QPoint(300, 120), 1.25)};
+    ASSERT_TRUE(Capture().Found);
+    ASSERT_EQ(Recog.RecognizedCells, Visible(cells));
+
+    // Moved, grown a little, with another board on it.
+    Frames = {Screen(other, QPoint(820, 260), 1.4, 2)};
+    TCaptureOutcome outcome = Capture();
+    EXPECT_TRUE(outcome.Read);
+    EXPECT_TRUE(outcome.Found);
+    EXPECT_NEAR(outcome.Area.Scale(), 1.4, 0.01);
+    EXPECT_NEAR(CapturePoint().x(), 820, 1);
+    EXPECT_EQ(Recog.RecognizedCells, Visible(other));
+
+    // Moved by a few pixels only: still found again, at its new place.
+    Frames = {Screen(other, QPoint(826, 257), 1.4, 2)};
+    outcome = Capture();
+    EXPECT_TRUE(outcome.Found);
+    EXPECT_NEAR(CapturePoint().x(), 826, 1);
+    EXPECT_NEAR(CapturePoint().y(), 257, 1);
+    EXPECT_EQ(Recog.RecognizedCells, Visible(other));
+
+    // Closed: no board anywhere, nothing read.
+    Frames = {EmptyScreen(3)};
+    outcome = Capture();
+    EXPECT_FALSE(outcome.Read);
+    EXPECT_FALSE(outcome.Found);
 }
 
 // Nothing is found where no board shows, where only this program's own

@@ -86,8 +86,10 @@ TEST_F(TeachCli, TeachesSoThatRecognizeReadsTheNewArt) {
     const TCliRun dry =
         RunCli({"teach", Shot, "--at", "40,30", TaughtBoard, "--data", Data, "--dry-run"});
     EXPECT_EQ(dry.Code, 0) << dry.Err;
-    for (const char* shown : {"mask_gem_red.bmp", "mask_x5.bmp", "new, ", "gem_limit 50 -> ",
-                              "count_limit 500 -> ", "dry run: nothing written"})
+    for (const char* shown :
+         {"mask_gem_red.bmp", "mask_x5.bmp", "new, ", "gem_limit 50 -> ", "count_limit 500 -> ",
+          "found_mask_gem_red.bmp", "found_mask_x5.bmp", "found_gem_limit 460 -> ",
+          "found_count_limit 2144 -> ", "dry run: nothing written"})
         EXPECT_NE(dry.Out.find(shown), std::string::npos) << shown << "\n" << dry.Out;
     EXPECT_TRUE(Snapshot(Data) == Before);
 
@@ -96,8 +98,9 @@ TEST_F(TeachCli, TeachesSoThatRecognizeReadsTheNewArt) {
     EXPECT_EQ(run.Code, 0) << run.Err;
     EXPECT_EQ(run.Out.substr(0, run.Out.find("written")), dry.Out.substr(0, dry.Out.find("dry")));
     const auto after = Snapshot(Data);
-    EXPECT_EQ(after.size(), Before.size() + 6) << "one copy of each replaced mask";
+    EXPECT_EQ(after.size(), Before.size() + 12) << "one copy of each replaced mask, both sets";
     EXPECT_TRUE(after.at("mask_skull.bmp.bak") == Before.at("mask_skull.bmp"));
+    EXPECT_TRUE(after.at("found_mask_skull.bmp.bak") == Before.at("found_mask_skull.bmp"));
     const TCliRun read = RunCli(recognize);
     EXPECT_EQ(read.Code, 0) << read.Err;
     EXPECT_EQ(read.Out, FormatBoardText(Board(Other)));
@@ -162,9 +165,11 @@ TEST_F(TeachAutoCli, TeachesFromTheFoundBoard) {
     EXPECT_NE(run.Out.find("dry run: nothing written"), std::string::npos) << run.Out;
 }
 
-// Masks taught for any size from a board found at 1.33 read boards of the
-// same art found at other sizes, where the shipped masks know only ours.
-TEST_F(TeachAutoCli, AnySizeReadsTheArtAtOtherSizes) {
+// Taught once, with the default options, from a board found at 1.33: the
+// masks for found boards read boards of the same art found at other sizes,
+// where the shipped masks know only our art; the masks of the capture point
+// stay as they were. --any-size is still taken and changes nothing.
+TEST_F(TeachAutoCli, TaughtOnceReadsTheArtAtOtherSizes) {
     const std::string data = Temp + "any_size_data";
     fs::copy(TDesktopBoard::DataDir, data, fs::copy_options::recursive);
     const auto scaled = [](double Scale, unsigned Seed) {
@@ -176,9 +181,18 @@ TEST_F(TeachAutoCli, AnySizeReadsTheArtAtOtherSizes) {
         EXPECT_TRUE(desktop.save(QString::fromStdString(path)));
         return path;
     };
-    const TCliRun taught = RunCli(
-        {"teach", scaled(1.33, 2), "--auto", Desktop.BoardText, "--any-size", "--data", data});
+    const std::string shot = scaled(1.33, 2);
+    const TCliRun alias = RunCli(
+        {"teach", shot, "--auto", Desktop.BoardText, "--any-size", "--data", data, "--dry-run"});
+    const TCliRun taught = RunCli({"teach", shot, "--auto", Desktop.BoardText, "--data", data});
     ASSERT_EQ(taught.Code, 0) << taught.Err << taught.Out;
+    EXPECT_EQ(alias.Code, 0) << alias.Err;
+    EXPECT_EQ(alias.Out.substr(0, alias.Out.find("dry")),
+              taught.Out.substr(0, taught.Out.find("written")));
+    EXPECT_NE(taught.Out.find("mask_*.bmp, gem_limit and count_limit kept"), std::string::npos)
+        << taught.Out;
+    EXPECT_EQ(ReadText(fs::path(data) / "mask_gem_red.bmp"),
+              ReadText(fs::path(TDesktopBoard::DataDir) / "mask_gem_red.bmp"));
     unsigned seed = 3;
     for (const double scale : {0.75, 1.0, 1.17, 2.0}) {
         const TCliRun run = RunCli({"recognize", scaled(scale, seed++), "--auto", "--data", data});

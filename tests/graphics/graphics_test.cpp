@@ -52,6 +52,12 @@ const TFakePicture FakePictures[] = {
     {"spell_alternate_small.png", 6, 16, qRgb(160, 60, 0)},
     {"spell_ritual_small.png", 4, 16, qRgb(90, 0, 30)},
     {"spell_blood_small.png", 3, 16, qRgb(150, 0, 0)},
+    {"found_mask_x3.bmp", 51, 51, qRgb(19, 20, 21)},
+    {"found_mask_x5.bmp", 51, 51, qRgb(22, 23, 24)},
+    {"found_mask_gem_red.bmp", 51, 51, qRgb(25, 26, 27)},
+    {"found_mask_gem_blue.bmp", 51, 51, qRgb(28, 29, 30)},
+    {"found_mask_gem_green.bmp", 51, 51, qRgb(31, 32, 33)},
+    {"found_mask_skull.bmp", 51, 51, qRgb(34, 35, 36)},
 };
 
 const char* FormatOf(const QString& FileName) {
@@ -90,6 +96,11 @@ TEST_F(GraphicsTest, LoadsEveryPictureInLoadOrder) {
     }
     EXPECT_EQ(graphics.FMaskSkull.format(), QImage::Format_RGB32);
     EXPECT_EQ(graphics.FMaskSkull.pixel(25, 25), qRgb(16, 17, 18));
+    // The two sets of masks stay apart.
+    EXPECT_EQ(MasksOf(graphics)[miSkull].pixel(25, 25), qRgb(16, 17, 18));
+    EXPECT_EQ(MasksOf(graphics, muFound)[miSkull].pixel(25, 25), qRgb(34, 35, 36));
+    EXPECT_EQ(MasksOf(graphics, muFound)[miX3].pixel(25, 25), qRgb(19, 20, 21));
+    EXPECT_STREQ(MaskFileName(miGemBlue, muFound), "found_mask_gem_blue.bmp");
     EXPECT_EQ(graphics.FGemRed.pixel(0, 0), qRgb(255, 0, 0));
 }
 
@@ -105,6 +116,7 @@ TEST_F(GraphicsTest, FirstLoadFailureLeavesLaterPicturesAbsent) {
         {"field.jpg", TCase::WrongFormat, nullptr}, // a PNG named .jpg
         {"mask_gem_blue.bmp", TCase::Garbage, nullptr},
         {"spell_blood_small.png", TCase::Missing, "No such file or directory"},
+        {"found_mask_skull.bmp", TCase::Garbage, nullptr},
     };
     for (const TCase& c : cases) {
         SetUp();
@@ -146,6 +158,7 @@ TEST_F(GraphicsTest, NoErrorReportedWhenAllLoad) {
     const TzbxGraphics graphics(Dir(), [&](const std::string&) { ++calls; });
     EXPECT_EQ(calls, 0);
     EXPECT_FALSE(graphics.FSmallBlood.isNull());
+    EXPECT_FALSE(graphics.FFoundMaskSkull.isNull());
 }
 
 TEST_F(GraphicsTest, DrawBoardPlacesPicturesAndOverlays) {

@@ -29,6 +29,12 @@ TBoardCells Visible(const TBoardCells& Cells) {
     return visible;
 }
 
+TBoardCells Uniform(TCell Cell) {
+    TBoardCells cells;
+    cells.fill(Cell);
+    return cells;
+}
+
 // A picture of a board put on a desktop: where its recognition area lies.
 struct TPlaced {
     QImage Desktop;
@@ -37,11 +43,13 @@ struct TPlaced {
 
 class BoardFinder : public ShippedRecognitionTest {
 protected:
-    // Picture (whose recognition area starts Margin pixels in) scaled by Scale
-    // and put at a random place of a desktop of the given kind.
+    // Picture (whose recognition area starts Margin pixels in) scaled by Scale,
+    // smoothly or as a compositor scales a window, and put at a random place of
+    // a desktop of the given kind.
     static TPlaced Place(const QImage& Picture, int Margin, double Scale, TDesktopKind Kind,
-                         unsigned Seed) {
-        const QImage scaled = ScaledPicture(Picture, Scale);
+                         unsigned Seed, bool Bilinear = false) {
+        const QImage scaled =
+            Bilinear ? BilinearPicture(Picture, Scale) : ScaledPicture(Picture, Scale);
         const double actual = double(scaled.width()) / Picture.width();
         std::mt19937 random(Seed);
         const int x = int(random() % unsigned(DesktopWidth - scaled.width()));
@@ -67,86 +75,188 @@ protected:
         EXPECT_NEAR(found->X, Placed.X, 1.0) << Where;
         EXPECT_NEAR(found->Y, Placed.Y, 1.0) << Where;
         EXPECT_NEAR(found->Side(), Placed.Side, 1.5) << Where;
+        // As a capture reads a board the finder placed: with the found masks.
         Recog.SetScreenImage(ResampleBoardArea(Placed.Desktop, *found));
-        Recog.Recognize(false);
+        Recog.RecognizeFound();
         return true;
     }
 
-    // Teaches the recogniser, for any size, from the board found on Desktop,
-    // which shows Cells.
+    // Teaches the recogniser both sets from the board found on Desktop, which
+    // shows Cells, as the window and zarbix-cli teach do.
     void Teach(const QImage& Desktop, const TBoardArea& Area, const TBoardCells& Cells) {
         const std::vector<TTeachSample> samples{{ResampleBoardArea(Desktop, Area), Cells}};
-        TTeachResult taught;
+        TTaughtMasks taught;
         std::string error;
-        ASSERT_TRUE(TeachMasks(
+        ASSERT_TRUE(TeachMaskSets(
             samples,
-            {Recog.GemRect, Recog.CountRect, Recog.GemLimit, Recog.CountLimit, Recog.Masks, true},
-            taught, error))
+            {Recog.GemRect, Recog.CountRect, Recog.GemLimit, Recog.CountLimit, Recog.Masks},
+            {Recog.GemRect, Recog.CountRect, Recog.FoundGemLimit, Recog.FoundCountLimit,
+             Recog.FoundMasks},
+            Area.AtOurScale(), taught, error))
             << error;
-        Recog.Masks = taught.Masks;
-        Recog.GemLimit = taught.Gem.New;
-        Recog.CountLimit = taught.Count.New;
+        Recog.Masks = taught.Strict.Masks;
+        Recog.GemLimit = taught.Strict.Gem.New;
+        Recog.CountLimit = taught.Strict.Count.New;
+        Recog.FoundMasks = taught.Found.Masks;
+        Recog.FoundGemLimit = taught.Found.Gem.New;
+        Recog.FoundCountLimit = taught.Found.Count.New;
     }
 };
 
-const double Scales[] = {0.75, 1.0, 1.33, 2.0, 1.17};
+// Sizes a player's game shows our board at: random ones over the finder's
+// whole range, smoothed, and a compositor's usual scales, bilinear.
+struct TShownSize {
+    double Scale;
+    bool Bilinear;
+};
+std::vector<TShownSize> ShownSizes() {
+    std::vector<TShownSize> sizes{{1.0, false}};
+    std::mt19937 random(2501);
+    std::uniform_real_distribution<double> scale(MinBoardScale, MaxBoardScale);
+    for (int i = 0; i < 14; ++i) sizes.push_back({scale(random), false});
+    for (const double s : {1.25, 1.5, 1.75, 2.0}) sizes.push_back({s, true});
+    return sizes;
+}
 
-// At our size the area is the capture's to the pixel and the shipped masks read
-// it; at any size it is found within a pixel.
-TEST_F(BoardFinder, FindsOurBoardAtEverySize) {
+// Our board at every size, on desktops of every kind, is found where it lies
+// and read cell for cell with the shipped data; at our size the area is the
+// capture's to the pixel.
+TEST_F(BoardFinder, FindsAndReadsOurBoardAtEverySize) {
     unsigned seed = 100;
-    for (const double scale : Scales)
-        for (const TDesktopKind kind : {dkOffice, dkMixed, dkGrids}) {
+    for (const TShownSize& size : ShownSizes())
+        for (const TDesktopKind kind : {dkOffice, dkMixed, dkGrids, dkPhotos}) {
             const TBoardCells cells = RandomBoard(seed);
-            const TPlaced placed = Place(BoardPicture(cells), BoardMargin, scale, kind, seed++);
+            const TPlaced placed =
+                Place(BoardPicture(cells), BoardMargin, size.Scale, kind, seed++, size.Bilinear);
             std::string where;
             const bool found = FindAndRead(placed, where);
-            EXPECT_TRUE(found) << "scale " << scale << " on " << DesktopKindName(kind) << ": "
-                               << where;
+            const std::string shown = "scale " + std::to_string(size.Scale) +
+                                      (size.Bilinear ? " bilinear" : " smooth") + " on " +
+                                      DesktopKindName(kind) + ": " + where;
+            EXPECT_TRUE(found) << shown;
             if (!found) continue;
-            if (scale == 1.0) {
+            EXPECT_EQ(Recog.RecognizedCells, Visible(cells)) << shown;
+            if (size.Scale == 1.0) {
                 const std::optional<TBoardArea> area = FindBoard(placed.Desktop);
                 EXPECT_TRUE(area->AtOurScale()) << where;
                 EXPECT_EQ(area->Rect(),
                           QRect(int(placed.X), int(placed.Y), RecogAreaSize, RecogAreaSize));
-                EXPECT_EQ(Recog.RecognizedCells, Visible(cells)) << where;
             }
         }
 }
 
-// Masks taught on a board found at one size read boards of the same art found
-// at every other size, cell for cell: our art, and an art of its own whose
-// board has no frame around it.
+// Masks taught once, on a board found at one size, read boards of the same art
+// found at every other size, cell for cell: our art, and an art of its own
+// whose board has no frame around it, each taught at two sizes.
 TEST_F(BoardFinder, TaughtAtOneSizeReadsAtAnother) {
     const struct {
         const char* Name;
         QImage (*Draw)(const TBoardCells&, unsigned);
         int Margin;
+        double MinScale; // the finder misses the frameless re-skinned board at 0.6
     } arts[] = {
-        {"our art", [](const TBoardCells& C, unsigned) { return BoardPicture(C); }, BoardMargin},
+        {"our art", [](const TBoardCells& C, unsigned) { return BoardPicture(C); }, BoardMargin,
+         0.6},
         {"re-skinned art",
-         [](const TBoardCells& C, unsigned S) { return ReskinnedCapture(C, 3, S); }, 0},
+         [](const TBoardCells& C, unsigned S) { return ReskinnedCapture(C, 3, S); }, 0, 0.75},
     };
-    for (const auto& art : arts) {
-        SCOPED_TRACE(art.Name);
-        SetUp();
-        const TBoardCells teaching = TeachingBoard();
-        const TPlaced shown = Place(art.Draw(teaching, 1), art.Margin, 1.33, dkOffice, 7);
-        const std::optional<TBoardArea> area = FindBoard(shown.Desktop);
-        ASSERT_TRUE(area);
-        Teach(shown.Desktop, *area, Visible(teaching));
-        unsigned seed = 200;
-        std::string where;
-        for (const double scale : Scales) {
-            const TBoardCells cells = RandomBoard(seed);
-            const TPlaced placed = Place(art.Draw(cells, seed), art.Margin, scale, dkMixed, seed);
-            ++seed;
-            const bool found = FindAndRead(placed, where);
-            EXPECT_TRUE(found) << "scale " << scale << ": " << where;
-            if (!found) continue;
-            EXPECT_EQ(Recog.RecognizedCells, Visible(cells)) << "scale " << scale << ": " << where;
+    const TShownSize read[] = {{0.6, false},  {0.75, false}, {1.0, false}, {1.17, false},
+                               {1.33, false}, {2.0, false},  {2.5, false}, {1.25, true},
+                               {1.5, true},   {2.0, true}};
+    for (const auto& art : arts)
+        for (const double taughtAt : {1.33, 0.8}) {
+            SCOPED_TRACE(std::string(art.Name) + " taught at " + std::to_string(taughtAt));
+            SetUp();
+            const TBoardCells teaching = TeachingBoard();
+            const TPlaced shown = Place(art.Draw(teaching, 1), art.Margin, taughtAt, dkOffice, 7);
+            const std::optional<TBoardArea> area = FindBoard(shown.Desktop);
+            ASSERT_TRUE(area);
+            Teach(shown.Desktop, *area, Visible(teaching));
+            unsigned seed = 200;
+            std::string where;
+            for (const TShownSize& size : read) {
+                if (size.Scale < art.MinScale) continue;
+                const TBoardCells cells = RandomBoard(seed);
+                const TPlaced placed = Place(art.Draw(cells, seed), art.Margin, size.Scale, dkMixed,
+                                             seed, size.Bilinear);
+                ++seed;
+                const bool found = FindAndRead(placed, where);
+                const std::string shownAt = "scale " + std::to_string(size.Scale) +
+                                            (size.Bilinear ? " bilinear: " : ": ") + where;
+                EXPECT_TRUE(found) << shownAt;
+                if (!found) continue;
+                EXPECT_EQ(Recog.RecognizedCells, Visible(cells)) << shownAt;
+            }
         }
-    }
+}
+
+// A mouse pointer, as some desktops' screenshots show it: the usual arrow,
+// white with a black outline, Height pixels high, its tip at Tip.
+void DrawPointer(QImage& Picture, QPointF Tip, double Height) {
+    const double unit = Height / 20;
+    QPolygonF arrow;
+    for (const QPointF p : {QPointF(0, 0), QPointF(0, 17), QPointF(4, 13), QPointF(7, 20),
+                            QPointF(10, 19), QPointF(7, 12), QPointF(12, 12)})
+        arrow << Tip + p * unit;
+    QPainter painter(&Picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(Qt::white);
+    painter.drawPolygon(arrow);
+}
+
+// A pointer resting on a cell, over its gem or its badge, at any size of the
+// board, read where the board lies: that cell reads right or empty, or
+// without the badge the pointer hides, never as another gem or badge, and
+// every other cell reads right. At our size the strict masks of the capture
+// point are held to it too.
+TEST_F(BoardFinder, PointerOverACell) {
+    const struct {
+        const char* Where;
+        QPointF InCell; // the tip, in cell pixels at our size
+    } spots[] = {{"gem", {15, 21}}, {"middle", {25, 25}}, {"badge", {38, 36}}, {"corner", {2, 2}}};
+    const TShownSize sizes[] = {{1.0, false}, {0.7, false}, {1.5, true}, {2.2, false}};
+    unsigned seed = 400;
+    for (const TShownSize& size : sizes)
+        for (const auto& spot : spots)
+            for (const double height : {24.0, 32.0, 48.0}) {
+                const TBoardCells cells = RandomBoard(seed);
+                TPlaced placed = Place(BoardPicture(cells), BoardMargin, size.Scale, dkOffice,
+                                       seed++, size.Bilinear);
+                const double pitch = placed.Side / RecogAreaSize * CellPitch;
+                const int column = 1 + int(seed % 6), row = 1 + int((seed / 6) % 6);
+                const QPointF tip(placed.X + (column - 1) * pitch + spot.InCell.x() * pitch / 54,
+                                  placed.Y + (row - 1) * pitch + spot.InCell.y() * pitch / 54);
+                DrawPointer(placed.Desktop, tip, height);
+                const std::string shown = "scale " + std::to_string(size.Scale) + ", pointer " +
+                                          std::to_string(int(height)) + " over the " + spot.Where +
+                                          " of cell " + std::to_string(column) + "," +
+                                          std::to_string(row);
+                const TBoardCells expected = Visible(cells);
+                const auto check = [&](const char* Reading) {
+                    for (int c = 1; c <= BoardSize; ++c)
+                        for (int r = 1; r <= BoardSize; ++r) {
+                            const TCell read = Recog.RecognizedCells[CellIndex(c, r)];
+                            const TCell right = expected[CellIndex(c, r)];
+                            const bool under = c == column && r == row;
+                            const bool hidden = read.Kind == gkEmpty ||
+                                                (read.Kind == right.Kind && read.Count == 1);
+                            EXPECT_TRUE(read == right || (under && hidden))
+                                << shown << ", " << Reading << ": cell " << c << "," << r
+                                << " read " << int(read.Kind) << " x" << int(read.Count) << " for "
+                                << int(right.Kind) << " x" << int(right.Count);
+                        }
+                };
+                Recog.SetScreenImage(
+                    ResampleBoardArea(placed.Desktop, TBoardArea{placed.X, placed.Y, pitch}));
+                Recog.RecognizeFound();
+                check("found");
+                if (size.Scale != 1.0) continue;
+                Recog.SetScreenImage(placed.Desktop.copy(int(placed.X), int(placed.Y),
+                                                         RecogAreaSize, RecogAreaSize));
+                Recog.Recognize(false);
+                check("at the capture point");
+            }
 }
 
 // Desktops of every kind without a board: windows and text, photographs,
@@ -225,12 +335,33 @@ TEST_F(BoardFinder, EmptyAndPlainPictures) {
     EXPECT_FALSE(FindBoard(plain));
 }
 
-// A bare board picture, nothing around it: the area is the capture's.
+// A bare board picture, nothing around it or on a plain ground: the area is
+// the capture's, also when every cell is empty or alike (plain slots change
+// less than the grainy ground between them, which must not make their middles
+// look like the gaps).
 TEST_F(BoardFinder, BareBoardPicture) {
-    const TBoardCells cells = RandomBoard(3);
-    const std::optional<TBoardArea> bare = FindBoard(BoardPicture(cells));
-    ASSERT_TRUE(bare);
-    EXPECT_EQ(bare->Rect(), QRect(BoardMargin, BoardMargin, RecogAreaSize, RecogAreaSize));
+    const TBoardCells random = RandomBoard(3);
+    const struct {
+        const char* Name;
+        TBoardCells Cells;
+    } boards[] = {
+        {"random", random},
+        {"all empty", Uniform(TCell{gkEmpty, 1})},
+        {"all green", Uniform(TCell{gkGreen, 1})},
+    };
+    for (const auto& board : boards)
+        for (const QRgb ground : {qRgb(0, 0, 0), qRgb(200, 200, 200)}) {
+            SCOPED_TRACE(std::string(board.Name) + " on " + std::to_string(qRed(ground)));
+            QImage picture(BoardPictureSize + 40, BoardPictureSize + 30, QImage::Format_RGB32);
+            picture.fill(ground);
+            QPainter(&picture).drawImage(20, 10, BoardPicture(board.Cells));
+            const std::optional<TBoardArea> bare = FindBoard(picture);
+            EXPECT_EQ(bare ? bare->Rect() : QRect(),
+                      QRect(20 + BoardMargin, 10 + BoardMargin, RecogAreaSize, RecogAreaSize));
+            const std::optional<TBoardArea> alone = FindBoard(BoardPicture(board.Cells));
+            EXPECT_EQ(alone ? alone->Rect() : QRect(),
+                      QRect(BoardMargin, BoardMargin, RecogAreaSize, RecogAreaSize));
+        }
 }
 
 } // namespace

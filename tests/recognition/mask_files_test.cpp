@@ -54,19 +54,22 @@ protected:
                              "g  b  r  b  g  r3\n");
         sample.Picture = DrawnBoard(graphics, sample.Board)
                              .copy(BoardMargin, BoardMargin, RecogAreaSize, RecogAreaSize);
-        Taught = new TTeachResult;
+        Taught = new TTaughtMasks;
         std::string error;
-        ASSERT_TRUE(TeachMasks({sample},
-                               {{23, 17, 27, 21}, {33, 40, 48, 50}, 50, 500, MasksOf(graphics)},
-                               *Taught, error))
+        ASSERT_TRUE(TeachMaskSets(
+            {sample}, {{23, 17, 27, 21}, {33, 40, 48, 50}, 50, 500, MasksOf(graphics)},
+            {{23, 17, 27, 21}, {33, 40, 48, 50}, 120, 900, MasksOf(graphics, muFound)}, true,
+            *Taught, error))
             << error;
-        ASSERT_FALSE(Taught->Made[miSkull]);
+        ASSERT_FALSE(Taught->Strict.Made[miSkull]);
+        ASSERT_FALSE(Taught->Found.Made[miSkull]);
     }
     static void TearDownTestSuite() { delete Taught; }
 
     void SetUp() override {
-        for (int m = 0; m < MaskCount; ++m)
-            fs::copy_file(SourceData / MaskFileName(m), Folder / MaskFileName(m));
+        for (const TMaskUse use : Uses)
+            for (int m = 0; m < MaskCount; ++m)
+                fs::copy_file(SourceData / MaskFileName(m, use), Folder / MaskFileName(m, use));
         std::ofstream(Folder / "config.ini", std::ios::binary)
             << "; tuned by "
                "hand\r\n[recog]\r\ngem_limit=50\r\ngem_rect_left=23\r\n[main]\r\nlevel=3\r\n";
@@ -77,7 +80,19 @@ protected:
 
     std::string Dir() const { return Folder.string() + "/"; }
 
-    static inline TTeachResult* Taught = nullptr;
+    static const TTeachResult& Set(TMaskUse Use) {
+        return Use == muFound ? Taught->Found : Taught->Strict;
+    }
+    // config.ini as written: the four limits set, every other line as it was.
+    static std::string WrittenConfig() {
+        return "; tuned by hand\r\n[recog]\r\ngem_limit=" + std::to_string(Taught->Strict.Gem.New) +
+               "\r\ngem_rect_left=23\r\ncount_limit=" + std::to_string(Taught->Strict.Count.New) +
+               "\r\nfound_gem_limit=" + std::to_string(Taught->Found.Gem.New) +
+               "\r\nfound_count_limit=" + std::to_string(Taught->Found.Count.New) +
+               "\r\n[main]\r\nlevel=3\r\n";
+    }
+    static constexpr TMaskUse Uses[] = {muStrict, muFound};
+    static inline TTaughtMasks* Taught = nullptr;
     const TTempFolder Temp{"zarbix_mask_files"};
     const fs::path& Folder = Temp.Path();
     std::map<std::string, std::string> Before;
@@ -87,35 +102,35 @@ TEST_F(MaskFiles, ReplacesMadeMasksKeepsCopiesAndSetsTheLimits) {
     std::string error;
     ASSERT_TRUE(InstallTaughtMasks(DataPaths(Dir()), *Taught, error)) << error;
     const auto after = Snapshot(Folder);
-    int changed = 0;
-    for (int m = 0; m < MaskCount; ++m) {
-        const std::string name = MaskFileName(m);
-        SCOPED_TRACE(name);
-        if (Taught->Made[size_t(m)]) {
-            EXPECT_TRUE(after.at(name) == EncodeMask(Taught->Masks[size_t(m)]));
-            EXPECT_TRUE(after.at(name + ".bak") == Before.at(name));
-            changed += after.at(name) != Before.at(name);
-            EXPECT_EQ(
-                QImage(QString::fromStdString(Dir() + name)).convertToFormat(QImage::Format_RGB32),
-                Taught->Masks[size_t(m)]);
-        } else {
-            EXPECT_TRUE(after.at(name) == Before.at(name));
-            EXPECT_EQ(after.count(name + ".bak"), 0u);
+    for (const TMaskUse use : Uses) {
+        const TTeachResult& set = Set(use);
+        int changed = 0;
+        for (int m = 0; m < MaskCount; ++m) {
+            const std::string name = MaskFileName(m, use);
+            SCOPED_TRACE(name);
+            if (set.Made[size_t(m)]) {
+                EXPECT_TRUE(after.at(name) == EncodeMask(set.Masks[size_t(m)]));
+                EXPECT_TRUE(after.at(name + ".bak") == Before.at(name));
+                changed += after.at(name) != Before.at(name);
+                EXPECT_EQ(QImage(QString::fromStdString(Dir() + name))
+                              .convertToFormat(QImage::Format_RGB32),
+                          set.Masks[size_t(m)]);
+            } else {
+                EXPECT_TRUE(after.at(name) == Before.at(name));
+                EXPECT_EQ(after.count(name + ".bak"), 0u);
+            }
         }
+        EXPECT_GT(changed, 0);
     }
-    EXPECT_GT(changed, 0);
-    // The two limits change, every other line stays as it was.
-    EXPECT_EQ(after.at("config.ini"),
-              "; tuned by hand\r\n[recog]\r\ngem_limit=" + std::to_string(Taught->Gem.New) +
-                  "\r\ngem_rect_left=23\r\ncount_limit=" + std::to_string(Taught->Count.New) +
-                  "\r\n[main]\r\nlevel=3\r\n");
-    EXPECT_EQ(after.size(), Before.size() + 5) << "five copies, no temporary files";
+    EXPECT_EQ(after.at("config.ini"), WrittenConfig());
+    EXPECT_EQ(after.size(), Before.size() + 10) << "ten copies, no temporary files";
 }
 
 // A rename that fails half-way, at the first mask, a later one or config.ini,
 // puts back what was already replaced: never a mix of old and new masks.
 TEST_F(MaskFiles, FailureHalfWayLeavesTheOldMasks) {
-    for (const std::string failing : {"mask_gem_red.bmp", "mask_x5.bmp", "config.ini"}) {
+    for (const std::string failing :
+         {"mask_gem_red.bmp", "mask_x5.bmp", "found_mask_gem_red.bmp", "config.ini"}) {
         SCOPED_TRACE(failing);
         std::string error;
         EXPECT_FALSE(
@@ -162,13 +177,11 @@ TEST_F(MaskFiles, InstalledProgramWritesOnlyIntoTheUserFolder) {
 
     const auto written = Snapshot(user);
     std::map<std::string, std::string> expected;
-    for (int m = 0; m < MaskCount; ++m)
-        if (Taught->Made[size_t(m)])
-            expected[MaskFileName(m)] = EncodeMask(Taught->Masks[size_t(m)]);
-    expected["config.ini"] =
-        "; tuned by hand\r\n[recog]\r\ngem_limit=" + std::to_string(Taught->Gem.New) +
-        "\r\ngem_rect_left=23\r\ncount_limit=" + std::to_string(Taught->Count.New) +
-        "\r\n[main]\r\nlevel=3\r\n";
+    for (const TMaskUse use : Uses)
+        for (int m = 0; m < MaskCount; ++m)
+            if (Set(use).Made[size_t(m)])
+                expected[MaskFileName(m, use)] = EncodeMask(Set(use).Masks[size_t(m)]);
+    expected["config.ini"] = WrittenConfig();
     EXPECT_TRUE(written == expected);
     EXPECT_EQ(fs::status(user).permissions() & fs::perms::all, fs::perms::owner_all);
 
@@ -176,14 +189,15 @@ TEST_F(MaskFiles, InstalledProgramWritesOnlyIntoTheUserFolder) {
     TzbxGraphics loaded, shipped;
     ASSERT_TRUE(loaded.LoadImages(paths, error)) << error;
     ASSERT_TRUE(shipped.LoadImages(Dir(), error)) << error;
-    for (int m = 0; m < MaskCount; ++m) {
-        SCOPED_TRACE(MaskFileName(m));
-        const QImage& mask = loaded.*MaskField(m);
-        if (Taught->Made[size_t(m)])
-            EXPECT_EQ(mask, Taught->Masks[size_t(m)]);
-        else
-            EXPECT_EQ(mask, shipped.*MaskField(m));
-    }
+    for (const TMaskUse use : Uses)
+        for (int m = 0; m < MaskCount; ++m) {
+            SCOPED_TRACE(MaskFileName(m, use));
+            const QImage& mask = loaded.*MaskField(m, use);
+            if (Set(use).Made[size_t(m)])
+                EXPECT_EQ(mask, Set(use).Masks[size_t(m)]);
+            else
+                EXPECT_EQ(mask, shipped.*MaskField(m, use));
+        }
 }
 
 } // namespace

@@ -70,6 +70,8 @@ protected:
         EXPECT_EQ(O.CountRect, (TRect32{33, 40, 48, 50}));
         EXPECT_EQ(O.GemLimit, 50);
         EXPECT_EQ(O.GemRect, (TRect32{23, 17, 27, 21}));
+        EXPECT_EQ(O.FoundGemLimit, 460);
+        EXPECT_EQ(O.FoundCountLimit, 2144);
         EXPECT_EQ(O.VlastLimit, 1);
         EXPECT_EQ(O.HaosLimit, 10);
         EXPECT_EQ(O.RestCheckMs, 150);

@@ -69,8 +69,11 @@ TEST_F(CommittedArtworkTest, PicturesFitTheBoardGeometry) {
         EXPECT_EQ(icon->height(), 16);
     EXPECT_LE(g.FSmallTurn.width(), 23);
     // Masks: 51 x 51, stored as 24-bit bitmaps.
-    for (const char* name : {"mask_x3.bmp", "mask_x5.bmp", "mask_gem_red.bmp", "mask_gem_blue.bmp",
-                             "mask_gem_green.bmp", "mask_skull.bmp"}) {
+    for (const char* name :
+         {"mask_x3.bmp", "mask_x5.bmp", "mask_gem_red.bmp", "mask_gem_blue.bmp",
+          "mask_gem_green.bmp", "mask_skull.bmp", "found_mask_x3.bmp", "found_mask_x5.bmp",
+          "found_mask_gem_red.bmp", "found_mask_gem_blue.bmp", "found_mask_gem_green.bmp",
+          "found_mask_skull.bmp"}) {
         const QByteArray bytes = FileBytes(SourceData + name);
         ASSERT_GT(bytes.size(), 30) << name;
         EXPECT_EQ(bytes.left(2), "BM") << name;
@@ -136,6 +139,12 @@ TEST_F(CommittedArtworkTest, MasksCountOnlyInsideTheirRegions) {
         {&g.FMaskSkull, QRect(QPoint(17, 23), QPoint(21, 27)), 2, 6},
         {&g.FMaskX3, QRect(QPoint(40, 33), QPoint(50, 48)), 16, 40},
         {&g.FMaskX5, QRect(QPoint(40, 33), QPoint(50, 48)), 16, 40},
+        {&g.FFoundMaskGemRed, QRect(QPoint(17, 23), QPoint(21, 27)), 2, 6},
+        {&g.FFoundMaskGemBlue, QRect(QPoint(17, 23), QPoint(21, 27)), 2, 6},
+        {&g.FFoundMaskGemGreen, QRect(QPoint(17, 23), QPoint(21, 27)), 2, 6},
+        {&g.FFoundMaskSkull, QRect(QPoint(17, 23), QPoint(21, 27)), 2, 6},
+        {&g.FFoundMaskX3, QRect(QPoint(40, 33), QPoint(50, 48)), 16, 40},
+        {&g.FFoundMaskX5, QRect(QPoint(40, 33), QPoint(50, 48)), 16, 40},
     };
     for (const auto& m : masks) {
         ASSERT_EQ(m.Mask->size(), QSize(51, 51));

@@ -173,10 +173,10 @@ TEST_F(TeachWindowTest, AGameAtAnotherSizeIsFoundCorrectedAndTaught) {
         [this] { return Form->Ui.LabelCaptureNote && Form->Ui.LabelCaptureNote->isVisible(); }));
     EXPECT_TRUE(Form->Ui.LabelCaptureNote->text().contains(QStringLiteral("(масштаб 1.33)")))
         << Form->Ui.LabelCaptureNote->text().toStdString();
-    // The shipped masks know our size only: nothing reads, and the note says
-    // what to do.
-    EXPECT_TRUE(IsBoardEmpty(Form->Session().Table().Cells, false));
-    EXPECT_TRUE(Form->Ui.LabelCaptureNote->text().contains(QStringLiteral("обучите распознавание")))
+    // The shipped masks for found boards read our art at this size too.
+    EXPECT_EQ(Form->Session().Table().Cells, Board);
+    EXPECT_FALSE(
+        Form->Ui.LabelCaptureNote->text().contains(QStringLiteral("обучите распознавание")))
         << Form->Ui.LabelCaptureNote->text().toStdString();
     const QPoint corner(Form->Session().Options().CaptureX, Form->Session().Options().CaptureY);
     EXPECT_NEAR(corner.x(), GamePlace.x() + BoardMargin * 1.33, 1.0);

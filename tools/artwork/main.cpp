@@ -1,10 +1,12 @@
 // zarbix-artwork DATA_DIR ICONS_DIR: draws the pictures of the data folder and
 // the main window's image list. The same build always writes the same bytes.
 #include "graphics/graphics.h"
+#include "recognition/board_resample.h"
 #include "recognition/mask_maker.h"
 #include "settings/options.h"
 #include "tools/artwork/artwork.h"
 #include "tools/artwork/paint_kit.h"
+#include "tools/desktop/desktop_art.h"
 
 #include <QDir>
 #include <QImageWriter>
@@ -67,6 +69,35 @@ std::vector<TTeachSample> MaskSamples(const TzbxGraphics& Graphics) {
         samples.push_back(std::move(sample));
     }
     return samples;
+}
+
+// The sizes the masks for found boards learn our art at, relative to ours:
+// the ends of what the board finder finds, and a desktop's usual scales.
+constexpr double FoundScales[] = {0.6, 0.8, 1.25, 1.5, 1.75, 2.0, 2.5};
+
+// The samples drawn again at every size of FoundScales, smoothly and as a
+// compositor scales a window, and brought back to our size as a found board
+// is: what the masks for found boards must read.
+std::vector<TTeachSample> FoundSamples(const TzbxGraphics& Graphics,
+                                       const std::vector<TTeachSample>& Samples) {
+    std::vector<TTeachSample> found = Samples;
+    for (const TTeachSample& sample : Samples) {
+        QImage board(BoardPictureSize, BoardPictureSize, QImage::Format_RGB32);
+        board.fill(Qt::black);
+        QPainter painter(&board);
+        Graphics.DrawBoard(painter, sample.Board);
+        painter.end();
+        for (const double scale : FoundScales)
+            for (const bool bilinear : {false, true}) {
+                const QImage scaled =
+                    bilinear ? BilinearPicture(board, scale) : ScaledPicture(board, scale);
+                const double actual = double(scaled.width()) / BoardPictureSize;
+                const TBoardArea area{BoardMargin * actual, BoardMargin * actual,
+                                      CellPitch * actual};
+                found.push_back({ResampleBoardArea(scaled, area), sample.Board});
+            }
+    }
+    return found;
 }
 
 } // namespace
@@ -135,19 +166,32 @@ int main(int argc, char** argv) {
     }
     TzbxOptions options(dataDir.toStdString() + "config.ini");
     options.Load();
-    TTeachResult taught;
-    if (!TeachMasks(MaskSamples(graphics),
-                    {options.GemRect, options.CountRect, options.GemLimit, options.CountLimit, {}},
-                    taught, error)) {
-        std::fprintf(stderr, "zarbix-artwork: %s\n", error.c_str());
-        return 1;
+    // Both sets: the strict one from the boards as a capture grabs them, the
+    // one for found boards from them at every size of FoundScales too.
+    const std::vector<TTeachSample> samples = MaskSamples(graphics);
+    const TTeachInput strict{
+        options.GemRect, options.CountRect, options.GemLimit, options.CountLimit, {}};
+    const TTeachInput found{options.GemRect,
+                            options.CountRect,
+                            options.FoundGemLimit,
+                            options.FoundCountLimit,
+                            {},
+                            true};
+    for (const TMaskUse use : {muStrict, muFound}) {
+        TTeachResult taught;
+        if (!TeachMasks(use == muFound ? FoundSamples(graphics, samples) : samples,
+                        use == muFound ? found : strict, taught, error)) {
+            std::fprintf(stderr, "zarbix-artwork: %s\n", error.c_str());
+            return 1;
+        }
+        for (int m = 0; m < MaskCount; ++m) {
+            if (!Write(taught.Masks[size_t(m)], dataDir + MaskFileName(m, use), "BMP")) return 1;
+            std::printf("%-24s %2d pixels, margin %lld\n", MaskFileName(m, use),
+                        taught.Pixels[size_t(m)],
+                        static_cast<long long>(taught.After[size_t(m)].Margin()));
+        }
+        std::printf("%s gaps: gem %d..%d, count %d..%d\n", use == muFound ? "found" : "strict",
+                    taught.Gem.Low, taught.Gem.High, taught.Count.Low, taught.Count.High);
     }
-    for (int m = 0; m < MaskCount; ++m) {
-        if (!Write(taught.Masks[size_t(m)], dataDir + MaskFileName(m), "BMP")) return 1;
-        std::printf("%-18s %2d pixels, margin %lld\n", MaskFileName(m), taught.Pixels[size_t(m)],
-                    static_cast<long long>(taught.After[size_t(m)].Margin()));
-    }
-    std::printf("gaps: gem %d..%d, count %d..%d\n", taught.Gem.Low, taught.Gem.High,
-                taught.Count.Low, taught.Count.High);
     return 0;
 }

@@ -276,3 +276,37 @@ QImage ScaledPicture(const QImage& Picture, double Scale) {
     return Picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
         .convertToFormat(QImage::Format_RGB32);
 }
+
+QImage BilinearPicture(const QImage& Picture, double Scale) {
+    const QImage source = Picture.convertToFormat(QImage::Format_RGB32);
+    const int width = int(std::lround(source.width() * Scale));
+    const int height = int(std::lround(source.height() * Scale));
+    QImage result(width, height, QImage::Format_RGB32);
+    if (source.isNull() || width == 0 || height == 0) return result;
+    const double stepX = double(source.width()) / width, stepY = double(source.height()) / height;
+    const auto at = [&source](int X, int Y) {
+        return reinterpret_cast<const QRgb*>(source.constScanLine(
+            std::clamp(Y, 0, source.height() - 1)))[std::clamp(X, 0, source.width() - 1)];
+    };
+    for (int y = 0; y < height; ++y) {
+        const double sy = (y + 0.5) * stepY - 0.5;
+        const int y0 = int(std::floor(sy));
+        const double fy = sy - y0;
+        QRgb* line = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const double sx = (x + 0.5) * stepX - 0.5;
+            const int x0 = int(std::floor(sx));
+            const double fx = sx - x0;
+            const QRgb p00 = at(x0, y0), p10 = at(x0 + 1, y0), p01 = at(x0, y0 + 1),
+                       p11 = at(x0 + 1, y0 + 1);
+            const auto mix = [fx, fy](int A, int B, int C, int D) {
+                const double v = (A * (1 - fx) + B * fx) * (1 - fy) + (C * (1 - fx) + D * fx) * fy;
+                return std::clamp(int(std::lround(v)), 0, 255);
+            };
+            line[x] = qRgb(mix(qRed(p00), qRed(p10), qRed(p01), qRed(p11)),
+                           mix(qGreen(p00), qGreen(p10), qGreen(p01), qGreen(p11)),
+                           mix(qBlue(p00), qBlue(p10), qBlue(p01), qBlue(p11)));
+        }
+    }
+    return result;
+}

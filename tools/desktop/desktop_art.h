@@ -44,3 +44,9 @@ QImage PatternPicture(int Width, int Height, TPatternKind Kind, int Pitch, unsig
 // Picture scaled by Scale with smooth filtering, as a game drawn at another
 // size shows it; the size is rounded to whole pixels.
 QImage ScaledPicture(const QImage& Picture, double Scale);
+
+// Picture scaled by Scale as a compositor scales a window: each pixel
+// interpolated bilinearly between the four nearest of Picture, with no
+// smoothing before, so that a reduction skips detail; the size is rounded to
+// whole pixels.
+QImage BilinearPicture(const QImage& Picture, double Scale);
