@@ -6,12 +6,12 @@
 #include "session/game_session.h"
 #include "session/game_watch.h"
 
+#include "tests/support/temp_folder.h"
 #include "tests/ui/data_folder.h"
 
 #include <QColor>
 #include <QPainter>
 #include <QSettings>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -214,7 +214,6 @@ TEST_F(GameWatch, NothingIsLookedAtWhileBusyStoppedOrNotStarted) {
 class GameSessionWatch : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(FDir.isValid());
         Session = std::make_unique<TGameSession>(
             CopyDataFolder(FDir).toStdString(),
             [](const std::string& Message) { ADD_FAILURE() << Message; },
@@ -245,7 +244,7 @@ protected:
         return cells;
     }
 
-    QTemporaryDir FDir;
+    const TTempFolder FDir{"zarbix_watch"};
     QImage Screen;
     int64_t Now = 0;
     std::unique_ptr<TGameSession> Session;
