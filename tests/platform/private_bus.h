@@ -52,6 +52,10 @@ public:
         Dir.reset();
     }
 
+    // The bus's folder, or Name in it.
+    static QString Path(const QString& Name = {}) {
+        return Name.isEmpty() ? Dir->path() : Dir->filePath(Name);
+    }
     static inline std::unique_ptr<QTemporaryDir> Dir;
 
 private:

@@ -238,8 +238,7 @@ TEST_F(CaptureTest, AWindowClosedDuringTheWaitClosesAtOnce) {
 // the board again, ends at once rather than when the wait is over.
 TEST_F(CaptureTest, TheProgramClosedDuringTheReadingEndsAtOnce) {
     constexpr int RestCheckMs = 10000;
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+    const TTempFolder dir("zarbix_capture_close");
     const QString data = CopyDataFolder(dir);
     QFile config(data + QStringLiteral("/config.ini"));
     ASSERT_TRUE(config.open(QIODevice::ReadOnly));
