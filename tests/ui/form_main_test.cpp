@@ -164,17 +164,16 @@ TEST_F(WindowTest, ButtonPicturesFollowTheSettings) {
 TEST_F(WindowTest, TabKeyFollowsTheFormsOrder) {
     const std::vector<QWidget*> order = {
         Form->Ui.TreeView,        Form->Ui.ButtonRecog,  Form->Ui.EditNewCapture,
-        Form->Ui.EditAlwaysOnTop, Form->Ui.EditWatch,    Form->Ui.EditRed,
-        Form->Ui.EditBlue,        Form->Ui.EditGreen,    Form->Ui.EditSkull,
-        Form->Ui.EditTurn,        Form->Ui.EditLevel,    Form->Ui.ButtonSave,
-        Form->Ui.ButtonSpells,    Form->Ui.ButtonCombos, Form->Ui.CheckBoxDebug,
-        Form->Ui.TreeView};
+        Form->Ui.EditAlwaysOnTop, Form->Ui.EditWatch,    Form->Ui.EditGameHint,
+        Form->Ui.EditRed,         Form->Ui.EditBlue,     Form->Ui.EditGreen,
+        Form->Ui.EditSkull,       Form->Ui.EditTurn,     Form->Ui.EditLevel,
+        Form->Ui.ButtonSave,      Form->Ui.ButtonSpells, Form->Ui.ButtonCombos,
+        Form->Ui.CheckBoxDebug,   Form->Ui.TreeView};
     Form->Ui.TreeView->setFocus();
     ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->Ui.TreeView->hasFocus(); }));
     for (size_t i = 1; i < order.size(); ++i) {
         X11Test::Xdo({QStringLiteral("key"), QStringLiteral("Tab")});
-        EXPECT_TRUE(
-            X11Test::WaitUntil([&] { return QApplication::focusWidget() == order[i]; }))
+        EXPECT_TRUE(X11Test::WaitUntil([&] { return QApplication::focusWidget() == order[i]; }))
             << "control " << i << " after Tab; focus on "
             << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
                                             : "nothing");
