@@ -185,30 +185,29 @@ TEST_F(Options, SetKeysJoinOnlyOnExactlyOne) {
     EXPECT_EQ(options->Display, ShowItemBit(siSkulls) | ShowItemBit(siForm) | ShowItemBit(siEmpty));
     EXPECT_EQ(options->Combos,
               MoveKindBit(mkDetonation) | MoveKindBit(mkShift) | MoveKindBit(mkAAttack));
-    // The switches of [main] follow the same rule.
-    for (const auto& [line, on] : std::vector<std::pair<const char*, bool>>{{"", false},
-                                                                            {"watch=1", true},
-                                                                            {"WATCH= 01", true},
-                                                                            {"watch=2", false},
-                                                                            {"watch=yes", false}})
-        EXPECT_EQ(LoadFrom(std::string("[main]\n") + line + "\n")->Watch, on) << line;
 }
 
 TEST_F(Options, SwitchesAreOnOnlyOnExactlyOne) {
     struct TCase {
         const char* Line; // "" for a missing key
-        bool On;
+        bool Watch, GameHint;
     };
-    const TCase cases[] = {{"", false},
-                           {"game_hint=1", true},
-                           {"GAME_HINT = +01 ", true},
-                           {"game_hint=0", false},
-                           {"game_hint=2", false},
-                           {"game_hint=-1", false},
-                           {"game_hint=abc", false}};
+    const TCase cases[] = {{"", false, false},
+                           {"watch=1", true, false},
+                           {"WATCH= 01", true, false},
+                           {"watch=2", false, false},
+                           {"watch=yes", false, false},
+                           {"game_hint=1", false, true},
+                           {"GAME_HINT = +01 ", false, true},
+                           {"game_hint=0", false, false},
+                           {"game_hint=2", false, false},
+                           {"game_hint=-1", false, false},
+                           {"game_hint=abc", false, false},
+                           {"watch=1\ngame_hint=1", true, true}};
     for (const auto& c : cases) {
         auto options = LoadFrom(std::string("[Main]\n") + c.Line + "\n");
-        EXPECT_EQ(options->GameHint, c.On) << c.Line;
+        EXPECT_EQ(options->Watch, c.Watch) << c.Line;
+        EXPECT_EQ(options->GameHint, c.GameHint) << c.Line;
     }
 }
 
