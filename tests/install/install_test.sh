@@ -67,10 +67,11 @@ step "teaching writes the masks and limits into the user's folder"
 "$cli" teach "$work/shot.png" --at 0,0 "$board" >"$work/teach.log" || fail "teach: $(cat "$work/teach.log")"
 grep -q "written to $user/" "$work/teach.log" || fail "teach did not write to $user: $(cat "$work/teach.log")"
 written=$(cd "$user" && ls | LC_ALL=C sort | tr '\n' ' ')
-[ "$written" = "config.ini mask_gem_blue.bmp mask_gem_green.bmp mask_gem_red.bmp mask_skull.bmp mask_x3.bmp mask_x5.bmp " ] ||
+masks="mask_gem_blue.bmp mask_gem_green.bmp mask_gem_red.bmp mask_skull.bmp mask_x3.bmp mask_x5.bmp"
+[ "$written" = "config.ini $(printf 'found_%s ' $masks)$(printf '%s ' $masks)" ] ||
     fail "the user's folder holds: $written"
-# Only the two limits changed since the save; every other line stays.
-keep='^(gem_limit|count_limit)='
+# Only the four limits changed since the save; every other line stays.
+keep='^(found_)?(gem_limit|count_limit)='
 diff <(grep -Ev "$keep" "$user/config.ini") <(sed 's/^level=.*/level=2/' "$shipped/config.ini" | grep -Ev "$keep") ||
     fail "teaching changed more of config.ini than the limits"
 
@@ -118,7 +119,9 @@ for f in usr/bin/zarbix usr/bin/zarbix-cli usr/share/zarbix/config.ini usr/share
     grep -qx "$f" "$work/package.txt" || fail "the package lacks $f"
 done
 pictures=$(grep -cE '^usr/share/zarbix/.*\.(png|jpg|bmp)$' "$work/package.txt")
-[ "$pictures" -eq 28 ] || fail "the package holds $pictures pictures, not 28"
+shipped_pictures=$(ls "$src/data" | grep -cE '\.(png|jpg|bmp)$')
+[ "$pictures" -eq "$shipped_pictures" ] ||
+    fail "the package holds $pictures pictures, not the data folder's $shipped_pictures"
 depends=$(dpkg-deb -f "$deb" Depends)
 for library in libqt6widgets6 libqt6gui6 libqt6core6 libxcb1 libxcb-randr0 libxcb-keysyms1 libstdc++6; do
     [[ "$depends" == *"$library"* ]] || fail "Depends lacks $library: $depends"
