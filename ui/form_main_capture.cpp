@@ -101,9 +101,9 @@ void TFormMain::ButtonRecogClick() {
 
 TCaptureReport TFormMain::Capture(bool Locate, bool Watching) {
     FCaptureMode = TCaptureMode::Reading;
-    const TGameHintConcealed concealed(*this);
     // The user's clicks and keys wait for the reading; a close ends it.
     TInputHold hold;
+    const TGameHintConcealed concealed(*this);
     TCaptureController::TCaptureHooks hooks;
     // The watcher has seen the board stand still already.
     if (!Watching) hooks.Wait = [this](int Ms) { return SettleScreen(Ms); };

@@ -14,9 +14,7 @@
 
 #include <QCheckBox>
 #include <QEvent>
-#include <QEventLoop>
 #include <QGuiApplication>
-#include <QTimer>
 #include <QTreeView>
 
 namespace {
@@ -25,13 +23,6 @@ namespace {
 // without a compositor the screen keeps the hint's pixels until the game has
 // drawn its own there again.
 constexpr int HintRepaintMs = 100;
-
-// Lets Ms pass with the window painting and no user input handled.
-void LetRepaint(int Ms) {
-    QEventLoop loop;
-    QTimer::singleShot(Ms, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-}
 
 } // namespace
 
@@ -116,7 +107,7 @@ void TFormMain::UpdateGameHint() {
 }
 
 TFormMain::TGameHintConcealed::TGameHintConcealed(TFormMain& Form) : FForm(Form) {
-    if (FForm.FGameHint && FForm.FGameHint->Conceal(true)) LetRepaint(HintRepaintMs);
+    if (FForm.FGameHint && FForm.FGameHint->Conceal(true)) FForm.SettleScreen(HintRepaintMs);
 }
 
 TFormMain::TGameHintConcealed::~TGameHintConcealed() {
