@@ -17,6 +17,11 @@ namespace {
 const QString SourceData = QStringLiteral(ZARBIX_SOURCE_DIR "/data/");
 const QString ImageList = QStringLiteral(ZARBIX_SOURCE_DIR "/ui/icons/image_list.png");
 
+// Far longer than the generator takes, even instrumented on a busy machine
+// (both mask sets: 40 s under AddressSanitizer alone, past a minute beside
+// other work); only a generator that hangs reaches it.
+constexpr int GeneratorHangMs = 600000;
+
 QByteArray FileBytes(const QString& Path) {
     QFile file(Path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -28,7 +33,7 @@ TEST(ArtworkTest, GeneratorReproducesTheCommittedFiles) {
     const QString dir = QString::fromStdString(temp.Path().string());
     QProcess generator;
     generator.start(ZARBIX_BIN_DIR "/zarbix-artwork", {dir + "/data", dir + "/icons"});
-    ASSERT_TRUE(generator.waitForFinished(60000));
+    ASSERT_TRUE(generator.waitForFinished(GeneratorHangMs));
     ASSERT_EQ(generator.exitCode(), 0) << generator.readAllStandardError().toStdString();
     for (const TPictureFile& file : PictureFiles) {
         const QByteArray committed = FileBytes(SourceData + file.FileName);
