@@ -122,7 +122,7 @@ bool TCaptureController::FirstLook(bool Locate, const TCaptureHooks& Hooks, TBoa
     // Step 1. The point: on a picture of the whole desktop where every grab
     // costs one anyway, so that the search below needs no second request;
     // else the small area alone.
-    const bool whole = Locate && FGrabber->GrabsWholeDesktop();
+    const bool whole = Locate && !FReadThrough && FGrabber->GrabsWholeDesktop();
     bool ownBoardShown = false;
     QImage screen;
     if (whole) {

@@ -35,7 +35,8 @@ TCaptureController::TCaptureController(TTable& Table, TResultTree& Tree, TzbxOpt
 
 QImage TCaptureController::GrabArea(const QRect& Area) {
     const TRect32 rect = GrabRect(Area);
-    TGrabResult grab = FGrabber->Grab(rect);
+    TGrabResult grab = FReadThrough ? FReadThrough->Look(rect) : TGrabResult{};
+    if (!grab.Ok()) grab = FGrabber->Grab(rect);
     FGrabError = grab.Error;
     if (!grab.Warning.isEmpty()) FGrabWarning = grab.Warning;
     if (!FGrabError.isEmpty()) return {};

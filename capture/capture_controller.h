@@ -9,6 +9,7 @@
 #include "engine/result_tree.h"
 #include "engine/table.h"
 #include "platform/screen_grab.h"
+#include "platform/screen_watch.h"
 #include "recognition/board_finder.h"
 #include "recognition/recognition.h"
 #include "settings/options.h"
@@ -119,6 +120,10 @@ public:
 
     // Ends a grab that waits for the desktop at once (it fails as cancelled).
     void CancelWait() { FGrabber->CancelWait(); }
+    // From now on grabs take Watch's look where it has a picture, and the
+    // grabber's elsewhere (an area off the watched monitor); none: the
+    // grabber's alone. Watch outlives its use here.
+    void ReadThrough(TScreenWatch* Watch) { FReadThrough = Watch; }
     // Told when a grab has waited for the desktop longer than a moment (true:
     // the desktop may be asking the user) and when that wait ends (false).
     std::function<void(bool Waiting)> OnDesktopWait;
@@ -134,6 +139,7 @@ private:
     TzbxOptions& FOptions;
     TzbxRecognition& FRecognition;
     std::unique_ptr<TScreenGrabber> FGrabber;
+    TScreenWatch* FReadThrough = nullptr;
     // Reads Area (screen pixels) at its size; false when the grab failed.
     bool ReadArea(const TBoardArea& Area);
     // Reads a board found at another size, judged by the grid rather than by

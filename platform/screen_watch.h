@@ -37,6 +37,12 @@ public:
     // in the user's settings; empty where there is none. Known once Start
     // has succeeded.
     virtual std::string RestoreToken() const { return {}; }
+
+    // True where a look costs far less than a grab of the screen grabber (a
+    // stream's newest frame against the portal's request, which takes a
+    // second and may flash the screen): the captures that watching asks for
+    // then read through the looks.
+    virtual bool ServesCaptures() const { return false; }
 };
 
 // Looks through a screen grabber: each look is a grab (X11, where one costs

@@ -116,6 +116,13 @@ void TGameSession::StopWatch() {
 }
 
 TWatchSight TGameSession::WatchCapture() {
+    // The watch's own pictures serve the capture it asks for where they cost
+    // less than a grab.
+    FCapture->ReadThrough(FWatch->CaptureSource());
+    struct TReadThroughEnd {
+        TCaptureController& Capture;
+        ~TReadThroughEnd() { Capture.ReadThrough(nullptr); }
+    } readThroughEnd{*FCapture};
     TCaptureReport report;
     if (OnWatchCapture) {
         report = OnWatchCapture(true);

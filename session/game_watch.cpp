@@ -80,6 +80,10 @@ std::string TGameWatch::RestoreToken() const {
     return FWatch && FRunning ? FWatch->RestoreToken() : std::string();
 }
 
+TScreenWatch* TGameWatch::CaptureSource() const {
+    return FRunning && FWatch && FWatch->ServesCaptures() ? FWatch.get() : nullptr;
+}
+
 void TGameWatch::Ended(const QString& Why) {
     Stop();
     if (FHooks.Stopped) FHooks.Stopped(Why);
@@ -107,7 +111,11 @@ int TGameWatch::Step(int64_t Now) {
     // too), or a capture that found nothing is tried again.
     const auto capture = [&] {
         FMoving = false;
+        // A Stop meanwhile (the window closes) lets the watch go only once
+        // the capture, which may read through it, has returned.
+        FInCallback = true;
         const TWatchSight sight = FHooks.Capture();
+        FInCallback = false;
         // The capture may have stopped watching (a closing window).
         if (!FRunning) return -1;
         FWaiting = sight != TWatchSight::Board;

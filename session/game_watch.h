@@ -79,6 +79,10 @@ public:
     bool Running() const { return FRunning; }
     // The restore token of the running watch; empty when there is none.
     std::string RestoreToken() const;
+    // The running watch where its looks should serve the captures it asks
+    // for (TScreenWatch::ServesCaptures); none otherwise. It stays alive until
+    // the capture that Capture runs has returned.
+    TScreenWatch* CaptureSource() const;
 
     // Takes the capture area's picture as the one the board was read from:
     // called after every capture, so that only a change after it is read.

@@ -46,6 +46,7 @@ public:
     void Start(std::function<void(const QString& Why)> Done) override;
     TGrabResult Look(const TRect32& Rect) override;
     std::string RestoreToken() const override { return FRestoreToken; }
+    bool ServesCaptures() const override { return true; }
 
 private slots:
     void SessionClosed(const QVariantMap& Details);

@@ -33,9 +33,11 @@ public:
         return {CutPicture(FScreen, QPoint(0, 0), Rect), {}};
     }
     std::string RestoreToken() const override { return FToken; }
+    bool ServesCaptures() const override { return Serves; }
     void End(const QString& Why) { OnEnded(Why); }
 
     std::vector<TRect32> Looks;
+    bool Serves = false;
 
 private:
     const QImage& FScreen;
@@ -43,16 +45,22 @@ private:
     std::string FToken;
 };
 
-// The same screen for a capture.
+// The same screen for a capture; counts the grabs, and fails them while
+// Fails is set.
 class TFakeGrabber : public TScreenGrabber {
 public:
-    explicit TFakeGrabber(const QImage& Screen) : FScreen(Screen) {}
+    explicit TFakeGrabber(const QImage& Screen, int* Grabs = nullptr, bool Fails = false)
+        : FScreen(Screen), FGrabs(Grabs), FFails(Fails) {}
     TGrabResult Grab(const TRect32& Rect) override {
+        if (FGrabs) ++*FGrabs;
+        if (FFails) return GrabFailure(QStringLiteral("no screenshot"));
         return {CutPicture(FScreen, QPoint(0, 0), Rect), {}};
     }
 
 private:
     const QImage& FScreen;
+    int* FGrabs;
+    bool FFails;
 };
 
 QImage Plain(QColor Colour) {
@@ -303,6 +311,41 @@ TEST_F(GameSessionWatch, AHandCaptureSettlesTheWatcherAndTheTokenIsKeptAtOnce) {
     EXPECT_EQ(fake.Looks.size(), looked + 10);
     // The same board read again is no new board.
     EXPECT_FALSE(Session->Capture(true, {}).NewBoard);
+}
+
+// Where the watch's looks cost less than a grab (a stream against the
+// portal's requests), the captures watching asks for read through them.
+TEST_F(GameSessionWatch, ACaptureReadsThroughAWatchThatServesCaptures) {
+    // Each case's game shows another board: one that reads as the last
+    // reading would be taken for the user's correction standing.
+    struct TCase {
+        bool Serves;
+        bool GrabWorks;
+        bool Read;
+        bool Grabbed;
+        TGemKind First, Second;
+    };
+    const TCase cases[] = {
+        {true, false, true, false, gkRed, gkBlue},
+        {false, false, false, true, gkBlue, gkGreen},
+        {false, true, true, true, gkGreen, gkBlue},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "serves " << c.Serves << ", grab works " << c.GrabWorks);
+        const TBoardCells board = Board(c.First, c.Second);
+        ShowBoard(board);
+        Session->StopWatch();
+        Session->SetBoard(Board(gkGreen, gkRed));
+        int grabs = 0;
+        Session->SetGrabber(std::make_unique<TFakeGrabber>(Screen, &grabs, !c.GrabWorks));
+        auto watch = std::make_unique<TFakeWatch>(Screen);
+        watch->Serves = c.Serves;
+        Session->StartWatch(std::move(watch));
+        ASSERT_TRUE(Session->Watching());
+        Looks(4);
+        EXPECT_EQ(Session->Table().Cells == board, c.Read);
+        EXPECT_EQ(grabs > 0, c.Grabbed);
+    }
 }
 
 } // namespace
