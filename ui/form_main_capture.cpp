@@ -86,8 +86,11 @@ void TFormMain::ButtonRecogClick() {
         return;
     // One during a reading (the hot key or the capture command's channel) is
     // kept, several as one, and runs after it; a click meanwhile waits for
-    // the reading's end (TInputHold) and starts one then.
+    // the reading's end (TInputHold) and starts one then. One that comes
+    // while the reading looks for the board on the screen also stops that
+    // search: the reading ends with nothing and the kept one starts afresh.
     case TCaptureMode::Reading:
+        FSession->CancelBoardSearch();
         FTriggerPending = true;
         return;
     }
@@ -113,6 +116,10 @@ TCaptureReport TFormMain::Capture(bool Locate, bool Watching) {
         hooks.ConcealOwnBoard = [this](bool Conceal) { return ConcealBoardPicture(Conceal); };
     else if (isVisible())
         hooks.Hidden.push_back(ToScreenPixels(frameGeometry()));
+    hooks.Looking = [this](bool Looking) {
+        ShowCaptureNote(Looking ? QString::fromUtf8("Ищем поле игры на экране…") : QString(),
+                        false);
+    };
     const TCaptureReport report = FSession->Capture(Locate, hooks);
     FCaptureMode = TCaptureMode::Idle;
     if (FClosing) {
@@ -120,9 +127,9 @@ TCaptureReport TFormMain::Capture(bool Locate, bool Watching) {
         return report;
     }
     ShowCaptureReport(report);
-    // A failed grab, or no board anywhere, keeps the board: neither is an
-    // empty board. The watcher keeps the user's corrections of a board the
-    // game still shows.
+    // A failed grab, no board anywhere, or a cancelled search keeps the
+    // board: none is an empty board. The watcher keeps the user's corrections
+    // of a board the game still shows.
     if (report.Outcome.Read && (!Watching || report.NewBoard)) ShowCapturedBoard(report.Cells);
     if (FTriggerPending) {
         FTriggerPending = false;
