@@ -2,27 +2,24 @@
 
 #include <QEventLoop>
 
+#include <atomic>
 #include <exception>
 #include <thread>
 
 std::optional<TBoardArea> TBoardLocator::Find(const QImage& Picture) {
     FCancelled = false;
     std::optional<TBoardArea> found;
-    // Raised on this thread when the worker's end is heard.
-    bool done = false;
+    // Raised by the worker once found holds its answer.
+    std::atomic<bool> done = false;
     QEventLoop wait;
     std::stop_source stop;
     auto search = [&Picture, &found, &done, &wait, token = stop.get_token()] {
         if (BeforeFind) BeforeFind(token);
         found = FindBoard(Picture, nullptr, token);
-        // Dropped unheard when the wait has gone: it is gone only after the join.
-        QMetaObject::invokeMethod(
-            &wait,
-            [&done, &wait] {
-                done = true;
-                wait.quit();
-            },
-            Qt::QueuedConnection);
+        done.store(true, std::memory_order_release);
+        // Queued to the wait's thread; dropped unheard once the wait is gone,
+        // which is only after the join.
+        QMetaObject::invokeMethod(&wait, "quit", Qt::QueuedConnection);
     };
     std::thread worker;
     try {
@@ -40,7 +37,7 @@ std::optional<TBoardArea> TBoardLocator::Find(const QImage& Picture) {
     FStop = std::stop_source(std::nostopstate);
     // A wait ended by Cancel, or by the program's event loop ending, stops a
     // worker still searching; it is joined before anything it wrote is read.
-    if (!done) {
+    if (!done.load(std::memory_order_acquire)) {
         FCancelled = true;
         stop.request_stop();
     }
