@@ -25,18 +25,18 @@ std::optional<TBoardArea> FindBoard(const QImage& Picture, TFinderWork* Work,
             : Picture.convertToFormat(QImage::Format_RGB32);
     const int width = picture.width() / Block, height = picture.height() / Block;
     if (width < 3 || height < 3) return std::nullopt;
-    // A stop is looked for between the stages, each a few milliseconds on the
-    // largest desktops, and in the loops of the search.
-    const std::vector<int32_t> grey = BlockGrey(picture, width, height);
+    // A stop is looked for in every row of the stages and in the loops of the
+    // search; a stage it cut short is not read.
+    const std::vector<int32_t> grey = BlockGrey(picture, width, height, Stop);
     if (Stop.stop_requested()) return std::nullopt;
-    const TEdgeMaps maps = EdgeMaps(grey, width, height);
+    const TEdgeMaps maps = EdgeMaps(grey, width, height, Stop);
     if (Stop.stop_requested()) return std::nullopt;
-    const TEdgeSums sums(grey, width, height);
+    const TEdgeSums sums(grey, width, height, Stop);
     if (Stop.stop_requested()) return std::nullopt;
     // Each coarse place is looked at once.
     TTriedPlaces tried;
     std::vector<std::pair<TCoarse, TEvidence>> grids;
-    const TLines lines = EdgeLines(maps);
+    const TLines lines = EdgeLines(maps, Stop);
     if (Stop.stop_requested()) return std::nullopt;
     const bool searched = CoarseBoards(lines, sums, work, Stop, [&](const TCoarse& C) {
         if (!tried.Add(C)) return true;
