@@ -38,6 +38,11 @@ constexpr int RepaintMs = 250;
 // How long a compositor gets to show the window without its board picture.
 constexpr int ConcealMs = 100;
 
+// How long the search for the board on the screen runs before the window says
+// it is looking: the finder's aim for the largest desktops is 250 ms, and a
+// note shown for less would only flicker, every few seconds while watching.
+constexpr int LookingNoteMs = 300;
+
 } // namespace
 
 bool TFormMain::SettleScreen(int Ms) {
@@ -116,9 +121,19 @@ TCaptureReport TFormMain::Capture(bool Locate, bool Watching) {
         hooks.ConcealOwnBoard = [this](bool Conceal) { return ConcealBoardPicture(Conceal); };
     else if (isVisible())
         hooks.Hidden.push_back(ToScreenPixels(frameGeometry()));
-    hooks.Looking = [this](bool Looking) {
-        ShowCaptureNote(Looking ? QString::fromUtf8("Ищем поле игры на экране…") : QString(),
-                        false);
+    QTimer looking;
+    looking.setSingleShot(true);
+    QObject::connect(&looking, &QTimer::timeout, this, [this] {
+        ShowCaptureNote(QString::fromUtf8("Ищем поле игры на экране…"), false);
+    });
+    hooks.Looking = [this, &looking](bool Looking) {
+        if (Looking) {
+            looking.start(LookingNoteMs);
+            return;
+        }
+        // The note goes with the search; none was shown for a short one.
+        if (!looking.isActive()) ShowCaptureNote({}, false);
+        looking.stop();
     };
     const TCaptureReport report = FSession->Capture(Locate, hooks);
     FCaptureMode = TCaptureMode::Idle;

@@ -434,28 +434,27 @@ TEST_F(CaptureTest, ABoardAwayFromThePointIsFoundOnTheScreen) {
 }
 
 // While the board is looked for on the screen the window's thread waits
-// asleep: the window says so under the tree and paints that on the screen
-// meanwhile; the board found then is read as without the wait.
+// asleep: a search that takes a while has the window say so under the tree
+// and paint that on the screen meanwhile; the board found then is read as
+// without the wait.
 TEST_F(CaptureTest, WhileLookingTheWindowSaysSoAndRepaints) {
     SetCapturePoint(QPoint(900, 150));
     TFinderHold hold;
-    QString noteWhileHeld;
     bool painted = false;
     hold.OnHeld = [&] {
-        noteWhileHeld = Note();
-        // The note's ground on the screen, right of its text.
-        const QLabel* label = Form->Ui.LabelCaptureNote;
-        painted = label && X11Test::WaitUntil([label] {
-                      const QPoint at =
-                          label->mapToGlobal(QPoint(label->width() - 4, label->height() / 2));
-                      return X11Test::ScreenPixel(at.x(), at.y()) == qRgb(0xee, 0xf4, 0xfc);
-                  });
+        // The note, and its ground on the screen right of its text.
+        const QString looking = QString::fromUtf8("Ищем поле игры на экране…");
+        painted = X11Test::WaitUntil([&] {
+            const QLabel* label = Form->Ui.LabelCaptureNote;
+            if (Note() != looking) return false;
+            const QPoint at = label->mapToGlobal(QPoint(label->width() - 4, label->height() / 2));
+            return X11Test::ScreenPixel(at.x(), at.y()) == qRgb(0xee, 0xf4, 0xfc);
+        });
         hold.Release();
     };
     ASSERT_TRUE(ClickControl(Form->Ui.ButtonRecog));
     ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->Session().Table().Cells == Board; }))
         << Note().toStdString();
-    EXPECT_EQ(noteWhileHeld, QString::fromUtf8("Ищем поле игры на экране…"));
     EXPECT_TRUE(painted) << "the note never showed on the screen during the search";
     EXPECT_EQ(hold.State(), TFinderHold::TState::Released);
     EXPECT_EQ(CapturePoint(), TruePoint);
