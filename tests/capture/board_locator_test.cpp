@@ -20,15 +20,16 @@
 
 namespace {
 
+// The pictures are drawn without scaling: Qt scales large pictures on its
+// own thread pool, whose hand-overs ThreadSanitizer cannot see in Qt's
+// uninstrumented code.
 class BoardLocator : public ShippedRecognitionTest {
 protected:
-    // Our board at 1.33 at (Left, Top) of Ground, and where its area lies.
+    // Our board at (Left, Top) of Ground, and where its area lies.
     static QImage WithBoard(QImage Ground, int Left, int Top, double& X, double& Y) {
-        const QImage board = ScaledPicture(BoardPicture(RandomBoard(7)), 1.33);
-        const double scale = double(board.width()) / BoardPictureSize;
-        QPainter(&Ground).drawImage(Left, Top, board);
-        X = Left + BoardMargin * scale;
-        Y = Top + BoardMargin * scale;
+        QPainter(&Ground).drawImage(Left, Top, BoardPicture(RandomBoard(7)));
+        X = Left + BoardMargin;
+        Y = Top + BoardMargin;
         return Ground;
     }
     static void ExpectAt(const std::optional<TBoardArea>& Found, double X, double Y) {
@@ -39,7 +40,7 @@ protected:
 };
 
 // The patterns of 3840 x 2160 on which the finder works longest: checks with
-// our board on them (found after reading a couple of million cell sides) and
+// our board on them (found after reading most of a million cell sides) and
 // slots going on everywhere (read up to the finder's bound, then given up).
 // A stop requested before the call, or while the finder runs on another
 // thread, ends it with nothing and not as given up.
@@ -86,8 +87,7 @@ TEST_F(BoardLocator, AStopEndsTheFinderWithNothing) {
 // can start, on the calling thread.
 TEST_F(BoardLocator, FindsTheBoardOnAWorkerOrWithoutOne) {
     double x = 0, y = 0;
-    const QImage desktop = WithBoard(
-        DesktopPicture(1600, 900, dkOffice, 3, {}, QRect(600, 300, 480, 480)), 600, 300, x, y);
+    const QImage desktop = WithBoard(PatternPicture(1600, 900, pkText, 14, 3), 600, 300, x, y);
     for (const bool threads : {true, false}) {
         SCOPED_TRACE(threads ? "on a worker" : "no thread to start");
         if (!threads)
@@ -108,8 +108,7 @@ TEST_F(BoardLocator, FindsTheBoardOnAWorkerOrWithoutOne) {
 // worker, with nothing found; the next search finds the board.
 TEST_F(BoardLocator, ACancelEndsTheWaitAndTheWorker) {
     double x = 0, y = 0;
-    const QImage desktop = WithBoard(
-        DesktopPicture(1600, 900, dkOffice, 4, {}, QRect(200, 100, 480, 480)), 200, 100, x, y);
+    const QImage desktop = WithBoard(PatternPicture(1600, 900, pkText, 14, 3), 600, 300, x, y);
     TBoardLocator locator;
     TFinderHold hold;
     bool runningWhenHeld = false;
