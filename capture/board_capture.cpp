@@ -22,11 +22,15 @@ constexpr int FoundAreaMarginPixels = 4;
 TCaptureOutcome TCaptureController::CaptureBoard(bool Locate, const TCaptureHooks& Hooks) {
     TCaptureOutcome outcome;
     FGrabWarning.clear();
+    FFinderCancelled = false;
     const QPoint point(FOptions.CaptureX, FOptions.CaptureY);
     // A board found at another size stays at it while the point is its corner.
     if (FFoundArea && FFoundArea->Rect().topLeft() != point) FFoundArea.reset();
     outcome.Area = CaptureArea();
-    if (!FirstLook(Locate, Hooks, outcome.Area, outcome.Found)) return outcome;
+    if (!FirstLook(Locate, Hooks, outcome.Area, outcome.Found)) {
+        outcome.Cancelled = FFinderCancelled;
+        return outcome;
+    }
     outcome.Readings = 1;
     if (outcome.Found) {
         const QPoint corner = outcome.Area.Rect().topLeft();
@@ -44,7 +48,8 @@ TCaptureOutcome TCaptureController::CaptureBoard(bool Locate, const TCaptureHook
     since.start();
     TBoardCells last = FRecognition.RecognizedCells;
     while (FOptions.RestCheckMs > 0 && Hooks.Wait && Hooks.Wait(FOptions.RestCheckMs)) {
-        // A grab that fails now leaves the last reading standing.
+        // A grab that fails now, or a cancelled check of a found board,
+        // leaves the last reading standing.
         if (!ReadArea(outcome.Area)) break;
         ++outcome.Readings;
         if (FRecognition.RecognizedCells == last) break;
@@ -71,9 +76,7 @@ bool TCaptureController::ReadArea(const TBoardArea& Area) {
 bool TCaptureController::ReadFoundArea(const TBoardArea& Area) {
     const QRect rect = FoundCheckRect(Area);
     const QImage picture = GrabArea(rect);
-    if (picture.isNull()) return false;
-    ReadFoundOn(picture, rect.topLeft(), Area);
-    return true;
+    return !picture.isNull() && ReadFoundOn(picture, rect.topLeft(), Area);
 }
 
 QRect TCaptureController::FoundCheckRect(const TBoardArea& Area) {
@@ -88,18 +91,34 @@ QRect TCaptureController::FoundCheckRect(const TBoardArea& Area) {
     return rect;
 }
 
-void TCaptureController::ReadFoundOn(const QImage& Picture, const QPoint& Origin,
+bool TCaptureController::CancelBoardSearch() {
+    if (!FLocator.Running()) return false;
+    FLocator.Cancel();
+    return true;
+}
+
+std::optional<TBoardArea> TCaptureController::FindOnWorker(const QImage& Picture) {
+    std::optional<TBoardArea> found = FLocator.Find(Picture);
+    if (FLocator.Cancelled()) FFinderCancelled = true;
+    return found;
+}
+
+bool TCaptureController::ReadFoundOn(const QImage& Picture, const QPoint& Origin,
                                      const TBoardArea& Area) {
-    const std::optional<TBoardArea> again = FindBoard(Picture);
+    // A check may take as long as a search where a busy picture has taken
+    // the board's place.
+    const std::optional<TBoardArea> again = FindOnWorker(Picture);
+    if (FLocator.Cancelled()) return false;
     const bool inPlace = again && std::abs(again->X + Origin.x() - Area.X) <= FoundAreaSlack &&
                          std::abs(again->Y + Origin.y() - Area.Y) <= FoundAreaSlack &&
                          std::abs(again->Pitch - Area.Pitch) <= Area.Pitch * FoundPitchSlack;
     if (inPlace) {
         ReadFrom(Picture, Origin, Area, muFound);
-        return;
+        return true;
     }
     // Gone from there: nothing reads, so that the board is looked for again.
     FRecognition.RecognizedCells.fill(TCell{gkEmpty, 1});
+    return true;
 }
 
 void TCaptureController::ReadFrom(const QImage& Picture, const QPoint& Origin,
@@ -133,7 +152,8 @@ bool TCaptureController::FirstLook(bool Locate, const TCaptureHooks& Hooks, TBoa
             ReadFrom(screen, origin, Area, muStrict);
         } else {
             const QRect rect = FoundCheckRect(Area);
-            ReadFoundOn(screen.copy(rect.translated(-origin)), rect.topLeft(), Area);
+            if (!ReadFoundOn(screen.copy(rect.translated(-origin)), rect.topLeft(), Area))
+                return false;
         }
     } else if (!ReadArea(Area)) {
         return false;
@@ -144,7 +164,7 @@ bool TCaptureController::FirstLook(bool Locate, const TCaptureHooks& Hooks, TBoa
     // picture on which this program's own board may show is no good for it.
     if (!whole || ownBoardShown) screen = GrabDesktop(Hooks, ownBoardShown);
     if (screen.isNull()) return false;
-    const std::optional<TBoardArea> found = LocateOn(screen);
+    const std::optional<TBoardArea> found = LocateOn(screen, Hooks);
     if (!found) return false;
     Area = *found;
     Found = true;
@@ -171,9 +191,12 @@ QImage TCaptureController::GrabDesktop(const TCaptureHooks& Hooks, bool& OwnBoar
     return screen;
 }
 
-std::optional<TBoardArea> TCaptureController::LocateOn(const QImage& Screen) {
+std::optional<TBoardArea> TCaptureController::LocateOn(const QImage& Screen,
+                                                       const TCaptureHooks& Hooks) {
     const QRect desktop = DesktopArea();
-    std::optional<TBoardArea> found = FindBoard(Screen);
+    if (Hooks.Looking) Hooks.Looking(true);
+    std::optional<TBoardArea> found = FindOnWorker(Screen);
+    if (Hooks.Looking) Hooks.Looking(false);
     if (!found) return std::nullopt;
     ReadFrom(Screen, QPoint(0, 0), *found, muFound);
     found->X += desktop.left();

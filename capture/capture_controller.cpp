@@ -64,6 +64,11 @@ void TCaptureController::SetBoard(const TBoardCells& Cells) {
     FTable.Cells = Cells;
 }
 
+void TCaptureController::CancelWait() {
+    FGrabber->CancelWait();
+    CancelBoardSearch();
+}
+
 void TCaptureController::RestartSearch() {
     FSearch.Start(FTable.Cells, FOptions.Level, FTree.Config(),
                   MemoryLimitBytes(FOptions.MemoryLimit), 0);

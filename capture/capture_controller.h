@@ -5,6 +5,7 @@
 // the window.
 #pragma once
 
+#include "capture/board_locator.h"
 #include "capture/search_runner.h"
 #include "engine/result_tree.h"
 #include "engine/table.h"
@@ -23,9 +24,13 @@
 #include <vector>
 
 // What a capture did. With Read false nothing was read and the board stays
-// as it was: the grab failed (GrabError says why) or no board was seen.
+// as it was: the grab failed (GrabError says why), the search for the board
+// was cancelled (Cancelled), or no board was seen.
 struct TCaptureOutcome {
     bool Read = false;
+    // The finder was stopped (a new capture, or a close) before anything was
+    // read: that says nothing of whether a board is there.
+    bool Cancelled = false;
     // Read where the finder saw the board, which is now the capture point.
     bool Found = false;
     // Where the board was read, in screen pixels.
@@ -59,6 +64,10 @@ public:
         // windows are to take its own board picture off the screen meanwhile.
         // False stops the capture before its grab (the window closes).
         std::function<bool(bool Conceal)> ConcealOwnBoard;
+        // Called with true when the search for the board on the whole
+        // desktop begins, which may take a moment, and with false when it
+        // ends; the caller's event loop runs meanwhile.
+        std::function<void(bool Looking)> Looking;
     };
     // Reads the board at the capture point into the recogniser's
     // RecognizedCells and LastGrab. Where no gem reads there and Locate is
@@ -67,8 +76,13 @@ public:
     // a picture of the whole desktop, the first look grabs the desktop once
     // and both reads the point and finds the board on that picture. Then
     // reads the same area again every RestCheckMs of the settings until two
-    // readings agree or RestLimitMs has passed.
+    // readings agree or RestLimitMs has passed. The finder runs on a worker
+    // thread while the calling thread's event loop runs (see TBoardLocator).
     TCaptureOutcome CaptureBoard(bool Locate, const TCaptureHooks& Hooks);
+    // Stops the finder of a running capture at once: a capture still looking
+    // for the board ends with nothing read (Cancelled), a reading at rest
+    // leaves the last reading standing. False when the finder was not running.
+    bool CancelBoardSearch();
     // The area the next capture reads first (screen pixels): the recognition
     // square at the capture point, or the board found there at another size.
     TBoardArea CaptureArea() const;
@@ -118,8 +132,9 @@ public:
     // empty when nothing.
     const QString& GrabWarning() const { return FGrabWarning; }
 
-    // Ends a grab that waits for the desktop at once (it fails as cancelled).
-    void CancelWait() { FGrabber->CancelWait(); }
+    // Ends at once a grab that waits for the desktop (it fails as
+    // cancelled) and the finder (as CancelBoardSearch): the window closes.
+    void CancelWait();
     // From now on grabs take Watch's look where it has a picture, and the
     // grabber's elsewhere (an area off the watched monitor); none: the
     // grabber's alone. Watch outlives its use here.
@@ -157,18 +172,21 @@ private:
     // Judges the board found at Area by the grid on Picture, the screen's
     // FoundCheckRect(Area) whose pixel (0, 0) is the screen pixel Origin, and
     // reads it there when it is found again in place; elsewhere every cell
-    // reads empty, so that the board is looked for again.
-    void ReadFoundOn(const QImage& Picture, const QPoint& Origin, const TBoardArea& Area);
+    // reads empty, so that the board is looked for again. False when the
+    // finder was cancelled: nothing is read then.
+    bool ReadFoundOn(const QImage& Picture, const QPoint& Origin, const TBoardArea& Area);
     // The whole desktop with this program's own board taken off it, and its
     // windows in black; null when the grab failed. OwnBoardShown tells that
     // the board picture came back while the grab waited for the desktop.
     QImage GrabDesktop(const TCaptureHooks& Hooks, bool& OwnBoardShown);
     // The board on Screen, a picture of the desktop, read there; nothing when
-    // no board is seen.
-    std::optional<TBoardArea> LocateOn(const QImage& Screen);
+    // no board is seen or the finder was cancelled.
+    std::optional<TBoardArea> LocateOn(const QImage& Screen, const TCaptureHooks& Hooks);
+    // FindBoard(Picture) on the worker; a cancel raises FFinderCancelled.
+    std::optional<TBoardArea> FindOnWorker(const QImage& Picture);
     // The first look: the board read at Area, or found on the screen when
-    // none reads there and Locate is set (Found). False when a grab failed or
-    // no board is anywhere.
+    // none reads there and Locate is set (Found). False when a grab failed,
+    // the finder was cancelled or no board is anywhere.
     bool FirstLook(bool Locate, const TCaptureHooks& Hooks, TBoardArea& Area, bool& Found);
 
     QImage FLastGrab;
@@ -180,5 +198,8 @@ private:
     QString FGrabWarning;
     // Raised by the grabber when a grab waited for the desktop.
     bool FDesktopWaited = false;
+    TBoardLocator FLocator;
+    // Raised when the finder was cancelled during the capture running now.
+    bool FFinderCancelled = false;
     TSearchRunner FSearch;
 };

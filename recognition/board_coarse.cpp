@@ -40,7 +40,7 @@ bool CrossedMiddles(const TAxisEdges& Axis, double First, double Pitch, double F
 } // namespace
 
 bool CoarseBoards(const TLines& Lines, const TEdgeSums& Sums, TFinderWork& Work,
-                  const std::function<bool(const TCoarse&)>& Visit) {
+                  std::stop_token Stop, const std::function<bool(const TCoarse&)>& Visit) {
     const double minSide = MinBoardScale * RecogAreaSize / Block;
     const double maxSide = MaxBoardScale * RecogAreaSize / Block;
     const std::vector<TLine>& vertical = Lines.Vertical;
@@ -54,7 +54,7 @@ bool CoarseBoards(const TLines& Lines, const TEdgeSums& Sums, TFinderWork& Work,
         auto right = std::lower_bound(vertical.begin(), vertical.end(), left.At + minSide,
                                       [](const TLine& L, double V) { return L.At < V; });
         for (; right != vertical.end() && right->At <= left.At + maxSide; ++right) {
-            if (++Work.Pairs > MaxPairs) return false;
+            if (++Work.Pairs > MaxPairs || Stop.stop_requested()) return false;
             const double side = right->At - left.At;
             const int from = std::max(left.From, right->From), to = std::min(left.To, right->To);
             if (to - from < SideOverlap * side) continue;

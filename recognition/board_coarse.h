@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <stop_token>
 #include <unordered_map>
 #include <vector>
 
@@ -40,9 +41,10 @@ struct TAxisEdges {
 // apart give the pitch, a horizontal line across them the top, and the grid's
 // inner lines must be there, its cells' middles clear. Busy pictures give
 // many; BoardEvidence decides. Visit(place) is called for each place in turn;
-// the search stops, and gives false, as soon as Visit gives false.
+// the search stops, and gives false, as soon as Visit gives false or a stop
+// is requested of Stop.
 bool CoarseBoards(const TLines& Lines, const TEdgeSums& Sums, TFinderWork& Work,
-                  const std::function<bool(const TCoarse&)>& Visit);
+                  std::stop_token Stop, const std::function<bool(const TCoarse&)>& Visit);
 
 // The coarse places already tried. Neighbouring lines of one edge give the
 // same place several times over: a place within a block of a tried one on

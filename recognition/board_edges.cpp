@@ -7,9 +7,10 @@
 
 namespace BoardFinding {
 
-std::vector<int32_t> BlockGrey(const QImage& Picture, int Width, int Height) {
+std::vector<int32_t> BlockGrey(const QImage& Picture, int Width, int Height,
+                               const std::stop_token& Stop) {
     std::vector<int32_t> grey(size_t(Width) * size_t(Height));
-    for (int by = 0; by < Height; ++by) {
+    for (int by = 0; by < Height && !Stop.stop_requested(); ++by) {
         const QRgb* top = reinterpret_cast<const QRgb*>(Picture.constScanLine(by * Block));
         const QRgb* bottom = reinterpret_cast<const QRgb*>(Picture.constScanLine(by * Block + 1));
         int32_t* out = grey.data() + size_t(by) * size_t(Width);
@@ -24,10 +25,11 @@ std::vector<int32_t> BlockGrey(const QImage& Picture, int Width, int Height) {
     return grey;
 }
 
-TEdgeMaps EdgeMaps(const std::vector<int32_t>& Grey, int Width, int Height) {
+TEdgeMaps EdgeMaps(const std::vector<int32_t>& Grey, int Width, int Height,
+                   const std::stop_token& Stop) {
     TEdgeMaps maps{Width, Height, std::vector<uint8_t>(Grey.size()),
                    std::vector<uint8_t>(Grey.size())};
-    for (int y = 1; y + 1 < Height; ++y) {
+    for (int y = 1; y + 1 < Height && !Stop.stop_requested(); ++y) {
         const size_t row = size_t(y) * size_t(Width);
         const int32_t* above = Grey.data() + row - size_t(Width);
         const int32_t* here = Grey.data() + row;
@@ -65,12 +67,12 @@ struct TRun {
 
 } // namespace
 
-TLines EdgeLines(const TEdgeMaps& Maps) {
+TLines EdgeLines(const TEdgeMaps& Maps, const std::stop_token& Stop) {
     const int width = Maps.Width;
     TLines lines;
     for (const int gap : MaxLineGaps) {
         std::vector<TRun> columns(static_cast<size_t>(width), TRun{gap});
-        for (int y = 0; y < Maps.Height; ++y) {
+        for (int y = 0; y < Maps.Height && !Stop.stop_requested(); ++y) {
             const uint8_t* vertical = Maps.Vertical.data() + size_t(y) * size_t(width);
             const uint8_t* horizontal = Maps.Horizontal.data() + size_t(y) * size_t(width);
             TRun across{gap};

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <stop_token>
 #include <vector>
 
 namespace BoardFinding {
@@ -40,10 +41,12 @@ struct TEdgeMaps {
 // text and the outlines of gems come and go and change sign.
 class TEdgeSums {
 public:
-    TEdgeSums(const std::vector<int32_t>& Grey, int GreyWidth, int GreyHeight)
+    // A stop requested of Stop leaves the counts unfinished.
+    TEdgeSums(const std::vector<int32_t>& Grey, int GreyWidth, int GreyHeight,
+              const std::stop_token& Stop = {})
         : Width(GreyWidth), Height(GreyHeight), Down(size_t(Width) * size_t(Height + 1)),
           Across(size_t(Width + 1) * size_t(Height)) {
-        for (int y = 0; y < Height; ++y) {
+        for (int y = 0; y < Height && !Stop.stop_requested(); ++y) {
             const size_t row = size_t(y) * size_t(Width);
             const int32_t* here = Grey.data() + row;
             const int32_t* above = y > 0 ? here - Width : here;
@@ -127,11 +130,15 @@ private:
     std::vector<int32_t> Down, Across;
 };
 
+// Each stage reads the picture row by row and leaves its rows unfinished
+// once a stop is requested of Stop, a row taking a few microseconds.
 // Grey of every block of Picture (RGB32), row by row.
-std::vector<int32_t> BlockGrey(const QImage& Picture, int Width, int Height);
-TEdgeMaps EdgeMaps(const std::vector<int32_t>& Grey, int Width, int Height);
+std::vector<int32_t> BlockGrey(const QImage& Picture, int Width, int Height,
+                               const std::stop_token& Stop = {});
+TEdgeMaps EdgeMaps(const std::vector<int32_t>& Grey, int Width, int Height,
+                   const std::stop_token& Stop = {});
 // The long straight edges of the maps, each axis sorted by At.
-TLines EdgeLines(const TEdgeMaps& Maps);
+TLines EdgeLines(const TEdgeMaps& Maps, const std::stop_token& Stop = {});
 // Where the lines at each place start: Starts[c] is the index of the first
 // of Lines (sorted by At) at c or after it.
 std::vector<uint32_t> LineStarts(const std::vector<TLine>& Lines);

@@ -14,7 +14,8 @@ QRect TBoardArea::Rect() const {
     return QRect(int(std::lround(X)), int(std::lround(Y)), side, side);
 }
 
-std::optional<TBoardArea> FindBoard(const QImage& Picture, TFinderWork* Work) {
+std::optional<TBoardArea> FindBoard(const QImage& Picture, TFinderWork* Work,
+                                    std::stop_token Stop) {
     TFinderWork unused;
     TFinderWork& work = Work ? *Work : unused;
     work = {};
@@ -24,18 +25,26 @@ std::optional<TBoardArea> FindBoard(const QImage& Picture, TFinderWork* Work) {
             : Picture.convertToFormat(QImage::Format_RGB32);
     const int width = picture.width() / Block, height = picture.height() / Block;
     if (width < 3 || height < 3) return std::nullopt;
-    const std::vector<int32_t> grey = BlockGrey(picture, width, height);
-    const TEdgeMaps maps = EdgeMaps(grey, width, height);
-    const TEdgeSums sums(grey, width, height);
+    // A stop is looked for in every row of the stages and in the loops of the
+    // search; a stage it cut short is not read.
+    const std::vector<int32_t> grey = BlockGrey(picture, width, height, Stop);
+    if (Stop.stop_requested()) return std::nullopt;
+    const TEdgeMaps maps = EdgeMaps(grey, width, height, Stop);
+    if (Stop.stop_requested()) return std::nullopt;
+    const TEdgeSums sums(grey, width, height, Stop);
+    if (Stop.stop_requested()) return std::nullopt;
     // Each coarse place is looked at once.
     TTriedPlaces tried;
     std::vector<std::pair<TCoarse, TEvidence>> grids;
-    const bool searched = CoarseBoards(EdgeLines(maps), sums, work, [&](const TCoarse& C) {
+    const TLines lines = EdgeLines(maps, Stop);
+    if (Stop.stop_requested()) return std::nullopt;
+    const bool searched = CoarseBoards(lines, sums, work, Stop, [&](const TCoarse& C) {
         if (!tried.Add(C)) return true;
         ++work.Tried;
         if (const auto grid = ConfirmBoard(sums, C, work.SidesRead)) grids.push_back(*grid);
-        return work.SidesRead <= MaxSidesRead;
+        return work.SidesRead <= MaxSidesRead && !Stop.stop_requested();
     });
+    if (Stop.stop_requested()) return std::nullopt;
     if (!searched) {
         work.GaveUp = true;
         return std::nullopt;
@@ -55,6 +64,7 @@ std::optional<TBoardArea> FindBoard(const QImage& Picture, TFinderWork* Work) {
             }))
             continue;
         refined.push_back(grid);
+        if (Stop.stop_requested()) return std::nullopt;
         if (++work.Grids > MaxGrids) {
             work.GaveUp = true;
             return std::nullopt;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 
 // The sizes searched, relative to ours (cells 51 pixels at a pitch of 54).
 constexpr double MinBoardScale = 0.6, MaxBoardScale = 2.5;
@@ -47,5 +48,7 @@ struct TFinderWork {
 // not all alike, and pictures without a grid give nothing. When the pitch
 // measures 54 within a few tenths of a pixel the area is snapped to our scale
 // and whole pixels.
-// Work, when given, receives what the search cost.
-std::optional<TBoardArea> FindBoard(const QImage& Picture, TFinderWork* Work = nullptr);
+// Work, when given, receives what the search cost. A stop requested of Stop
+// (from any thread) ends the search within a few milliseconds, with nothing.
+std::optional<TBoardArea> FindBoard(const QImage& Picture, TFinderWork* Work = nullptr,
+                                    std::stop_token Stop = {});

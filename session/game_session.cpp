@@ -131,6 +131,7 @@ TWatchSight TGameSession::WatchCapture() {
         if (report.Outcome.Read && report.NewBoard) SetBoard(report.Cells);
     }
     if (!report.GrabError.isEmpty()) return TWatchSight::Failed;
+    if (report.Outcome.Cancelled) return TWatchSight::Cancelled;
     return report.Outcome.Read ? TWatchSight::Board : TWatchSight::NoBoard;
 }
 
@@ -148,11 +149,12 @@ TCaptureReport TGameSession::Capture(bool Locate, const TCaptureController::TCap
     report.Cells = FRecognition->RecognizedCells;
     report.CaptureX = FOptions->CaptureX;
     report.CaptureY = FOptions->CaptureY;
-    // A failed grab, or no board anywhere, is all there is to say.
+    // A failed grab, or no board anywhere, is all there is to say; a
+    // cancelled search says nothing.
     if (!report.GrabError.isEmpty()) {
         report.Notes.push_back(TCaptureNote::GrabFailed);
     } else if (!report.Outcome.Read) {
-        report.Notes.push_back(TCaptureNote::NoBoard);
+        if (!report.Outcome.Cancelled) report.Notes.push_back(TCaptureNote::NoBoard);
     } else {
         if (report.Outcome.Found) report.Notes.push_back(TCaptureNote::FoundElsewhere);
         // A board seen but not one gem read: masks of another art or size.
@@ -168,6 +170,10 @@ TCaptureReport TGameSession::Capture(bool Locate, const TCaptureController::TCap
 
 void TGameSession::CancelCaptureWait() {
     FCapture->CancelWait();
+}
+
+bool TGameSession::CancelBoardSearch() {
+    return FCapture->CancelBoardSearch();
 }
 
 void TGameSession::SetBoard(const TBoardCells& Cells) {

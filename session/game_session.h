@@ -90,9 +90,14 @@ public:
     // CaptureBoard); the board itself is left to SetBoard. A search running
     // at the start is stopped, so that it does not compete with the
     // readings; when nothing was read, the kept board is searched again.
+    // A capture whose search for the board was cancelled reports nothing.
     TCaptureReport Capture(bool Locate, const TCaptureController::TCaptureHooks& Hooks);
-    // Ends a capture's grab that waits for the desktop at once.
+    // Ends at once a capture's grab that waits for the desktop, and its
+    // search for the board.
     void CancelCaptureWait();
+    // Ends a capture's search for the board at once (see TCaptureController::
+    // CancelBoardSearch); false when none ran.
+    bool CancelBoardSearch();
     // Following the game (see TGameWatch): looks at the capture area through
     // Watch (none: the one of this desktop, given the settings' cast token)
     // and captures whenever the game's board changed and stands still. A

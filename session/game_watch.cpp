@@ -118,7 +118,7 @@ int TGameWatch::Step(int64_t Now) {
         FInCallback = false;
         // The capture may have stopped watching (a closing window).
         if (!FRunning) return -1;
-        FWaiting = sight != TWatchSight::Board;
+        FWaiting = sight == TWatchSight::NoBoard || sight == TWatchSight::Failed;
         FWaitingSince = Now;
         // The session settles after every capture; an owner that does not
         // gets the picture settled here.

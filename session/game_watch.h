@@ -23,6 +23,9 @@ enum class TWatchSight : uint8_t {
     Board,   // a board was read (shown when it differs from the last reading)
     NoBoard, // no board at the capture point nor anywhere on the screen
     Failed,  // the screen could not be read
+    // The capture was cancelled while it looked for the board (a capture of
+    // the user's takes its place): the looks go on as after a board.
+    Cancelled,
 };
 
 class TGameWatch {

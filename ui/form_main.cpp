@@ -467,7 +467,8 @@ void TFormMain::closeEvent(QCloseEvent* Event) {
     // A running capture-point search stops at its next position.
     FClosing = true;
     CancelPointSearch();
-    // A capture waiting between its readings, or for the desktop, ends at once.
+    // A capture waiting between its readings, or for the desktop, or looking
+    // for the board on the screen, ends at once.
     if (FWaitLoop) FWaitLoop->quit();
     FSession->CancelCaptureWait();
     FSession->StopWatch();

@@ -38,6 +38,11 @@ constexpr int RepaintMs = 250;
 // How long a compositor gets to show the window without its board picture.
 constexpr int ConcealMs = 100;
 
+// How long the search for the board on the screen runs before the window says
+// it is looking: the finder's aim for the largest desktops is 250 ms, and a
+// note shown for less would only flicker, every few seconds while watching.
+constexpr int LookingNoteMs = 300;
+
 } // namespace
 
 bool TFormMain::SettleScreen(int Ms) {
@@ -86,8 +91,11 @@ void TFormMain::ButtonRecogClick() {
         return;
     // One during a reading (the hot key or the capture command's channel) is
     // kept, several as one, and runs after it; a click meanwhile waits for
-    // the reading's end (TInputHold) and starts one then.
+    // the reading's end (TInputHold) and starts one then. One that comes
+    // while the reading looks for the board on the screen also stops that
+    // search: the reading ends with nothing and the kept one starts afresh.
     case TCaptureMode::Reading:
+        FSession->CancelBoardSearch();
         FTriggerPending = true;
         return;
     }
@@ -113,6 +121,20 @@ TCaptureReport TFormMain::Capture(bool Locate, bool Watching) {
         hooks.ConcealOwnBoard = [this](bool Conceal) { return ConcealBoardPicture(Conceal); };
     else if (isVisible())
         hooks.Hidden.push_back(ToScreenPixels(frameGeometry()));
+    QTimer looking;
+    looking.setSingleShot(true);
+    QObject::connect(&looking, &QTimer::timeout, this, [this] {
+        ShowCaptureNote(QString::fromUtf8("Ищем поле игры на экране…"), false);
+    });
+    hooks.Looking = [this, &looking](bool Looking) {
+        if (Looking) {
+            looking.start(LookingNoteMs);
+            return;
+        }
+        // The note goes with the search; none was shown for a short one.
+        if (!looking.isActive()) ShowCaptureNote({}, false);
+        looking.stop();
+    };
     const TCaptureReport report = FSession->Capture(Locate, hooks);
     FCaptureMode = TCaptureMode::Idle;
     if (FClosing) {
@@ -120,9 +142,9 @@ TCaptureReport TFormMain::Capture(bool Locate, bool Watching) {
         return report;
     }
     ShowCaptureReport(report);
-    // A failed grab, or no board anywhere, keeps the board: neither is an
-    // empty board. The watcher keeps the user's corrections of a board the
-    // game still shows.
+    // A failed grab, no board anywhere, or a cancelled search keeps the
+    // board: none is an empty board. The watcher keeps the user's corrections
+    // of a board the game still shows.
     if (report.Outcome.Read && (!Watching || report.NewBoard)) ShowCapturedBoard(report.Cells);
     if (FTriggerPending) {
         FTriggerPending = false;

@@ -2,6 +2,7 @@
 // it takes, and the settings its tree searches with.
 #include "session/game_session.h"
 
+#include "tests/capture/finder_hold.h"
 #include "tests/engine/test_boards.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/data_folder.h"
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -70,16 +72,26 @@ TEST_F(GameSession, ACaptureTellsWhatHappenedAndKeepsTheBoardWhenNothingWasRead)
         bool Read;
         std::vector<TCaptureNote> Notes;
         bool Grabbed; // a picture to teach from
+        // The search for the board on the screen is cancelled as it runs:
+        // whether there is a board is not known, and nothing is said.
+        bool Cancel = false;
     } const cases[] = {
         {"grab fails", true, true, false, {TCaptureNote::GrabFailed}, false},
         {"no board anywhere", false, true, false, {TCaptureNote::NoBoard}, true},
+        {"search cancelled", false, true, false, {}, true, true},
         // An area taken as placed is read as it is, board or not.
         {"area read as placed", false, false, true, {}, true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         Session->SetGrabber(std::make_unique<TPlainGrabber>(c.GrabFails));
+        std::optional<TFinderHold> hold;
+        if (c.Cancel) hold.emplace().OnHeld = [this] { EXPECT_TRUE(Session->CancelBoardSearch()); };
         const TCaptureReport report = Session->Capture(c.Locate, {});
+        if (hold) {
+            EXPECT_EQ(hold->State(), TFinderHold::TState::Stopped);
+        }
+        EXPECT_EQ(report.Outcome.Cancelled, c.Cancel);
         EXPECT_EQ(report.Outcome.Read, c.Read);
         EXPECT_EQ(report.Notes, c.Notes);
         EXPECT_EQ(report.GrabError.isEmpty(), !c.GrabFails) << report.GrabError.toStdString();

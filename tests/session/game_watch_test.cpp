@@ -190,6 +190,21 @@ TEST_F(GameWatch, WithoutABoardCapturesAreTriedOnlyEveryFewSeconds) {
     }
 }
 
+// A capture cancelled while it looked for the board gave way to a capture of
+// the user's: the picture is not captured again every few seconds, only once
+// it changes.
+TEST_F(GameWatch, ACancelledCaptureIsNotTriedAgainUntilThePictureChanges) {
+    Start();
+    Sight = TWatchSight::Cancelled;
+    const int64_t end = Now + 3 * TGameWatch::RetryIntervalMs;
+    while (Now < end) Look(Plain(Qt::white));
+    EXPECT_EQ(Captures.size(), 1u);
+    Sight = TWatchSight::Board;
+    Look(Plain(Qt::red));
+    Look(Plain(Qt::red));
+    EXPECT_EQ(Captures.size(), 2u);
+}
+
 TEST_F(GameWatch, NothingIsLookedAtWhileBusyStoppedOrNotStarted) {
     EXPECT_LT(Watcher->Step(Now), 0) << "not started";
     TFakeWatch& refused = Start(QStringLiteral("declined"));

@@ -6,6 +6,7 @@
 #include "platform/capture_channel.h"
 #include "platform/platform.h"
 #include "settings/options.h"
+#include "tests/capture/finder_hold.h"
 #include "tests/engine/test_boards.h"
 #include "tests/support/board_picture.h"
 #include "tests/ui/data_folder.h"
@@ -29,6 +30,7 @@
 #include <ctime>
 #include <functional>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -429,6 +431,101 @@ TEST_F(CaptureTest, ABoardAwayFromThePointIsFoundOnTheScreen) {
     EXPECT_EQ(Form->Session().Tree().ResultCount(), results);
     EXPECT_EQ(CapturePoint(), TruePoint);
     X11Test::SaveScreenshot(QStringLiteral("capture_no_board"));
+}
+
+// While the board is looked for on the screen the window's thread waits
+// asleep: a search that takes a while has the window say so under the tree
+// and paint that on the screen meanwhile; the board found then is read as
+// without the wait.
+TEST_F(CaptureTest, WhileLookingTheWindowSaysSoAndRepaints) {
+    SetCapturePoint(QPoint(900, 150));
+    TFinderHold hold;
+    bool painted = false;
+    hold.OnHeld = [&] {
+        // The note, and its ground on the screen right of its text.
+        const QString looking = QString::fromUtf8("Ищем поле игры на экране…");
+        painted = X11Test::WaitUntil([&] {
+            const QLabel* label = Form->Ui.LabelCaptureNote;
+            if (Note() != looking) return false;
+            const QPoint at = label->mapToGlobal(QPoint(label->width() - 4, label->height() / 2));
+            return X11Test::ScreenPixel(at.x(), at.y()) == qRgb(0xee, 0xf4, 0xfc);
+        });
+        hold.Release();
+    };
+    ASSERT_TRUE(ClickControl(Form->Ui.ButtonRecog));
+    ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->Session().Table().Cells == Board; }))
+        << Note().toStdString();
+    EXPECT_TRUE(painted) << "the note never showed on the screen during the search";
+    EXPECT_EQ(hold.State(), TFinderHold::TState::Released);
+    EXPECT_EQ(CapturePoint(), TruePoint);
+    EXPECT_TRUE(Note().startsWith(QString::fromUtf8("Поле найдено"))) << Note().toStdString();
+}
+
+// A close while the board is looked for stops the search at once: the
+// finder's worker is stopped, not waited for, and nothing is read.
+TEST_F(CaptureTest, AWindowClosedWhileLookingClosesAtOnce) {
+    SetCapturePoint(QPoint(900, 150));
+    TFinderHold hold;
+    // The window manager's close, as the user's Alt+F4 asks for it.
+    hold.OnHeld = [] {
+        QTimer::singleShot(0, [] {
+            X11Test::Xdo({QStringLiteral("key"), QStringLiteral("alt+F4")});
+        });
+    };
+    ASSERT_TRUE(ClickControl(Form->Ui.ButtonRecog));
+    ASSERT_TRUE(
+        X11Test::WaitUntil([this] { return !Form->isVisible() && !Form->CaptureRunning(); }));
+    EXPECT_EQ(hold.State(), TFinderHold::TState::Stopped);
+    EXPECT_TRUE(IsBoardEmpty(Form->Session().Table().Cells, false)) << "a closed window captured";
+}
+
+// A capture asked for while the board is looked for, by Ctrl+F2 or through
+// the capture command's channel, stops that search: the stopped capture says
+// nothing and keeps the window's board, and the one asked for starts afresh
+// and finds the board.
+TEST_F(CaptureTest, ATriggerWhileLookingStartsTheCaptureAfresh) {
+    TCaptureServer server;
+    ASSERT_TRUE(server.Listen());
+    QObject::connect(&server, &TCaptureServer::CaptureRequested, Form.get(),
+                     [this] { Form->WMHotKey(); });
+    std::mt19937 random(5);
+    for (const bool channel : {false, true}) {
+        SCOPED_TRACE(channel ? "channel" : "hot key");
+        SetCapturePoint(QPoint(900, 150));
+        const TBoardCells kept = RandomBoard(random);
+        Form->ShowCapturedBoard(kept);
+        WaitForSearch();
+        TFinderHold hold;
+        X11Test::TExternalProgram asker;
+        hold.OnHeld = [&] {
+            if (channel)
+                asker.Start(QStringLiteral(ZARBIX_BIN_DIR "/zarbix"),
+                            {QStringLiteral("--capture")});
+            else
+                X11Test::Xdo({QStringLiteral("key"), QStringLiteral("ctrl+F2")});
+        };
+        // The click, the trigger and the capture kept for it each press the
+        // button: what the window shows at each press.
+        std::vector<std::pair<QString, TBoardCells>> pressed;
+        const QMetaObject::Connection watch =
+            QObject::connect(Form->Ui.ButtonRecog, &QPushButton::pressed,
+                             [&] { pressed.emplace_back(Note(), Form->Session().Table().Cells); });
+        ASSERT_TRUE(ClickControl(Form->Ui.ButtonRecog));
+        ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->Session().Table().Cells == Board; }))
+            << Note().toStdString();
+        QObject::disconnect(watch);
+        EXPECT_EQ(hold.State(), TFinderHold::TState::Stopped);
+        ASSERT_EQ(pressed.size(), 3u);
+        EXPECT_TRUE(pressed[2].first.isEmpty()) << pressed[2].first.toStdString();
+        EXPECT_EQ(pressed[2].second, kept);
+        EXPECT_EQ(CapturePoint(), TruePoint);
+        EXPECT_TRUE(Note().startsWith(QString::fromUtf8("Поле найдено"))) << Note().toStdString();
+        if (channel) {
+            ASSERT_TRUE(asker.WaitForExit());
+            EXPECT_EQ(asker.Process.exitCode(), 0) << "the channel's answer";
+        }
+        WaitForSearch();
+    }
 }
 
 // A game in the middle of a cascade: the capture reads until two readings a
