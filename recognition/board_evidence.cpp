@@ -88,13 +88,24 @@ TEvidence BoardEvidence(const TEdgeSums& Sums, double Left, double Top, double P
         int lines = 0;
         for (int k = 0; k < BoardSize; ++k) {
             int along = 0;
+            const double start = first + k * Pitch;
             for (int r = 0; r < BoardSize; ++r) {
-                const double start = first + k * Pitch;
                 along += contrast(upright, start + 0.4 * Pitch, start + 0.5 * Pitch,
                                   other + r * Pitch, 0, true) >= SideShown;
             }
-            evidence.Middles += along;
-            lines += along >= BoardSize - 1;
+            // Cells all alike line their straight outlines up through every
+            // cell's middle, but such a line stops at the gaps and the plain
+            // slot around each gem, where a finer grid's or a table's line
+            // runs on along the whole board: those outlines count neither as
+            // crossed middles nor as a line.
+            const bool lined = along >= BoardSize - 1;
+            const bool runsOn =
+                lined && Sums.Contrast(upright, start + 0.4 * Pitch, start + 0.5 * Pitch,
+                                       other + SideBandInset * Pitch,
+                                       other + (SidePitches - SideBandInset) * Pitch, 0,
+                                       true) >= MiddleLineSign;
+            if (!lined || runsOn) evidence.Middles += along;
+            lines += runsOn;
         }
         evidence.MiddleLines = std::max(evidence.MiddleLines, lines);
         // The cells of a seventh column (or row) before and after the grid.
@@ -113,12 +124,28 @@ TEvidence BoardEvidence(const TEdgeSums& Sums, double Left, double Top, double P
     return evidence;
 }
 
-std::optional<std::pair<TCoarse, TEvidence>> ConfirmBoard(const TEdgeSums& Sums,
-                                                          const TCoarse& Coarse, int64_t& Read) {
+size_t TEvidenceMemo::THash::operator()(const TKey& K) const {
+    const std::hash<double> hash;
+    return hash(K.Left) ^ (hash(K.Top) * 0x9E3779B97F4A7C15ull) ^ (hash(K.Pitch) * 31);
+}
+
+const TEvidence& TEvidenceMemo::At(const TEdgeSums& Sums, double Left, double Top, double Pitch,
+                                   int64_t& ReadSides) {
+    const auto [at, added] = Read.try_emplace(TKey{Left, Top, Pitch});
+    if (added) {
+        at->second = BoardEvidence(Sums, Left, Top, Pitch, false);
+        ReadSides += at->second.Read;
+    } else {
+        ++ReadSides;
+    }
+    return at->second;
+}
+
+std::optional<std::pair<TCoarse, TEvidence>>
+ConfirmBoard(const TEdgeSums& Sums, const TCoarse& Coarse, TEvidenceMemo& Memo, int64_t& Read) {
     std::optional<std::pair<TCoarse, TEvidence>> best;
     auto tryAt = [&](const TCoarse& At) {
-        const TEvidence evidence = BoardEvidence(Sums, At.Left, At.Top, At.Pitch, false);
-        Read += evidence.Read;
+        const TEvidence& evidence = Memo.At(Sums, At.Left, At.Top, At.Pitch, Read);
         if (evidence.IsGrid() && (!best || evidence.Strength > best->second.Strength))
             best = std::pair(At, evidence);
     };
