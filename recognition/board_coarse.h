@@ -49,16 +49,17 @@ bool CoarseBoards(const TLines& Lines, const TEdgeSums& Sums, TFinderWork& Work,
 // into lines beside every cell's sides, give thousands: a place within
 // TriedReach blocks of a tried one on both axes, at a pitch within
 // TriedPitchShare of its, is the same place, whose grids ConfirmBoard has
-// looked at all around it. Places are kept in buckets of whole blocks, so
-// that a look-up reads the buckets around a place and costs the same however
-// many were tried.
+// looked at all around it. Places are kept in buckets TriedReach blocks
+// square, so that a look-up reads the 3 x 3 buckets around a place and costs
+// the same however many were tried.
 class TTriedPlaces {
 public:
     // Whether At is a new place; if so it counts as tried from now on.
     bool Add(const TCoarse& At) {
-        const auto x = int32_t(std::floor(At.Left)), y = int32_t(std::floor(At.Top));
-        for (int32_t bx = x - TriedReach; bx <= x + TriedReach; ++bx)
-            for (int32_t by = y - TriedReach; by <= y + TriedReach; ++by) {
+        const auto x = int32_t(std::floor(At.Left / TriedReach)),
+                   y = int32_t(std::floor(At.Top / TriedReach));
+        for (int32_t bx = x - 1; bx <= x + 1; ++bx)
+            for (int32_t by = y - 1; by <= y + 1; ++by) {
                 const auto bucket = Buckets.find(Key(bx, by));
                 if (bucket == Buckets.end()) continue;
                 for (const TCoarse& d : bucket->second)

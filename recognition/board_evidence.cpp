@@ -124,28 +124,12 @@ TEvidence BoardEvidence(const TEdgeSums& Sums, double Left, double Top, double P
     return evidence;
 }
 
-size_t TEvidenceMemo::THash::operator()(const TKey& K) const {
-    const std::hash<double> hash;
-    return hash(K.Left) ^ (hash(K.Top) * 0x9E3779B97F4A7C15ull) ^ (hash(K.Pitch) * 31);
-}
-
-const TEvidence& TEvidenceMemo::At(const TEdgeSums& Sums, double Left, double Top, double Pitch,
-                                   int64_t& ReadSides) {
-    const auto [at, added] = Read.try_emplace(TKey{Left, Top, Pitch});
-    if (added) {
-        at->second = BoardEvidence(Sums, Left, Top, Pitch, false);
-        ReadSides += at->second.Read;
-    } else {
-        ++ReadSides;
-    }
-    return at->second;
-}
-
-std::optional<std::pair<TCoarse, TEvidence>>
-ConfirmBoard(const TEdgeSums& Sums, const TCoarse& Coarse, TEvidenceMemo& Memo, int64_t& Read) {
+std::optional<std::pair<TCoarse, TEvidence>> ConfirmBoard(const TEdgeSums& Sums,
+                                                          const TCoarse& Coarse, int64_t& Read) {
     std::optional<std::pair<TCoarse, TEvidence>> best;
     auto tryAt = [&](const TCoarse& At) {
-        const TEvidence& evidence = Memo.At(Sums, At.Left, At.Top, At.Pitch, Read);
+        const TEvidence evidence = BoardEvidence(Sums, At.Left, At.Top, At.Pitch, false);
+        Read += evidence.Read;
         if (evidence.IsGrid() && (!best || evidence.Strength > best->second.Strength))
             best = std::pair(At, evidence);
     };

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 
 namespace BoardFinding {
@@ -48,31 +47,9 @@ struct TEvidence {
 TEvidence BoardEvidence(const TEdgeSums& Sums, double Left, double Top, double Pitch,
                         bool Beyond = true);
 
-// The evidence of grids already read, by their exact place and pitch. Coarse
-// places a block or two apart look at many of the same grids around them;
-// where gems all alike line their outlines up into lines at every cell,
-// thousands of places do, and each grid is read once.
-class TEvidenceMemo {
-public:
-    // The evidence of the grid at (Left, Top) with Pitch, not looking past its
-    // ends; Read counts the cell sides read, and one for a grid read before.
-    const TEvidence& At(const TEdgeSums& Sums, double Left, double Top, double Pitch,
-                        int64_t& Read);
-
-private:
-    struct TKey {
-        double Left, Top, Pitch;
-        bool operator==(const TKey&) const = default;
-    };
-    struct THash {
-        size_t operator()(const TKey& K) const;
-    };
-    std::unordered_map<TKey, TEvidence, THash> Read;
-};
-
 // The best grid near a coarse place: corners within two blocks, pitch within 2%.
 // Read counts the cell sides read.
-std::optional<std::pair<TCoarse, TEvidence>>
-ConfirmBoard(const TEdgeSums& Sums, const TCoarse& Coarse, TEvidenceMemo& Memo, int64_t& Read);
+std::optional<std::pair<TCoarse, TEvidence>> ConfirmBoard(const TEdgeSums& Sums,
+                                                          const TCoarse& Coarse, int64_t& Read);
 
 } // namespace BoardFinding

@@ -29,12 +29,11 @@ std::optional<TBoardArea> FindBoard(const QImage& Picture, TFinderWork* Work) {
     const TEdgeSums sums(grey, width, height);
     // Each coarse place is looked at once.
     TTriedPlaces tried;
-    TEvidenceMemo memo;
     std::vector<std::pair<TCoarse, TEvidence>> grids;
     const bool searched = CoarseBoards(EdgeLines(maps), sums, work, [&](const TCoarse& C) {
         if (!tried.Add(C)) return true;
         ++work.Tried;
-        if (const auto grid = ConfirmBoard(sums, C, memo, work.SidesRead)) grids.push_back(*grid);
+        if (const auto grid = ConfirmBoard(sums, C, work.SidesRead)) grids.push_back(*grid);
         return work.SidesRead <= MaxSidesRead;
     });
     if (!searched) {
