@@ -47,22 +47,27 @@ bool CoarseBoards(const TLines& Lines, const TEdgeSums& Sums, TFinderWork& Work,
                   std::stop_token Stop, const std::function<bool(const TCoarse&)>& Visit);
 
 // The coarse places already tried. Neighbouring lines of one edge give the
-// same place several times over: a place within a block of a tried one on
-// both axes, at a pitch within 1% of its, is the same place. Places are kept
-// in buckets of whole blocks, so that a look-up reads the 3 x 3 buckets
-// around a place and costs the same however many were tried.
+// same place several times over, and gems all alike, whose outlines line up
+// into lines beside every cell's sides, give thousands: a place within
+// TriedReach blocks of a tried one on both axes, at a pitch within
+// TriedPitchShare of its, is the same place, whose grids ConfirmBoard has
+// looked at all around it. Places are kept in buckets TriedReach blocks
+// square, so that a look-up reads the 3 x 3 buckets around a place and costs
+// the same however many were tried.
 class TTriedPlaces {
 public:
     // Whether At is a new place; if so it counts as tried from now on.
     bool Add(const TCoarse& At) {
-        const auto x = int32_t(std::floor(At.Left)), y = int32_t(std::floor(At.Top));
+        const auto x = int32_t(std::floor(At.Left / TriedReach)),
+                   y = int32_t(std::floor(At.Top / TriedReach));
         for (int32_t bx = x - 1; bx <= x + 1; ++bx)
             for (int32_t by = y - 1; by <= y + 1; ++by) {
                 const auto bucket = Buckets.find(Key(bx, by));
                 if (bucket == Buckets.end()) continue;
                 for (const TCoarse& d : bucket->second)
-                    if (std::abs(d.Left - At.Left) <= 1 && std::abs(d.Top - At.Top) <= 1 &&
-                        std::abs(d.Pitch - At.Pitch) < d.Pitch / 100)
+                    if (std::abs(d.Left - At.Left) <= TriedReach &&
+                        std::abs(d.Top - At.Top) <= TriedReach &&
+                        std::abs(d.Pitch - At.Pitch) < d.Pitch * TriedPitchShare)
                         return false;
             }
         Buckets[Key(x, y)].push_back(At);

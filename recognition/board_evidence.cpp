@@ -88,13 +88,24 @@ TEvidence BoardEvidence(const TEdgeSums& Sums, double Left, double Top, double P
         int lines = 0;
         for (int k = 0; k < BoardSize; ++k) {
             int along = 0;
+            const double start = first + k * Pitch;
             for (int r = 0; r < BoardSize; ++r) {
-                const double start = first + k * Pitch;
                 along += contrast(upright, start + 0.4 * Pitch, start + 0.5 * Pitch,
                                   other + r * Pitch, 0, true) >= SideShown;
             }
-            evidence.Middles += along;
-            lines += along >= BoardSize - 1;
+            // Cells all alike line their straight outlines up through every
+            // cell's middle, but such a line stops at the gaps and the plain
+            // slot around each gem, where a finer grid's or a table's line
+            // runs on along the whole board: those outlines count neither as
+            // crossed middles nor as a line.
+            const bool lined = along >= BoardSize - 1;
+            const bool runsOn =
+                lined && Sums.Contrast(upright, start + 0.4 * Pitch, start + 0.5 * Pitch,
+                                       other + SideBandInset * Pitch,
+                                       other + (SidePitches - SideBandInset) * Pitch, 0,
+                                       true) >= MiddleLineSign;
+            if (!lined || runsOn) evidence.Middles += along;
+            lines += runsOn;
         }
         evidence.MiddleLines = std::max(evidence.MiddleLines, lines);
         // The cells of a seventh column (or row) before and after the grid.

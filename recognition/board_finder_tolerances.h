@@ -44,6 +44,12 @@ constexpr int64_t MaxPairs = 300000;      // about 0.15 us each
 constexpr int64_t MaxSidesRead = 4000000; // about 20 ns each
 constexpr int64_t MaxGrids = 40;          // about 1 ms each
 
+// A coarse place this near a tried one is not tried again: ConfirmBoard looks
+// at grids two blocks and 2% of pitch around a place, and a block and 1%
+// around the best of those.
+constexpr int TriedReach = 2;
+constexpr double TriedPitchShare = 0.02;
+
 // The middle of a cell, in pitches after its near side: clear of the near
 // side and of the far side (MinSlot) with their slack at every pitch.
 constexpr double MiddleFrom = 0.3, MiddleTo = 0.6;

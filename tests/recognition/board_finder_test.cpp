@@ -338,7 +338,8 @@ TEST_F(BoardFinder, EmptyAndPlainPictures) {
 // A bare board picture, nothing around it or on a plain ground: the area is
 // the capture's, also when every cell is empty or alike (plain slots change
 // less than the grainy ground between them, which must not make their middles
-// look like the gaps).
+// look like the gaps; gems all alike line their straight outlines up into
+// lines through every cell, which must not pass for a finer grid).
 TEST_F(BoardFinder, BareBoardPicture) {
     const TBoardCells random = RandomBoard(3);
     const struct {
@@ -348,6 +349,11 @@ TEST_F(BoardFinder, BareBoardPicture) {
         {"random", random},
         {"all empty", Uniform(TCell{gkEmpty, 1})},
         {"all green", Uniform(TCell{gkGreen, 1})},
+        {"all red", Uniform(TCell{gkRed, 1})},
+        {"all blue", Uniform(TCell{gkBlue, 1})},
+        {"all skull", Uniform(TCell{gkSkull, 1})},
+        {"all red x3", Uniform(TCell{gkRed, 3})},
+        {"all skull x5", Uniform(TCell{gkSkull, 5})},
     };
     for (const auto& board : boards)
         for (const QRgb ground : {qRgb(0, 0, 0), qRgb(200, 200, 200)}) {
@@ -361,6 +367,37 @@ TEST_F(BoardFinder, BareBoardPicture) {
             const std::optional<TBoardArea> alone = FindBoard(BoardPicture(board.Cells));
             EXPECT_EQ(alone ? alone->Rect() : QRect(),
                       QRect(BoardMargin, BoardMargin, RecogAreaSize, RecogAreaSize));
+        }
+}
+
+// Bare boards whose cells are all alike and plain, at other sizes on a plain
+// ground: found where they lie. (Blue gems at 1.3 are still missed: their
+// outlines line up into lines through the cells' middles that run on too far
+// to be told from a finer grid's.)
+TEST_F(BoardFinder, BareBoardsAllAlikeAtOtherSizes) {
+    const struct {
+        TGemKind Kind;
+        std::vector<double> Scales;
+    } boards[] = {
+        {gkEmpty, {0.6, 0.8, 1.3, 2.0, 2.5}}, {gkRed, {0.6, 0.8, 1.3, 2.0, 2.5}},
+        {gkBlue, {0.6, 0.8, 2.0, 2.5}},       {gkGreen, {0.6, 0.8, 1.3, 2.0, 2.5}},
+        {gkSkull, {0.6, 0.8, 1.3, 2.0, 2.5}},
+    };
+    for (const auto& board : boards)
+        for (const double scale : board.Scales) {
+            const QImage scaled = ScaledPicture(BoardPicture(Uniform(TCell{board.Kind, 1})), scale);
+            const double actual = double(scaled.width()) / BoardPictureSize;
+            QImage picture(scaled.width() + 40, scaled.height() + 30, QImage::Format_RGB32);
+            picture.fill(qRgb(40, 90, 160));
+            QPainter(&picture).drawImage(20, 10, scaled);
+            const std::optional<TBoardArea> found = FindBoard(picture);
+            const std::string shown =
+                "kind " + std::to_string(int(board.Kind)) + " at " + std::to_string(scale);
+            EXPECT_TRUE(found) << shown;
+            if (!found) continue;
+            EXPECT_NEAR(found->X, 20 + BoardMargin * actual, 1.0) << shown;
+            EXPECT_NEAR(found->Y, 10 + BoardMargin * actual, 1.0) << shown;
+            EXPECT_NEAR(found->Side(), RecogAreaSize * actual, 1.5) << shown;
         }
 }
 
