@@ -1,9 +1,12 @@
 // Capture on a Wayland desktop (run by scripts/with-wayland.sh, which starts a
-// headless sway with the screenshot portal, or without it with --no-portal):
-// a native Wayland window shows the game's board, `zarbix --capture` asks the
-// window (a Wayland client too) for a capture, and the window's board becomes
-// the game's; without the portal the window says why in one line and keeps
-// its board. sway places the windows (swaymsg), as a user would drag them.
+// headless sway with the screenshot portal, or without it with --no-portal;
+// or by scripts/with-gnome.sh, a headless GNOME Shell whose portal may first
+// ask the user with --ask): a native Wayland window shows the game's board,
+// `zarbix --capture` asks the window (a Wayland client too) for a capture,
+// and the window's board becomes the game's; without the portal, or when
+// nobody answers the desktop's question, the window says why in one line and
+// keeps its board. The desktop places the windows (swaymsg on sway, the test
+// session's shell extension on GNOME), as a user would drag them.
 #include "capture/capture_controller.h"
 #include "graphics/graphics.h"
 #include "platform/capture_channel.h"
@@ -19,6 +22,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -26,6 +31,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -44,6 +50,20 @@ bool NoPortal() {
     return !qEnvironmentVariableIsEmpty("ZARBIX_WAYLAND_NO_PORTAL");
 }
 
+bool Gnome() {
+    return qgetenv("ZARBIX_WAYLAND_DESKTOP") == "gnome";
+}
+
+// The desktop asks the user before the first screenshot, and nobody answers.
+bool DesktopAsks() {
+    return !qEnvironmentVariableIsEmpty("ZARBIX_WAYLAND_SCREENSHOTS_ASK");
+}
+
+// A portal that takes screenshots without asking.
+bool PortalAllows() {
+    return !NoPortal() && !DesktopAsks();
+}
+
 bool WaitUntil(const std::function<bool()>& Pred, int Ms = 10000) {
     QElapsedTimer clock;
     clock.start();
@@ -54,8 +74,17 @@ bool WaitUntil(const std::function<bool()>& Pred, int Ms = 10000) {
     return true;
 }
 
-// Tells sway where the window whose title begins with Title goes (screen pixels).
+// Tells the desktop where the window whose title begins with Title goes
+// (screen pixels).
 bool Place(const QString& Title, QPoint Where) {
+    if (Gnome()) {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.zarbix.TestShell"), QStringLiteral("/org/zarbix/TestShell"),
+            QStringLiteral("org.zarbix.TestShell"), QStringLiteral("Place"));
+        call << Title << Where.x() << Where.y();
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
+        return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
+    }
     QProcess sway;
     sway.start(QStringLiteral("swaymsg"),
                {QStringLiteral("[title=\"^%1\"] move absolute position %2 %3")
@@ -65,10 +94,13 @@ bool Place(const QString& Title, QPoint Where) {
     return sway.waitForFinished(5000) && sway.exitCode() == 0;
 }
 
-// A Wayland client of its own showing the game's board.
+// A Wayland client of its own showing the game's board, with no title bar of
+// its own (GNOME has its clients draw theirs), so the board is where the
+// window is placed.
 class TGame : public QWidget {
 public:
     explicit TGame(const QImage& Picture) : FPicture(Picture) {
+        setWindowFlag(Qt::FramelessWindowHint);
         setWindowTitle(QStringLiteral("zarbix-game"));
         setFixedSize(Picture.size());
     }
@@ -101,7 +133,8 @@ void SavePicture(const QImage& Picture, const QString& Name) {
 // The whole screen, through the portal.
 void SaveScreenshot(const QString& Name) {
     TPortalScreenGrabber grabber;
-    const TGrabResult grab = grabber.Grab({0, 0, 1280, 1024});
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const TGrabResult grab = grabber.Grab({0, 0, screen.width(), screen.height()});
     if (grab.Ok()) SavePicture(grab.Picture, Name);
 }
 
@@ -147,7 +180,7 @@ protected:
 };
 
 TEST_F(WaylandCapture, CommandLineCaptureTakesTheBoardThroughThePortal) {
-    if (NoPortal()) GTEST_SKIP() << "needs the screenshot portal";
+    if (!PortalAllows()) GTEST_SKIP() << "needs the screenshot portal, allowed";
     // The portal sees the game's board where sway put it.
     TPortalScreenGrabber grabber;
     TGrabResult seen;
@@ -183,7 +216,7 @@ TEST_F(WaylandCapture, CommandLineCaptureTakesTheBoardThroughThePortal) {
 // "Новый" on Wayland: the screen's picture in a window, a click on the
 // board's top-left cell, and the search on that picture.
 TEST_F(WaylandCapture, NewCapturePointIsClickedOnThePicture) {
-    if (NoPortal()) GTEST_SKIP() << "needs the screenshot portal";
+    if (!PortalAllows()) GTEST_SKIP() << "needs the screenshot portal, allowed";
     const QPoint stored = TruePoint + QPoint(40, 30);
     Form->Session().Options().SetCaptureX(stored.x());
     Form->Session().Options().SetCaptureY(stored.y());
@@ -226,7 +259,7 @@ TEST_F(WaylandCapture, NewCapturePointIsClickedOnThePicture) {
 // Wayland window does not know where it is, so it takes its picture off the
 // screen for that grab).
 TEST_F(WaylandCapture, ABoardAwayFromThePointIsTheGamesNotTheWindows) {
-    if (NoPortal()) GTEST_SKIP() << "needs the screenshot portal";
+    if (!PortalAllows()) GTEST_SKIP() << "needs the screenshot portal, allowed";
     Form->ShowCapturedBoard(Board);
     Form->Session().Options().SetCaptureX(900);
     Form->Session().Options().SetCaptureY(60);
