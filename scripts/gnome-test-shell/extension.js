@@ -18,6 +18,9 @@ const Interface = `
       <arg type="i" direction="in" name="y"/>
       <arg type="b" direction="out" name="placed"/>
     </method>
+    <method name="DialogShown">
+      <arg type="b" direction="out" name="shown"/>
+    </method>
   </interface>
 </node>`;
 
@@ -52,6 +55,12 @@ class TestShell {
             placeOnShow.set(window, {x: X, y: Y});
         window.move_frame(true, X, Y);
         return true;
+    }
+
+    // Whether one of the shell's own modal dialogs is on the screen (its
+    // question whether programs may take screenshots among them).
+    DialogShown() {
+        return Main.layoutManager.modalDialogGroup.get_children().some(d => d.visible);
     }
 }
 

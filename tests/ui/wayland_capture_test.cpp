@@ -74,15 +74,29 @@ bool WaitUntil(const std::function<bool()>& Pred, int Ms = 10000) {
     return true;
 }
 
+// Calls Method of the GNOME test session's shell extension with Args; the
+// reply, or an error message.
+QDBusMessage CallTestShell(const QString& Method, const QVariantList& Args = {}) {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.zarbix.TestShell"), QStringLiteral("/org/zarbix/TestShell"),
+        QStringLiteral("org.zarbix.TestShell"), Method);
+    call.setArguments(Args);
+    return QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
+}
+
+// Whether GNOME Shell shows one of its own dialogs (its question whether
+// programs may take screenshots among them).
+bool ShellDialogShown() {
+    const QDBusMessage reply = CallTestShell(QStringLiteral("DialogShown"));
+    return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
+}
+
 // Tells the desktop where the window whose title begins with Title goes
 // (screen pixels).
 bool Place(const QString& Title, QPoint Where) {
     if (Gnome()) {
-        QDBusMessage call = QDBusMessage::createMethodCall(
-            QStringLiteral("org.zarbix.TestShell"), QStringLiteral("/org/zarbix/TestShell"),
-            QStringLiteral("org.zarbix.TestShell"), QStringLiteral("Place"));
-        call << Title << Where.x() << Where.y();
-        const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
+        const QDBusMessage reply =
+            CallTestShell(QStringLiteral("Place"), {Title, Where.x(), Where.y()});
         return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
     }
     QProcess sway;
@@ -277,6 +291,51 @@ TEST_F(WaylandCapture, ABoardAwayFromThePointIsTheGamesNotTheWindows) {
     // The point read and the board found on one picture, then the reading at rest.
     EXPECT_EQ(TPortalScreenGrabber::PortalGrabs() - grabsBefore, 2);
     SaveScreenshot(QStringLiteral("wayland_found_on_screen"));
+}
+
+// The desktop asks whether programs may take screenshots, and nobody answers:
+// while it asks, the window says it waits for the desktop and keeps showing
+// its board; when the portal gives up, the window says what happened (not
+// that the portal is missing) and keeps its board.
+TEST_F(WaylandCapture, AnUnansweredDesktopQuestionIsSaidAndTheBoardStays) {
+    if (!DesktopAsks()) GTEST_SKIP() << "run with scripts/with-gnome.sh --ask";
+    Form->ShowCapturedBoard(Board);
+    const QImage shown = Form->Ui.Image->Canvas;
+    const auto noteStarts = [this](const char* Start) {
+        return Form->Ui.LabelCaptureNote && Form->Ui.LabelCaptureNote->isVisible() &&
+               Form->Ui.LabelCaptureNote->toolTip().startsWith(QString::fromUtf8(Start));
+    };
+    // The capture runs inside the wait for `zarbix --capture`: what the window
+    // shows meanwhile is seen from a timer.
+    bool sawWait = false;
+    bool boardKept = true;
+    bool desktopAsked = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (!noteStarts("Ждём рабочий стол")) return;
+        if (!sawWait) desktopAsked = ShellDialogShown();
+        sawWait = true;
+        boardKept = boardKept && Form->Ui.Image->isVisible() && Form->Ui.Image->Canvas == shown;
+    });
+    look.start(50);
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_EQ(AskForCapture(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return noteStarts("Захват не удался"); }, 120000))
+        << qPrintable(Form->Ui.LabelCaptureNote ? Form->Ui.LabelCaptureNote->toolTip() : "");
+    look.stop();
+    const QString line = Form->Ui.LabelCaptureNote->toolTip();
+    std::printf("after %lld ms the window says: %s\n", static_cast<long long>(clock.elapsed()),
+                qPrintable(line));
+    EXPECT_TRUE(sawWait);
+    EXPECT_TRUE(desktopAsked) << "the shell did not ask";
+    EXPECT_TRUE(boardKept);
+    EXPECT_FALSE(line.contains(QStringLiteral("xdg-desktop-portal"))) << qPrintable(line);
+    EXPECT_FALSE(line.contains(QString::fromUtf8("установите"))) << qPrintable(line);
+    EXPECT_TRUE(line.contains(QString::fromUtf8("Разрешить"))) << qPrintable(line);
+    EXPECT_EQ(Form->Session().Table().Cells, Board);
+    EXPECT_EQ(Form->Ui.Image->Canvas, shown);
+    SaveWindow(*Form, QStringLiteral("wayland_gnome_unanswered"));
 }
 
 TEST_F(WaylandCapture, WithoutThePortalTheWindowSaysWhyAndKeepsItsBoard) {
