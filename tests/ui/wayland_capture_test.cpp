@@ -15,6 +15,7 @@
 #include "settings/options.h"
 #include "tests/engine/test_boards.h"
 #include "tests/support/board_picture.h"
+#include "tests/support/wayland_desktop.h"
 #include "tests/ui/data_folder.h"
 #include "ui/form_capture_picture.h"
 #include "ui/form_main.h"
@@ -22,8 +23,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDBusConnection>
-#include <QDBusMessage>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -50,10 +49,6 @@ bool NoPortal() {
     return !qEnvironmentVariableIsEmpty("ZARBIX_WAYLAND_NO_PORTAL");
 }
 
-bool Gnome() {
-    return qgetenv("ZARBIX_WAYLAND_DESKTOP") == "gnome";
-}
-
 // The desktop asks the user before the first screenshot, and nobody answers.
 bool DesktopAsks() {
     return !qEnvironmentVariableIsEmpty("ZARBIX_WAYLAND_SCREENSHOTS_ASK");
@@ -72,40 +67,6 @@ bool WaitUntil(const std::function<bool()>& Pred, int Ms = 10000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
-}
-
-// Calls Method of the GNOME test session's shell extension with Args; the
-// reply, or an error message.
-QDBusMessage CallTestShell(const QString& Method, const QVariantList& Args = {}) {
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.zarbix.TestShell"), QStringLiteral("/org/zarbix/TestShell"),
-        QStringLiteral("org.zarbix.TestShell"), Method);
-    call.setArguments(Args);
-    return QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
-}
-
-// Whether GNOME Shell shows one of its own dialogs (its question whether
-// programs may take screenshots among them).
-bool ShellDialogShown() {
-    const QDBusMessage reply = CallTestShell(QStringLiteral("DialogShown"));
-    return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
-}
-
-// Tells the desktop where the window whose title begins with Title goes
-// (screen pixels).
-bool Place(const QString& Title, QPoint Where) {
-    if (Gnome()) {
-        const QDBusMessage reply =
-            CallTestShell(QStringLiteral("Place"), {Title, Where.x(), Where.y()});
-        return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
-    }
-    QProcess sway;
-    sway.start(QStringLiteral("swaymsg"),
-               {QStringLiteral("[title=\"^%1\"] move absolute position %2 %3")
-                    .arg(Title)
-                    .arg(Where.x())
-                    .arg(Where.y())});
-    return sway.waitForFinished(5000) && sway.exitCode() == 0;
 }
 
 // A Wayland client of its own showing the game's board, with no title bar of
@@ -171,8 +132,11 @@ protected:
         Form->show();
         ASSERT_TRUE(WaitUntil([this] { return Game->isVisible() && Form->isVisible(); }));
         WaitUntil([] { return false; }, 300);
-        ASSERT_TRUE(Place(QStringLiteral("zarbix-game"), GamePlace));
-        ASSERT_TRUE(Place(QStringLiteral("Zarbix"), QPoint(450, 600)));
+        // The desktop knows a window once it has shown it.
+        ASSERT_TRUE(
+            WaitUntil([] { return PlaceWindow(QStringLiteral("zarbix-game"), GamePlace); }));
+        ASSERT_TRUE(
+            WaitUntil([] { return PlaceWindow(QStringLiteral("Zarbix"), QPoint(450, 600)); }));
         WaitUntil([] { return false; }, 300);
         Form->Session().Options().SetCaptureX(TruePoint.x());
         Form->Session().Options().SetCaptureY(TruePoint.y());
@@ -183,6 +147,11 @@ protected:
     void TearDown() override {
         Game.reset();
         Form.reset();
+        // The next case's windows are the only ones of their titles.
+        EXPECT_TRUE(WaitUntil([] {
+            return !WindowStillShown(QStringLiteral("zarbix-game")) &&
+                   !WindowStillShown(QStringLiteral("Zarbix"));
+        }));
     }
 
     const TTempFolder FDir{"zarbix_wayland"};
