@@ -5,7 +5,7 @@
 // through org.zarbix.TestShell on the session bus (a Wayland client cannot
 // place its own windows, and a headless shell has no input devices).
 /* exported init enable disable */
-const {Clutter, Gio, GLib, Shell} = imports.gi;
+const {Clutter, Gio, GLib} = imports.gi;
 const Main = imports.ui.main;
 
 // Between the steps of a click.
@@ -27,10 +27,6 @@ const Interface = `
     <method name="Click">
       <arg type="i" direction="in" name="x"/>
       <arg type="i" direction="in" name="y"/>
-    </method>
-    <method name="Screenshot">
-      <arg type="s" direction="in" name="path"/>
-      <arg type="b" direction="out" name="done"/>
     </method>
     <method name="DialogShown">
       <arg type="b" direction="out" name="shown"/>
@@ -90,21 +86,6 @@ class TestShell {
                 return GLib.SOURCE_CONTINUE;
             Invocation.return_value(null);
             return GLib.SOURCE_REMOVE;
-        });
-    }
-
-    ScreenshotAsync([Path], Invocation) {
-        const stream = Gio.File.new_for_path(Path).replace(null, false, Gio.FileCreateFlags.NONE, null);
-        new Shell.Screenshot().screenshot(false, stream, (shooter, result) => {
-            let done = false;
-            try {
-                shooter.screenshot_finish(result);
-                done = true;
-            } catch (e) {
-                logError(e);
-            }
-            stream.close(null);
-            Invocation.return_value(new GLib.Variant('(b)', [done]));
         });
     }
 
