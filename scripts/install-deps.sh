@@ -15,6 +15,8 @@ packages=(
     xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk
     # A program run through Xwayland, and the tests' pointer on the headless sway.
     xwayland libwayland-dev
+    # The same on a headless GNOME Shell (scripts/with-gnome.sh).
+    gnome-shell xdg-desktop-portal-gnome
 )
 
 missing=()

@@ -1,9 +1,12 @@
 // Capture on a Wayland desktop (run by scripts/with-wayland.sh, which starts a
-// headless sway with the screenshot portal, or without it with --no-portal):
-// a native Wayland window shows the game's board, `zarbix --capture` asks the
-// window (a Wayland client too) for a capture, and the window's board becomes
-// the game's; without the portal the window says why in one line and keeps
-// its board. sway places the windows (swaymsg), as a user would drag them.
+// headless sway with the screenshot portal, or without it with --no-portal;
+// or by scripts/with-gnome.sh, a headless GNOME Shell whose portal may first
+// ask the user with --ask): a native Wayland window shows the game's board,
+// `zarbix --capture` asks the window (a Wayland client too) for a capture,
+// and the window's board becomes the game's; without the portal, or when
+// nobody answers the desktop's question, the window says why in one line and
+// keeps its board. The desktop places the windows (swaymsg on sway, the test
+// session's shell extension on GNOME), as a user would drag them.
 #include "capture/capture_controller.h"
 #include "graphics/graphics.h"
 #include "platform/capture_channel.h"
@@ -12,6 +15,7 @@
 #include "settings/options.h"
 #include "tests/engine/test_boards.h"
 #include "tests/support/board_picture.h"
+#include "tests/support/wayland_desktop.h"
 #include "tests/ui/data_folder.h"
 #include "ui/form_capture_picture.h"
 #include "ui/form_main.h"
@@ -26,6 +30,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -44,6 +49,16 @@ bool NoPortal() {
     return !qEnvironmentVariableIsEmpty("ZARBIX_WAYLAND_NO_PORTAL");
 }
 
+// The desktop asks the user before the first screenshot, and nobody answers.
+bool DesktopAsks() {
+    return !qEnvironmentVariableIsEmpty("ZARBIX_WAYLAND_SCREENSHOTS_ASK");
+}
+
+// A portal that takes screenshots without asking.
+bool PortalAllows() {
+    return !NoPortal() && !DesktopAsks();
+}
+
 bool WaitUntil(const std::function<bool()>& Pred, int Ms = 10000) {
     QElapsedTimer clock;
     clock.start();
@@ -54,21 +69,13 @@ bool WaitUntil(const std::function<bool()>& Pred, int Ms = 10000) {
     return true;
 }
 
-// Tells sway where the window whose title begins with Title goes (screen pixels).
-bool Place(const QString& Title, QPoint Where) {
-    QProcess sway;
-    sway.start(QStringLiteral("swaymsg"),
-               {QStringLiteral("[title=\"^%1\"] move absolute position %2 %3")
-                    .arg(Title)
-                    .arg(Where.x())
-                    .arg(Where.y())});
-    return sway.waitForFinished(5000) && sway.exitCode() == 0;
-}
-
-// A Wayland client of its own showing the game's board.
+// A Wayland client of its own showing the game's board, with no title bar of
+// its own (GNOME has its clients draw theirs), so the board is where the
+// window is placed.
 class TGame : public QWidget {
 public:
     explicit TGame(const QImage& Picture) : FPicture(Picture) {
+        setWindowFlag(Qt::FramelessWindowHint);
         setWindowTitle(QStringLiteral("zarbix-game"));
         setFixedSize(Picture.size());
     }
@@ -101,7 +108,8 @@ void SavePicture(const QImage& Picture, const QString& Name) {
 // The whole screen, through the portal.
 void SaveScreenshot(const QString& Name) {
     TPortalScreenGrabber grabber;
-    const TGrabResult grab = grabber.Grab({0, 0, 1280, 1024});
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const TGrabResult grab = grabber.Grab({0, 0, screen.width(), screen.height()});
     if (grab.Ok()) SavePicture(grab.Picture, Name);
 }
 
@@ -124,8 +132,11 @@ protected:
         Form->show();
         ASSERT_TRUE(WaitUntil([this] { return Game->isVisible() && Form->isVisible(); }));
         WaitUntil([] { return false; }, 300);
-        ASSERT_TRUE(Place(QStringLiteral("zarbix-game"), GamePlace));
-        ASSERT_TRUE(Place(QStringLiteral("Zarbix"), QPoint(450, 600)));
+        // The desktop knows a window once it has shown it.
+        ASSERT_TRUE(
+            WaitUntil([] { return PlaceWindow(QStringLiteral("zarbix-game"), GamePlace); }));
+        ASSERT_TRUE(
+            WaitUntil([] { return PlaceWindow(QStringLiteral("Zarbix"), QPoint(450, 600)); }));
         WaitUntil([] { return false; }, 300);
         Form->Session().Options().SetCaptureX(TruePoint.x());
         Form->Session().Options().SetCaptureY(TruePoint.y());
@@ -136,6 +147,11 @@ protected:
     void TearDown() override {
         Game.reset();
         Form.reset();
+        // The next case's windows are the only ones of their titles.
+        EXPECT_TRUE(WaitUntil([] {
+            return !WindowStillShown(QStringLiteral("zarbix-game")) &&
+                   !WindowStillShown(QStringLiteral("Zarbix"));
+        }));
     }
 
     const TTempFolder FDir{"zarbix_wayland"};
@@ -147,7 +163,7 @@ protected:
 };
 
 TEST_F(WaylandCapture, CommandLineCaptureTakesTheBoardThroughThePortal) {
-    if (NoPortal()) GTEST_SKIP() << "needs the screenshot portal";
+    if (!PortalAllows()) GTEST_SKIP() << "needs the screenshot portal, allowed";
     // The portal sees the game's board where sway put it.
     TPortalScreenGrabber grabber;
     TGrabResult seen;
@@ -183,7 +199,7 @@ TEST_F(WaylandCapture, CommandLineCaptureTakesTheBoardThroughThePortal) {
 // "Новый" on Wayland: the screen's picture in a window, a click on the
 // board's top-left cell, and the search on that picture.
 TEST_F(WaylandCapture, NewCapturePointIsClickedOnThePicture) {
-    if (NoPortal()) GTEST_SKIP() << "needs the screenshot portal";
+    if (!PortalAllows()) GTEST_SKIP() << "needs the screenshot portal, allowed";
     const QPoint stored = TruePoint + QPoint(40, 30);
     Form->Session().Options().SetCaptureX(stored.x());
     Form->Session().Options().SetCaptureY(stored.y());
@@ -226,7 +242,7 @@ TEST_F(WaylandCapture, NewCapturePointIsClickedOnThePicture) {
 // Wayland window does not know where it is, so it takes its picture off the
 // screen for that grab).
 TEST_F(WaylandCapture, ABoardAwayFromThePointIsTheGamesNotTheWindows) {
-    if (NoPortal()) GTEST_SKIP() << "needs the screenshot portal";
+    if (!PortalAllows()) GTEST_SKIP() << "needs the screenshot portal, allowed";
     Form->ShowCapturedBoard(Board);
     Form->Session().Options().SetCaptureX(900);
     Form->Session().Options().SetCaptureY(60);
@@ -244,6 +260,51 @@ TEST_F(WaylandCapture, ABoardAwayFromThePointIsTheGamesNotTheWindows) {
     // The point read and the board found on one picture, then the reading at rest.
     EXPECT_EQ(TPortalScreenGrabber::PortalGrabs() - grabsBefore, 2);
     SaveScreenshot(QStringLiteral("wayland_found_on_screen"));
+}
+
+// The desktop asks whether programs may take screenshots, and nobody answers:
+// while it asks, the window says it waits for the desktop and keeps showing
+// its board; when the portal gives up, the window says what happened (not
+// that the portal is missing) and keeps its board.
+TEST_F(WaylandCapture, AnUnansweredDesktopQuestionIsSaidAndTheBoardStays) {
+    if (!DesktopAsks()) GTEST_SKIP() << "run with scripts/with-gnome.sh --ask";
+    Form->ShowCapturedBoard(Board);
+    const QImage shown = Form->Ui.Image->Canvas;
+    const auto noteStarts = [this](const char* Start) {
+        return Form->Ui.LabelCaptureNote && Form->Ui.LabelCaptureNote->isVisible() &&
+               Form->Ui.LabelCaptureNote->toolTip().startsWith(QString::fromUtf8(Start));
+    };
+    // The capture runs inside the wait for `zarbix --capture`: what the window
+    // shows meanwhile is seen from a timer.
+    bool sawWait = false;
+    bool boardKept = true;
+    bool desktopAsked = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (!noteStarts("Ждём рабочий стол")) return;
+        if (!sawWait) desktopAsked = ShellDialogShown();
+        sawWait = true;
+        boardKept = boardKept && Form->Ui.Image->isVisible() && Form->Ui.Image->Canvas == shown;
+    });
+    look.start(50);
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_EQ(AskForCapture(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return noteStarts("Захват не удался"); }, 120000))
+        << qPrintable(Form->Ui.LabelCaptureNote ? Form->Ui.LabelCaptureNote->toolTip() : "");
+    look.stop();
+    const QString line = Form->Ui.LabelCaptureNote->toolTip();
+    std::printf("after %lld ms the window says: %s\n", static_cast<long long>(clock.elapsed()),
+                qPrintable(line));
+    EXPECT_TRUE(sawWait);
+    EXPECT_TRUE(desktopAsked) << "the shell did not ask";
+    EXPECT_TRUE(boardKept);
+    EXPECT_FALSE(line.contains(QStringLiteral("xdg-desktop-portal"))) << qPrintable(line);
+    EXPECT_FALSE(line.contains(QString::fromUtf8("установите"))) << qPrintable(line);
+    EXPECT_TRUE(line.contains(QString::fromUtf8("Разрешить"))) << qPrintable(line);
+    EXPECT_EQ(Form->Session().Table().Cells, Board);
+    EXPECT_EQ(Form->Ui.Image->Canvas, shown);
+    SaveWindow(*Form, QStringLiteral("wayland_gnome_unanswered"));
 }
 
 TEST_F(WaylandCapture, WithoutThePortalTheWindowSaysWhyAndKeepsItsBoard) {
