@@ -83,7 +83,10 @@ session_run_in_bus() {
     local status pid
     status=$(cat "$workdir/status" 2>/dev/null || echo 1)
     for pid in $(cat "$workdir/pids" 2>/dev/null); do kill -9 "$pid" 2>/dev/null || true; done
-    rm -rf "$workdir"
+    # The document portal, started by the bus on demand, may still be making
+    # its folder in the runtime folder as the bus ends: one more try, and the
+    # command's exit code stands either way.
+    rm -rf "$workdir" 2>/dev/null || rm -rf "$workdir" || true
     exit "$status"
 }
 
