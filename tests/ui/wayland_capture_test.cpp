@@ -3,9 +3,9 @@
 // or by scripts/with-gnome.sh, a headless GNOME Shell whose portal may first
 // ask the user with --ask; or by scripts/with-kde.sh, a headless KWin whose
 // portal refuses every screenshot while the home has no pictures folder,
-// which --no-pictures leaves out): a native Wayland window shows the game's board,
-// `zarbix --capture` asks the window (a Wayland client too) for a capture,
-// and the window's board becomes the game's; without the portal, or when
+// which --no-pictures leaves out): a native Wayland window shows the game's
+// board, `zarbix --capture` asks the window (a Wayland client too) for a
+// capture, and the window's board becomes the game's; without the portal, or when
 // nobody answers the desktop's question, the window says why in one line and
 // keeps its board. The desktop places the windows (swaymsg on sway, the test
 // session's shell extension on GNOME, window rules set before KWin starts on
@@ -28,8 +28,8 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDir>
-#include <QFileInfo>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
