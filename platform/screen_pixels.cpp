@@ -103,7 +103,8 @@ void SetScreenShape(QWindow& Window, const QRegion& Region) {
     Window.setMask(Logical);
 }
 
-void LetInputThrough(QWindow& Window) {
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        X11::ClearWindowInputShape(Window.winId());
+bool LetInputThrough(QWindow& Window) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return true;
+    X11::ClearWindowInputShape(Window.winId());
+    return CurrentSession() == TSession::X11;
 }

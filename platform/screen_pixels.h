@@ -37,4 +37,7 @@ void SetScreenShape(QWindow& Window, const QRegion& Region);
 // Lets the pointer through Window to the windows below, everywhere: on an X
 // server its input shape is made empty; elsewhere only Qt's
 // WindowTransparentForInput, which Window should carry anyway, does it.
-void LetInputThrough(QWindow& Window);
+// False where the pointer may still stop at the window: Xwayland heeds no
+// input shape, and its compositor gives the clicks on the window's whole
+// rectangle to it.
+bool LetInputThrough(QWindow& Window);

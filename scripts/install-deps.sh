@@ -13,6 +13,10 @@ packages=(
     # PipeWire and its session manager (scripts/with-wayland.sh); the cast's frames.
     sway grim pipewire wireplumber libpipewire-0.3-dev libspa-0.2-dev qt6-wayland dbus-user-session libglib2.0-bin
     xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk
+    # A program run through Xwayland, and the tests' pointer on the headless sway.
+    xwayland libwayland-dev
+    # The same on a headless GNOME Shell (scripts/with-gnome.sh).
+    gnome-shell xdg-desktop-portal-gnome
 )
 
 missing=()

@@ -83,10 +83,14 @@ session_run_in_bus() {
     local status pid
     status=$(cat "$workdir/status" 2>/dev/null || echo 1)
     for pid in $(cat "$workdir/pids" 2>/dev/null); do kill -9 "$pid" 2>/dev/null || true; done
-    # The document portal, started by the bus on demand, may still be making
-    # its folder in the runtime folder as the bus ends: one more try, and the
-    # command's exit code stands either way.
-    rm -rf "$workdir" 2>/dev/null || rm -rf "$workdir" || true
+    # Services the bus started on demand (the document portal, which makes
+    # its folder in the runtime folder) end when the bus does, a moment
+    # later; the command's exit code stands whatever the removal gives.
+    for _ in $(seq 1 50); do
+        rm -rf "$workdir" 2>/dev/null && break
+        sleep 0.1
+    done
+    [ -e "$workdir" ] && echo "$script: could not remove $workdir" >&2
     exit "$status"
 }
 

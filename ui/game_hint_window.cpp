@@ -3,6 +3,7 @@
 #include "graphics/board_geometry.h"
 #include "platform/screen_pixels.h"
 
+#include <QCursor>
 #include <QPainter>
 #include <QWindow>
 
@@ -13,6 +14,10 @@ namespace {
 // A frame's pixel at least half opaque belongs to the shape: the window is
 // either drawn there, opaque, or not at all.
 constexpr int ShapeAlpha = 128;
+
+// How often the pointer is looked for where it may stop at the frames: well
+// within the time from the pointer reaching a cell to the click on it.
+constexpr int PointerCheckMs = 50;
 
 // The pixels of Picture at least ShapeAlpha opaque, in runs along the rows.
 QRegion OpaquePixels(const QImage& Picture) {
@@ -47,6 +52,8 @@ TGameHintWindow::TGameHintWindow(const QImage& Frame)
     // the whole window, and honours only its alpha.
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowTitle(QStringLiteral("Zarbix"));
+    FPointerCheck.setInterval(PointerCheckMs);
+    QObject::connect(&FPointerCheck, &QTimer::timeout, this, [this] { CheckPointer(); });
 }
 
 QRect TGameHintWindow::FrameRect(const TBoardArea& Area, TCellPos Pos, QSize Frame) {
@@ -71,7 +78,9 @@ void TGameHintWindow::ShowMove(const TBoardArea& Area, TCellPos Pos1, TCellPos P
         ClearMove();
         return;
     }
-    FPlace = frames[0] | frames[count - 1];
+    const QRect place = frames[0] | frames[count - 1];
+    if (place != FPlace) FSteppedAside = false;
+    FPlace = place;
     QImage picture(FPlace.size(), QImage::Format_ARGB32);
     picture.fill(Qt::transparent);
     {
@@ -93,6 +102,7 @@ void TGameHintWindow::ShowMove(const TBoardArea& Area, TCellPos Pos1, TCellPos P
 }
 
 void TGameHintWindow::ClearMove() {
+    FSteppedAside = false;
     FShape = {};
     FPicture = {};
     Present();
@@ -101,6 +111,8 @@ void TGameHintWindow::ClearMove() {
 bool TGameHintWindow::Conceal(bool Value) {
     const bool shown = isVisible();
     FConcealed = Value;
+    // A grab comes before a new reading: the frames show again after it.
+    if (Value) FSteppedAside = false;
     Present();
     return Value && shown;
 }
@@ -110,7 +122,8 @@ QRegion TGameHintWindow::ScreenRegion() const {
 }
 
 void TGameHintWindow::Present() {
-    if (FShape.isEmpty() || FConcealed) {
+    if (FShape.isEmpty() || FConcealed || FSteppedAside) {
+        FPointerCheck.stop();
         hide();
         return;
     }
@@ -120,12 +133,18 @@ void TGameHintWindow::Present() {
     QWindow& window = *windowHandle();
     SetScreenGeometry(window, FPlace);
     SetScreenShape(window, FShape);
-    LetInputThrough(window);
+    if (!LetInputThrough(window)) FPointerCheck.start();
     update();
     show();
     raise();
     // Mapped now: its place is told in screen pixels (see SetScreenGeometry).
     SetScreenGeometry(window, FPlace);
+}
+
+void TGameHintWindow::CheckPointer() {
+    if (!FPlace.contains(ToScreenPixels(QCursor::pos()))) return;
+    FSteppedAside = true;
+    Present();
 }
 
 void TGameHintWindow::paintEvent(QPaintEvent*) {

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QRect>
 #include <QRegion>
+#include <QTimer>
 #include <QWidget>
 
 class TGameHintWindow : public QWidget {
@@ -40,6 +41,10 @@ protected:
 private:
     // Shows what it holds where it goes, or hides.
     void Present();
+    // Where the pointer stops at the window (Xwayland), the pointer reaching
+    // the frames is the user going for the game's cell: the frames step
+    // aside until the next move or grab.
+    void CheckPointer();
 
     QImage FFrame;
     // The frames at the board's scale, opaque inside the shape; where they go
@@ -48,4 +53,6 @@ private:
     QRect FPlace;
     QRegion FShape;
     bool FConcealed = false;
+    bool FSteppedAside = false;
+    QTimer FPointerCheck;
 };

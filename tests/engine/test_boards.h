@@ -28,6 +28,17 @@ inline TBoardCells SampleBoard() {
     return cells;
 }
 
+// The sample board with a top row whose two left cells, swapped, make a line
+// of greens: the swap (2,1)-(1,1).
+inline constexpr const char* GreenSwapBoardText = R"(
+g  r  g  g  s  b
+g  r  b  g  s5 r
+b  g  r  b  g  s
+s  r5 g  r  b  g
+r  b  s  g  r3 b
+g  s  r  b  g  r
+)";
+
 inline std::string Show(const TBoardCells& Cells) {
     std::string s = "\n";
     s += FormatBoardText(Cells);

@@ -65,3 +65,30 @@ private:
     char Name[12] = "portal-test";
     char* Argv[2] = {Name, nullptr};
 };
+
+#ifdef FAKE_PORTAL
+// Tests that talk to the fake portal (tests/platform/fake_portal.cpp), started
+// on the private bus as each test asks and stopped after it.
+class TFakePortalTest : public ::testing::Test {
+protected:
+    // Bound of waits for answers that come at once unless something is broken.
+    static constexpr int AnswerMs = 30000;
+
+    void TearDown() override {
+        if (!Portal) return;
+        Portal->kill();
+        Portal->waitForFinished(AnswerMs);
+    }
+
+    // The fake portal, answering as Mode says, ready on the bus.
+    void StartPortal(const QStringList& Mode) {
+        Portal = std::make_unique<QProcess>();
+        Portal->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        Portal->start(QStringLiteral(FAKE_PORTAL), Mode);
+        ASSERT_TRUE(Portal->waitForReadyRead(AnswerMs)) << "the fake portal did not start";
+        ASSERT_EQ(Portal->readLine().trimmed(), QByteArray("ready"));
+    }
+
+    std::unique_ptr<QProcess> Portal;
+};
+#endif

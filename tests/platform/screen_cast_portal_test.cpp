@@ -18,29 +18,11 @@
 
 namespace {
 
-// Bound of waits for answers that come at once unless something is broken.
-constexpr int AnswerMs = 30000;
-
 [[maybe_unused]] ::testing::Environment* const Registered =
     ::testing::AddGlobalTestEnvironment(new TBusEnvironment);
 
-class ScreenCastPortal : public ::testing::Test {
+class ScreenCastPortal : public TFakePortalTest {
 protected:
-    void TearDown() override {
-        if (!Portal) return;
-        Portal->kill();
-        Portal->waitForFinished(AnswerMs);
-    }
-
-    // The fake portal, answering as Mode says, ready on the bus.
-    void StartPortal(const QStringList& Mode) {
-        Portal = std::make_unique<QProcess>();
-        Portal->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        Portal->start(QStringLiteral(FAKE_PORTAL), Mode);
-        ASSERT_TRUE(Portal->waitForReadyRead(AnswerMs)) << "the fake portal did not start";
-        ASSERT_EQ(Portal->readLine().trimmed(), QByteArray("ready"));
-    }
-
     // What Start's Done says; none if it says nothing in time.
     static std::optional<QString> StartAndWait(TScreenWatch& Watch) {
         std::optional<QString> why;
@@ -59,8 +41,6 @@ protected:
         if (!Portal->canReadLine()) Portal->waitForReadyRead(AnswerMs);
         return QString::fromUtf8(Portal->readLine().trimmed());
     }
-
-    std::unique_ptr<QProcess> Portal;
 };
 
 TEST_F(ScreenCastPortal, ADesktopWithoutTheScreenCastSaysSo) {

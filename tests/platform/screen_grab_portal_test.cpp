@@ -23,8 +23,6 @@
 
 namespace {
 
-// Bounds of waits for states that come at once unless something is broken.
-constexpr int StartMs = 30000;
 // Long enough never to end a wait that an answer ends; a lost answer shows
 // as a failed grab after this long.
 constexpr int LongMs = 20000;
@@ -35,28 +33,13 @@ const QRgb BoardCorner = qRgb(200, 40, 30);
 [[maybe_unused]] ::testing::Environment* const Registered =
     ::testing::AddGlobalTestEnvironment(new TBusEnvironment);
 
-class PortalGrab : public ::testing::Test {
+class PortalGrab : public TFakePortalTest {
 protected:
     void SetUp() override {
         Home = QDir(TBusEnvironment::Path(QStringLiteral("home")));
         Home.removeRecursively();
         Home.mkpath(QStringLiteral("."));
     }
-    void TearDown() override {
-        if (!Portal) return;
-        Portal->kill();
-        Portal->waitForFinished(StartMs);
-    }
-
-    // The fake portal, answering as Mode says, ready on the bus.
-    void StartPortal(const QStringList& Mode) {
-        Portal = std::make_unique<QProcess>();
-        Portal->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        Portal->start(QStringLiteral(FAKE_PORTAL), Mode);
-        ASSERT_TRUE(Portal->waitForReadyRead(StartMs)) << "the fake portal did not start";
-        ASSERT_EQ(Portal->readLine().trimmed(), QByteArray("ready"));
-    }
-
     // A picture of the whole desktop as the portal writes it, its board's
     // corner marked.
     QString ScreenFile(const QString& Name = QStringLiteral("screen.png")) {
@@ -68,7 +51,6 @@ protected:
         return path;
     }
 
-    std::unique_ptr<QProcess> Portal;
     QDir Home;
 };
 
@@ -162,7 +144,7 @@ TEST_F(PortalGrab, APictureAfterTheTimeoutIsDeleted) {
     QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/control"),
         QStringLiteral("org.zarbix.FakePortal"), QStringLiteral("Answer")));
-    ASSERT_TRUE(deleted.wait(StartMs));
+    ASSERT_TRUE(deleted.wait(AnswerMs));
     EXPECT_FALSE(QFile::exists(file));
 }
 

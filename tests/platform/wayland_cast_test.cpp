@@ -1,10 +1,13 @@
 // The screen-cast watch on a headless Wayland desktop (run by
 // scripts/with-wayland.sh: sway, pipewire with wireplumber, and the wlr
-// portal sharing its one output without asking): a window of this test shows
-// a known pattern where sway puts it, and the watch's looks there give that
-// pattern pixel for pixel; stopping pipewire ends the watch with a word.
+// portal sharing its one output without asking; or by scripts/with-gnome.sh:
+// GNOME Shell, whose portal asks which monitor to share, answered here as a
+// user would): a window of this test shows a known pattern where the desktop
+// puts it, and the watch's looks there give that pattern pixel for pixel;
+// stopping pipewire ends the watch with a word.
 // The last case stops pipewire for the rest of the session.
 #include "platform/platform.h"
+#include "tests/support/wayland_desktop.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +15,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPainter>
-#include <QProcess>
+#include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <csignal>
@@ -27,6 +31,8 @@ namespace {
 constexpr int WaitMs = 20000;
 constexpr QPoint PatternPlace(200, 150);
 constexpr QSize PatternSize(240, 160);
+// How often a start looks for the desktop's question which monitor to share.
+constexpr int AnswerLookMs = 200;
 
 bool WaitUntil(const std::function<bool()>& Pred, int Ms = WaitMs) {
     QElapsedTimer clock;
@@ -50,6 +56,9 @@ QImage Pattern() {
 class TPatternWindow : public QWidget {
 public:
     explicit TPatternWindow(QImage Picture) : FPicture(std::move(Picture)) {
+        // No title bar of its own (GNOME has its clients draw theirs): the
+        // pattern is where the window is placed.
+        setWindowFlag(Qt::FramelessWindowHint);
         setWindowTitle(QStringLiteral("zarbix-pattern"));
         setFixedSize(FPicture.size());
     }
@@ -61,16 +70,6 @@ private:
     QImage FPicture;
 };
 
-bool Place(const QString& Title, QPoint Where) {
-    QProcess sway;
-    sway.start(QStringLiteral("swaymsg"),
-               {QStringLiteral("[title=\"^%1\"] move absolute position %2 %3")
-                    .arg(Title)
-                    .arg(Where.x())
-                    .arg(Where.y())});
-    return sway.waitForFinished(WaitMs) && sway.exitCode() == 0;
-}
-
 // xdg-desktop-portal-wlr 0.7 starts a cast only where the compositor's
 // screencopy offers a DMA-BUF format, which wlroots does only with a render
 // node; without one its Start answers 2 ("unable to receive a valid format
@@ -81,11 +80,21 @@ bool NoRenderNode() {
         .isEmpty();
 }
 
-// Starts Watch and waits for its word; none if none came.
-std::optional<QString> StartAndWait(TScreenWatch& Watch) {
+// Starts Watch and waits for its word; none if none came. GNOME asks which
+// monitor to share: its dialog is answered as a user would (again while it
+// stays up: it may take clicks only a moment after it shows), and Asked (when
+// given) says whether it came.
+std::optional<QString> StartAndWait(TScreenWatch& Watch, bool* Asked = nullptr) {
     std::optional<QString> why;
+    bool answered = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (AnswerScreenShare()) answered = true;
+    });
+    answer.start(AnswerLookMs);
     Watch.Start([&](const QString& Why) { why = Why; });
     WaitUntil([&] { return why.has_value(); });
+    if (Asked) *Asked = answered;
     return why;
 }
 
@@ -99,7 +108,13 @@ protected:
         ASSERT_TRUE(WaitUntil([this] { return Window->isVisible(); }));
         // sway knows the window once it has mapped it.
         ASSERT_TRUE(
-            WaitUntil([] { return Place(QStringLiteral("zarbix-pattern"), PatternPlace); }));
+            WaitUntil([] { return PlaceWindow(QStringLiteral("zarbix-pattern"), PatternPlace); }));
+    }
+
+    void TearDown() override {
+        Window.reset();
+        // The next case's window is the only one of its title.
+        EXPECT_TRUE(WaitUntil([] { return !WindowStillShown(QStringLiteral("zarbix-pattern")); }));
     }
 
     const QImage Picture = Pattern();
@@ -122,10 +137,41 @@ TEST_F(WaylandCast, LooksShowTheWindowsPixels) {
     })) << qPrintable(seen.Error);
     EXPECT_EQ(seen.Picture.format(), QImage::Format_RGB32);
     // A rectangle reaching past the screen's right edge: black beyond it.
-    const TGrabResult edge = watch->Look({1270, 0, 1290, 10});
+    const int right = QGuiApplication::primaryScreen()->geometry().width();
+    const TGrabResult edge = watch->Look({right - 10, 0, right + 10, 10});
     ASSERT_TRUE(edge.Ok());
     EXPECT_EQ(edge.Picture.pixel(19, 0), qRgb(0, 0, 0));
     std::printf("restore token: \"%s\"\n", watch->RestoreToken().c_str());
+}
+
+// GNOME asks once which monitor to share: a watch started again with the
+// first one's restore token shares it without asking.
+TEST_F(WaylandCast, TheChosenMonitorIsSharedAgainWithoutAsking) {
+    if (!GnomeDesktop()) GTEST_SKIP() << "the wlr portal shares its one output without asking";
+    std::string token;
+    {
+        const std::unique_ptr<TScreenWatch> watch = CreateScreenWatch("");
+        bool asked = false;
+        const std::optional<QString> why = StartAndWait(*watch, &asked);
+        ASSERT_TRUE(why);
+        ASSERT_TRUE(why->isEmpty()) << qPrintable(*why);
+        EXPECT_TRUE(asked);
+        token = watch->RestoreToken();
+    }
+    ASSERT_FALSE(token.empty());
+    const std::unique_ptr<TScreenWatch> watch = CreateScreenWatch(token);
+    bool asked = true;
+    const std::optional<QString> why = StartAndWait(*watch, &asked);
+    ASSERT_TRUE(why);
+    ASSERT_TRUE(why->isEmpty()) << qPrintable(*why);
+    EXPECT_FALSE(asked);
+    const TRect32 area{PatternPlace.x(), PatternPlace.y(), PatternPlace.x() + PatternSize.width(),
+                       PatternPlace.y() + PatternSize.height()};
+    TGrabResult seen;
+    EXPECT_TRUE(WaitUntil([&] {
+        seen = watch->Look(area);
+        return seen.Ok() && seen.Picture == Picture;
+    })) << qPrintable(seen.Error);
 }
 
 TEST_F(WaylandCast, StoppingPipeWireEndsTheWatchOnce) {

@@ -23,24 +23,13 @@
 
 namespace {
 
-// The sample board with a top row whose two left cells, swapped, make a line
-// of greens: the swap (2,1)-(1,1).
-const char* const Board = R"(
-g  r  g  g  s  b
-g  r  b  g  s5 r
-b  g  r  b  g  s
-s  r5 g  r  b  g
-r  b  s  g  r3 b
-g  s  r  b  g  r
-)";
-
 class FormTreeTest : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
         Form->Session().Options().SetLevel(2);
         Form->Session().Options().SetCombos(0x1F);
-        Form->ShowCapturedBoard(::Board(Board));
+        Form->ShowCapturedBoard(Board(GreenSwapBoardText));
         WaitForSearch();
         Form->Ui.TreeView->viewport()->update();
         X11Test::Idle(100);

@@ -31,14 +31,7 @@ namespace {
 constexpr QPoint GamePlace(1400, 100);
 
 // Two boards with a few swaps each.
-const char* const FirstBoard = R"(
-g  r  g  g  s  b
-g  r  b  g  s5 r
-b  g  r  b  g  s
-s  r5 g  r  b  g
-r  b  s  g  r3 b
-g  s  r  b  g  r
-)";
+const char* const FirstBoard = GreenSwapBoardText;
 const char* const SecondBoard = R"(
 r  b  g  s  b  g
 b  g  s  r  g  b

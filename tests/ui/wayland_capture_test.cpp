@@ -18,6 +18,7 @@
 #include "settings/options.h"
 #include "tests/engine/test_boards.h"
 #include "tests/support/board_picture.h"
+#include "tests/support/wayland_desktop.h"
 #include "tests/ui/data_folder.h"
 #include "ui/form_capture_picture.h"
 #include "ui/form_main.h"
@@ -25,8 +26,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDBusConnection>
-#include <QDBusMessage>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -54,17 +53,9 @@ bool NoPortal() {
     return !qEnvironmentVariableIsEmpty("ZARBIX_WAYLAND_NO_PORTAL");
 }
 
-bool Gnome() {
-    return qgetenv("ZARBIX_WAYLAND_DESKTOP") == "gnome";
-}
-
 // The desktop asks the user before the first screenshot, and nobody answers.
 bool DesktopAsks() {
     return !qEnvironmentVariableIsEmpty("ZARBIX_WAYLAND_SCREENSHOTS_ASK");
-}
-
-bool Kde() {
-    return qgetenv("ZARBIX_WAYLAND_DESKTOP") == "kde";
 }
 
 // The home has no standard pictures folder when the test starts.
@@ -86,28 +77,6 @@ bool WaitUntil(const std::function<bool()>& Pred, int Ms = 10000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
-}
-
-// Tells the desktop where the window whose title begins with Title goes
-// (screen pixels).
-bool Place(const QString& Title, QPoint Where) {
-    // KWin placed each window by its rules (scripts/with-kde.sh) as it came.
-    if (Kde()) return true;
-    if (Gnome()) {
-        QDBusMessage call = QDBusMessage::createMethodCall(
-            QStringLiteral("org.zarbix.TestShell"), QStringLiteral("/org/zarbix/TestShell"),
-            QStringLiteral("org.zarbix.TestShell"), QStringLiteral("Place"));
-        call << Title << Where.x() << Where.y();
-        const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
-        return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().value(0).toBool();
-    }
-    QProcess sway;
-    sway.start(QStringLiteral("swaymsg"),
-               {QStringLiteral("[title=\"^%1\"] move absolute position %2 %3")
-                    .arg(Title)
-                    .arg(Where.x())
-                    .arg(Where.y())});
-    return sway.waitForFinished(5000) && sway.exitCode() == 0;
 }
 
 // A Wayland client of its own showing the game's board, with no title bar of
@@ -173,8 +142,11 @@ protected:
         Form->show();
         ASSERT_TRUE(WaitUntil([this] { return Game->isVisible() && Form->isVisible(); }));
         WaitUntil([] { return false; }, 300);
-        ASSERT_TRUE(Place(QStringLiteral("zarbix-game"), GamePlace));
-        ASSERT_TRUE(Place(QStringLiteral("Zarbix"), QPoint(450, 600)));
+        // The desktop knows a window once it has shown it.
+        ASSERT_TRUE(
+            WaitUntil([] { return PlaceWindow(QStringLiteral("zarbix-game"), GamePlace); }));
+        ASSERT_TRUE(
+            WaitUntil([] { return PlaceWindow(QStringLiteral("Zarbix"), QPoint(450, 600)); }));
         WaitUntil([] { return false; }, 300);
         Form->Session().Options().SetCaptureX(TruePoint.x());
         Form->Session().Options().SetCaptureY(TruePoint.y());
@@ -185,6 +157,11 @@ protected:
     void TearDown() override {
         Game.reset();
         Form.reset();
+        // The next case's windows are the only ones of their titles.
+        EXPECT_TRUE(WaitUntil([] {
+            return !WindowStillShown(QStringLiteral("zarbix-game")) &&
+                   !WindowStillShown(QStringLiteral("Zarbix"));
+        }));
     }
 
     const TTempFolder FDir{"zarbix_wayland"};
@@ -330,6 +307,51 @@ TEST_F(WaylandCapture, ABoardAwayFromThePointIsTheGamesNotTheWindows) {
     // The point read and the board found on one picture, then the reading at rest.
     EXPECT_EQ(TPortalScreenGrabber::PortalGrabs() - grabsBefore, 2);
     SaveScreenshot(QStringLiteral("wayland_found_on_screen"));
+}
+
+// The desktop asks whether programs may take screenshots, and nobody answers:
+// while it asks, the window says it waits for the desktop and keeps showing
+// its board; when the portal gives up, the window says what happened (not
+// that the portal is missing) and keeps its board.
+TEST_F(WaylandCapture, AnUnansweredDesktopQuestionIsSaidAndTheBoardStays) {
+    if (!DesktopAsks()) GTEST_SKIP() << "run with scripts/with-gnome.sh --ask";
+    Form->ShowCapturedBoard(Board);
+    const QImage shown = Form->Ui.Image->Canvas;
+    const auto noteStarts = [this](const char* Start) {
+        return Form->Ui.LabelCaptureNote && Form->Ui.LabelCaptureNote->isVisible() &&
+               Form->Ui.LabelCaptureNote->toolTip().startsWith(QString::fromUtf8(Start));
+    };
+    // The capture runs inside the wait for `zarbix --capture`: what the window
+    // shows meanwhile is seen from a timer.
+    bool sawWait = false;
+    bool boardKept = true;
+    bool desktopAsked = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (!noteStarts("Ждём рабочий стол")) return;
+        if (!sawWait) desktopAsked = ShellDialogShown();
+        sawWait = true;
+        boardKept = boardKept && Form->Ui.Image->isVisible() && Form->Ui.Image->Canvas == shown;
+    });
+    look.start(50);
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_EQ(AskForCapture(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return noteStarts("Захват не удался"); }, 120000))
+        << qPrintable(Form->Ui.LabelCaptureNote ? Form->Ui.LabelCaptureNote->toolTip() : "");
+    look.stop();
+    const QString line = Form->Ui.LabelCaptureNote->toolTip();
+    std::printf("after %lld ms the window says: %s\n", static_cast<long long>(clock.elapsed()),
+                qPrintable(line));
+    EXPECT_TRUE(sawWait);
+    EXPECT_TRUE(desktopAsked) << "the shell did not ask";
+    EXPECT_TRUE(boardKept);
+    EXPECT_FALSE(line.contains(QStringLiteral("xdg-desktop-portal"))) << qPrintable(line);
+    EXPECT_FALSE(line.contains(QString::fromUtf8("установите"))) << qPrintable(line);
+    EXPECT_TRUE(line.contains(QString::fromUtf8("Разрешить"))) << qPrintable(line);
+    EXPECT_EQ(Form->Session().Table().Cells, Board);
+    EXPECT_EQ(Form->Ui.Image->Canvas, shown);
+    SaveWindow(*Form, QStringLiteral("wayland_gnome_unanswered"));
 }
 
 TEST_F(WaylandCapture, WithoutThePortalTheWindowSaysWhyAndKeepsItsBoard) {
