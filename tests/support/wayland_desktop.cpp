@@ -64,6 +64,9 @@ bool GnomeDesktop() {
 }
 
 bool PlaceWindow(const QString& TitleStart, QPoint Where) {
+    // KWin placed each window by the session's rules (scripts/with-kde.sh)
+    // as it came.
+    if (qgetenv("ZARBIX_WAYLAND_DESKTOP") == "kde") return true;
     if (GnomeDesktop())
         return TrueReply(
             CallTestShell(QStringLiteral("Place"), {TitleStart, Where.x(), Where.y()}));

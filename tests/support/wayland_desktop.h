@@ -1,5 +1,6 @@
 // The desktop of a Wayland test session (scripts/with-wayland.sh: sway;
-// scripts/with-gnome.sh: GNOME Shell with the test session's extension), as
+// scripts/with-gnome.sh: GNOME Shell with the test session's extension;
+// scripts/with-kde.sh: KWin, which places the tests' windows by its rules), as
 // far as a test must drive it: a Wayland client cannot place its own windows.
 #pragma once
 

@@ -1,12 +1,15 @@
 // Capture on a Wayland desktop (run by scripts/with-wayland.sh, which starts a
 // headless sway with the screenshot portal, or without it with --no-portal;
 // or by scripts/with-gnome.sh, a headless GNOME Shell whose portal may first
-// ask the user with --ask): a native Wayland window shows the game's board,
-// `zarbix --capture` asks the window (a Wayland client too) for a capture,
-// and the window's board becomes the game's; without the portal, or when
+// ask the user with --ask; or by scripts/with-kde.sh, a headless KWin whose
+// portal refuses every screenshot while the home has no pictures folder,
+// which --no-pictures leaves out): a native Wayland window shows the game's
+// board, `zarbix --capture` asks the window (a Wayland client too) for a
+// capture, and the window's board becomes the game's; without the portal, or when
 // nobody answers the desktop's question, the window says why in one line and
 // keeps its board. The desktop places the windows (swaymsg on sway, the test
-// session's shell extension on GNOME), as a user would drag them.
+// session's shell extension on GNOME, window rules set before KWin starts on
+// KDE), as a user would drag them.
 #include "capture/capture_controller.h"
 #include "graphics/graphics.h"
 #include "platform/capture_channel.h"
@@ -25,6 +28,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
@@ -54,9 +58,15 @@ bool DesktopAsks() {
     return !qEnvironmentVariableIsEmpty("ZARBIX_WAYLAND_SCREENSHOTS_ASK");
 }
 
-// A portal that takes screenshots without asking.
+// The home has no standard pictures folder when the test starts.
+bool NoPicturesFolder() {
+    return !qEnvironmentVariableIsEmpty("ZARBIX_WAYLAND_NO_PICTURES");
+}
+
+// A portal that takes screenshots without asking, in a home as the desktop
+// made it.
 bool PortalAllows() {
-    return !NoPortal() && !DesktopAsks();
+    return !NoPortal() && !DesktopAsks() && !NoPicturesFolder();
 }
 
 bool WaitUntil(const std::function<bool()>& Pred, int Ms = 10000) {
@@ -194,6 +204,43 @@ TEST_F(WaylandCapture, CommandLineCaptureTakesTheBoardThroughThePortal) {
     EXPECT_GT(Form->Session().Tree().ResultCount(), 0u);
     EXPECT_TRUE(Form->Ui.LabelCaptureNote == nullptr || Form->Ui.LabelCaptureNote->isHidden());
     SaveScreenshot(QStringLiteral("wayland_capture"));
+}
+
+// KDE's portal saves each screenshot in the user's standard pictures folder
+// before it hands it over, and refuses it (Response 1) while the folder is
+// missing: the capture makes the folder, as the desktop's own tools do.
+TEST_F(WaylandCapture, ACaptureMakesTheMissingPicturesFolder) {
+    if (!NoPicturesFolder()) GTEST_SKIP() << "run with scripts/with-kde.sh --no-pictures";
+    const QString pictures = QDir::homePath() + QStringLiteral("/Pictures");
+    ASSERT_FALSE(QFileInfo::exists(pictures));
+    // The portal sees the game's board where KWin put it (the first grab
+    // makes the folder; the portal's file is gone after it).
+    TPortalScreenGrabber grabber;
+    TGrabResult seen;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            seen = grabber.Grab({GamePlace.x(), GamePlace.y(), GamePlace.x() + BoardPictureSize,
+                                 GamePlace.y() + BoardPictureSize});
+            return seen.Ok() && seen.Picture == Picture;
+        },
+        20000))
+        << qPrintable(seen.Error);
+    // The capture from a home without the folder again.
+    ASSERT_TRUE(QDir().rmdir(pictures));
+    const int grabsBefore = TPortalScreenGrabber::PortalGrabs();
+    ASSERT_EQ(AskForCapture(), 0);
+    ASSERT_TRUE(WaitUntil(
+        [this] {
+            return Form->Session().Table().Cells == Board ||
+                   (Form->Ui.LabelCaptureNote && Form->Ui.LabelCaptureNote->isVisible());
+        },
+        20000));
+    const QLabel* note = Form->Ui.LabelCaptureNote;
+    EXPECT_EQ(Form->Session().Table().Cells, Board)
+        << "the window says: " << qPrintable(note ? note->toolTip() : QString());
+    EXPECT_EQ(TPortalScreenGrabber::PortalGrabs() - grabsBefore, 2);
+    EXPECT_TRUE(QFileInfo(pictures).isDir());
+    EXPECT_TRUE(QDir(pictures).isEmpty()) << "the portal's file stayed behind";
 }
 
 // "Новый" on Wayland: the screen's picture in a window, a click on the
