@@ -170,21 +170,28 @@ protected:
     std::unique_ptr<TGame> Game;
     TBoardCells Board{};
     QImage Picture;
+
+    // Waits until the portal's screenshot shows the game's board where the
+    // desktop put it; Error is the last grab's when it never does.
+    bool PortalSeesTheGame(QString& Error) {
+        TPortalScreenGrabber grabber;
+        return WaitUntil(
+            [&] {
+                const TGrabResult seen =
+                    grabber.Grab({GamePlace.x(), GamePlace.y(), GamePlace.x() + BoardPictureSize,
+                                  GamePlace.y() + BoardPictureSize});
+                Error = seen.Error;
+                return seen.Ok() && seen.Picture == Picture;
+            },
+            20000);
+    }
 };
 
 TEST_F(WaylandCapture, CommandLineCaptureTakesTheBoardThroughThePortal) {
     if (!PortalAllows()) GTEST_SKIP() << "needs the screenshot portal, allowed";
     // The portal sees the game's board where sway put it.
-    TPortalScreenGrabber grabber;
-    TGrabResult seen;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            seen = grabber.Grab({GamePlace.x(), GamePlace.y(), GamePlace.x() + BoardPictureSize,
-                                 GamePlace.y() + BoardPictureSize});
-            return seen.Ok() && seen.Picture == Picture;
-        },
-        20000))
-        << qPrintable(seen.Error);
+    QString error;
+    ASSERT_TRUE(PortalSeesTheGame(error)) << qPrintable(error);
 
     QElapsedTimer clock;
     clock.start();
@@ -215,16 +222,8 @@ TEST_F(WaylandCapture, ACaptureMakesTheMissingPicturesFolder) {
     ASSERT_FALSE(QFileInfo::exists(pictures));
     // The portal sees the game's board where KWin put it (the first grab
     // makes the folder; the portal's file is gone after it).
-    TPortalScreenGrabber grabber;
-    TGrabResult seen;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            seen = grabber.Grab({GamePlace.x(), GamePlace.y(), GamePlace.x() + BoardPictureSize,
-                                 GamePlace.y() + BoardPictureSize});
-            return seen.Ok() && seen.Picture == Picture;
-        },
-        20000))
-        << qPrintable(seen.Error);
+    QString error;
+    ASSERT_TRUE(PortalSeesTheGame(error)) << qPrintable(error);
     // The capture from a home without the folder again.
     ASSERT_TRUE(QDir().rmdir(pictures));
     const int grabsBefore = TPortalScreenGrabber::PortalGrabs();
