@@ -26,23 +26,10 @@
 
 namespace {
 
-// Bound of waits for states that come within a second or two unless
-// something is broken (sway placing a window, the first frames).
-constexpr int WaitMs = 20000;
 constexpr QPoint PatternPlace(200, 150);
 constexpr QSize PatternSize(240, 160);
 // How often a start looks for the desktop's question which monitor to share.
 constexpr int AnswerLookMs = 200;
-
-bool WaitUntil(const std::function<bool()>& Pred, int Ms = WaitMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!Pred()) {
-        if (clock.elapsed() >= Ms) return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
 
 // Every pixel a colour of its own, so that a shift or a swapped channel shows.
 QImage Pattern() {

@@ -3,8 +3,11 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProcess>
 #include <QRect>
+#include <QTimer>
 #include <QVariantList>
 
 namespace {
@@ -17,6 +20,9 @@ constexpr int AnswerMs = 10000;
 // end), from the dialog's top-left corner; the "Share" from the right edge.
 constexpr int ShareRowY = 175;
 constexpr QPoint ShareButtonFromRight(48, 22);
+
+// How often a wait looks at its state again.
+constexpr int WaitLookMs = 20;
 
 // Calls Method of the GNOME test session's shell extension with Args.
 QDBusMessage CallTestShell(const QString& Method, const QVariantList& Args = {}) {
@@ -94,4 +100,16 @@ bool AnswerScreenShare() {
     return Click({dialog.center().x(), dialog.top() + ShareRowY}) &&
            Click({dialog.right() + 1 - ShareButtonFromRight.x(),
                   dialog.top() + ShareButtonFromRight.y()});
+}
+
+bool WaitUntil(const std::function<bool()>& Pred, int Ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!Pred()) {
+        if (clock.elapsed() >= Ms) return false;
+        QEventLoop loop;
+        QTimer::singleShot(WaitLookMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
 }

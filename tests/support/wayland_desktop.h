@@ -7,6 +7,16 @@
 #include <QPoint>
 #include <QString>
 
+#include <functional>
+
+// How long a wait for a state gives it: long, so that a busy machine reaches
+// the state late rather than failing; only a broken session uses it all up.
+constexpr int DesktopWaitMs = 120000;
+
+// Sleeps in the event loop, looking again every few milliseconds, until Pred
+// holds or Ms passed; whether it holds.
+bool WaitUntil(const std::function<bool()>& Pred, int Ms = DesktopWaitMs);
+
 // True in the GNOME session, false in sway's.
 bool GnomeDesktop();
 

@@ -69,16 +69,6 @@ bool PortalAllows() {
     return !NoPortal() && !DesktopAsks() && !NoPicturesFolder();
 }
 
-bool WaitUntil(const std::function<bool()>& Pred, int Ms = 10000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!Pred()) {
-        if (clock.elapsed() >= Ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
 // A Wayland client of its own showing the game's board, with no title bar of
 // its own (GNOME has its clients draw theirs), so the board is where the
 // window is placed.

@@ -8,6 +8,7 @@
 #include "graphics/board_geometry.h"
 #include "settings/options.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/wayland_desktop.h"
 #include "tests/ui/data_folder.h"
 
 #include <QDir>
@@ -33,23 +34,6 @@ namespace {
 constexpr QPoint GamePlace(100, 100);
 // sway's headless output (scripts/with-wayland.sh).
 constexpr QSize Layout(1280, 1024);
-// Bound of waits for states a busy machine reaches late.
-constexpr int HangMs = 120000;
-// How often a state outside this process is looked at.
-constexpr int LookMs = 100;
-
-// Sleeps in the event loop until Pred holds or Ms passed; whether it holds.
-bool WaitUntil(const std::function<bool()>& Pred, int Ms = HangMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!Pred()) {
-        if (clock.elapsed() >= Ms) return false;
-        QEventLoop loop;
-        QTimer::singleShot(LookMs, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
 
 // Program's standard output, run in Env; none when it fails.
 std::optional<QString>
@@ -58,7 +42,7 @@ RunProgram(const QString& Program, const QStringList& Args,
     QProcess process;
     process.setProcessEnvironment(Env);
     process.start(Program, Args);
-    if (!process.waitForFinished(HangMs) || process.exitStatus() != QProcess::NormalExit ||
+    if (!process.waitForFinished(DesktopWaitMs) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0)
         return std::nullopt;
     return QString::fromUtf8(process.readAllStandardOutput());
@@ -67,7 +51,7 @@ RunProgram(const QString& Program, const QStringList& Args,
 bool Sway(const QString& Command) {
     QProcess sway;
     sway.start(QStringLiteral("swaymsg"), {Command});
-    return sway.waitForFinished(HangMs) && sway.exitCode() == 0;
+    return sway.waitForFinished(DesktopWaitMs) && sway.exitCode() == 0;
 }
 
 // The game: a Wayland client of its own showing the board, keeping its clicks.
@@ -140,7 +124,7 @@ protected:
         Zarbix.setProcessEnvironment(X11);
         Zarbix.setProcessChannelMode(QProcess::ForwardedChannels);
         Zarbix.start(QStringLiteral(ZARBIX_BIN_DIR "/zarbix"), {QStringLiteral("--data"), data});
-        ASSERT_TRUE(Zarbix.waitForStarted(HangMs));
+        ASSERT_TRUE(Zarbix.waitForStarted(DesktopWaitMs));
         ASSERT_TRUE(WaitUntil([] {
             return Sway(QStringLiteral("[title=\"^Zarbix v\"] floating enable, move absolute "
                                        "position 600 400"));
@@ -148,9 +132,9 @@ protected:
     }
     void TearDown() override {
         Pointer.closeWriteChannel();
-        Pointer.waitForFinished(HangMs);
+        Pointer.waitForFinished(DesktopWaitMs);
         Zarbix.terminate();
-        if (!Zarbix.waitForFinished(HangMs)) Zarbix.kill();
+        if (!Zarbix.waitForFinished(DesktopWaitMs)) Zarbix.kill();
         Game.reset();
     }
 
