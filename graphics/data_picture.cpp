@@ -63,13 +63,23 @@ uint32_t ReadLe(const QByteArray& Bytes, int At, int Size) {
 // missing. Qt fills a picture cut off after its header without a word.
 bool Whole(const QByteArray& Bytes, const char* Format, std::string& Error) {
     const std::string found = std::to_string(Bytes.size()) + " bytes";
-    if (std::strcmp(Format, "PNG") == 0) {
+    const bool png = std::strcmp(Format, "PNG") == 0, jpeg = std::strcmp(Format, "JPEG") == 0;
+    // Each format's signature first, so that a file of another kind is named so.
+    const QByteArray signature = png    ? QByteArray("\x89PNG\r\n\x1A\n", 8)
+                                 : jpeg ? QByteArray("\xFF\xD8", 2)
+                                        : QByteArray("BM");
+    if (!Bytes.startsWith(signature)) {
+        Error = std::string("expected a ") + Format + " picture, found no " + Format +
+                " signature in its " + found;
+        return false;
+    }
+    if (png) {
         // Every PNG ends with its IEND chunk: length 0, type, CRC.
         if (Bytes.endsWith(QByteArray("\0\0\0\0IEND\xAE\x42\x60\x82", 12))) return true;
         Error = "cut off: no end of PNG data in its " + found;
         return false;
     }
-    if (std::strcmp(Format, "JPEG") == 0) {
+    if (jpeg) {
         if (Bytes.endsWith("\xFF\xD9")) return true;
         Error = "cut off: no end of JPEG data in its " + found;
         return false;
@@ -77,8 +87,8 @@ bool Whole(const QByteArray& Bytes, const char* Format, std::string& Error) {
     // BMP: file header (14 bytes), then an info header that starts with the
     // width, height, planes, bits per pixel and compression.
     constexpr int InfoEnd = 14 + 20;
-    if (Bytes.size() < InfoEnd || !Bytes.startsWith("BM")) {
-        Error = "cut off: no BMP header in its " + found;
+    if (Bytes.size() < InfoEnd) {
+        Error = "cut off: no whole BMP header in its " + found;
         return false;
     }
     const uint32_t pixelsAt = ReadLe(Bytes, 10, 4);

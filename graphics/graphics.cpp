@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstring>
 
 const std::array<TPictureFile, PictureFileCount> PictureFiles = {{
@@ -118,7 +119,7 @@ bool TzbxGraphics::LoadImages(const TDataPaths& Paths, std::string& Error) {
     for (const TPictureFile& file : PictureFiles) this->*file.Field = QImage();
     LoadProblems.clear();
     if (LoadPictures(Paths, {}, bfUseShipped, Error)) return true;
-    Error = LoadErrorPrefix + Error;
+    Error = LoadErrorPrefix + ("Cannot load " + Error);
     return false;
 }
 
@@ -134,10 +135,10 @@ bool TzbxGraphics::LoadPictures(const TDataPaths& Paths, const TPictureFilter& N
             LoadProblems.push_back("Cannot load " + path + ": " + reason + "; using " + shipped);
             if (ReadDataPicture(shipped, file.Format, file.Role, this->*file.Field, reason))
                 continue;
-            Error = "Cannot load " + shipped + ": " + reason;
+            Error = shipped + ": " + reason;
             return false;
         }
-        Error = "Cannot load " + path + ": " + reason;
+        Error = path + ": " + reason;
         return false;
     }
     Error.clear();
@@ -160,6 +161,15 @@ void DrawRow(QPainter& Canvas, const QRect& Rect, const TRowLayout& Layout) {
         Canvas.fillRect(cell, Canvas.brush());
         Canvas.drawText(x, Rect.top() + metrics.ascent(), piece.Text);
     }
+}
+
+bool DrawnOnBoard(const TPictureFile& File) {
+    static constexpr QImage TzbxGraphics::*Drawn[] = {
+        &TzbxGraphics::FBackground, &TzbxGraphics::FGemRed, &TzbxGraphics::FGemBlue,
+        &TzbxGraphics::FGemGreen,   &TzbxGraphics::FSkull,  &TzbxGraphics::FX3,
+        &TzbxGraphics::FX5,
+    };
+    return std::find(std::begin(Drawn), std::end(Drawn), File.Field) != std::end(Drawn);
 }
 
 void TzbxGraphics::DrawBoard(QPainter& Canvas, const TBoardCells& Cells) const {

@@ -67,7 +67,7 @@ public:
     using TPictureFilter = std::function<bool(const TPictureFile& File)>;
     // Loads the pictures Needed accepts (all when unbound), in load order, each
     // checked as its role needs (see ReadDataPicture); the others stay as they
-    // are. The first failure stops, with Error "Cannot load <path>: <reason>".
+    // are. The first failure stops, with Error "<path>: <reason>".
     bool LoadPictures(const TDataPaths& Paths, const TPictureFilter& Needed,
                       TBrokenUserFile OnBrokenUserFile, std::string& Error);
     // The user's files that could not be loaded and were replaced by the
@@ -123,6 +123,9 @@ extern const std::array<TPictureFile, PictureFileCount> PictureFiles;
 QImage TzbxGraphics::*MaskField(int Mask, TMaskUse Use = muStrict);
 const char* MaskFileName(int Mask, TMaskUse Use = muStrict);
 TMaskSet MasksOf(const TzbxGraphics& Graphics, TMaskUse Use = muStrict);
+
+// Whether DrawBoard draws with File's picture.
+bool DrawnOnBoard(const TPictureFile& File);
 
 // Draws Picture with its top-left corner at (X, Y); an absent picture draws nothing.
 void DrawPicture(QPainter& Canvas, int X, int Y, const QImage& Picture);

@@ -187,7 +187,7 @@ TEST_F(GraphicsTest, BrokenFilesAreRefusedWithWhatWasExpected) {
          "cut off: expected " + maskSize + " bytes, found 100 bytes"},
         {"mask_skull.bmp", mask.left(4000), false,
          "cut off: expected " + maskSize + " bytes, found 4000 bytes"},
-        {"mask_gem_red.bmp", mask.left(20), false, "cut off: no BMP header in its 20 bytes"},
+        {"mask_gem_red.bmp", mask.left(20), false, "cut off: no whole BMP header in its 20 bytes"},
         {"mask_gem_red.bmp", {}, false, "expected a regular file, found a pipe"},
         {"found_mask_x3.bmp", {}, true, "expected a regular file, found a folder"},
         {"gem_red.png", gem.left(gem.size() - 12), false,
@@ -200,6 +200,8 @@ TEST_F(GraphicsTest, BrokenFilesAreRefusedWithWhatWasExpected) {
          "expected a small icon of at most 23 x 16 pixels, found 24 x 16 pixels"},
         {"gem_red_small.png", picture(16, 17, "PNG"), false,
          "expected a small icon of at most 32 x 16 pixels, found 16 x 17 pixels"},
+        {"gem_blue.png", picture(51, 51, "BMP"), false,
+         "expected a PNG picture, found no PNG signature in its " + maskSize + " bytes"},
         {"field.jpg", picture(100, 334, "JPEG"), false,
          "expected a board background of from 334 x 334 pixels to 1024 x 1024 pixels, found "
          "100 x 334 pixels"},
@@ -244,15 +246,16 @@ TEST_F(GraphicsTest, BrokenUserFilesGiveWayToTheShippedOnes) {
     EXPECT_EQ(graphics.FMaskGemBlue.pixel(25, 25), qRgb(10, 11, 12)); // the shipped one
     EXPECT_EQ(graphics.FMaskSkull.pixel(25, 25), qRgb(90, 91, 92));   // the user's own
     ASSERT_EQ(graphics.LoadProblems.size(), 1u);
-    EXPECT_EQ(graphics.LoadProblems[0], "Cannot load " + paths.UserPath("mask_gem_blue.bmp") +
-                                            ": cut off: no BMP header in its 2 bytes; using " +
-                                            paths.ShippedPath("mask_gem_blue.bmp"));
+    EXPECT_EQ(graphics.LoadProblems[0],
+              "Cannot load " + paths.UserPath("mask_gem_blue.bmp") +
+                  ": cut off: no whole BMP header in its 2 bytes; using " +
+                  paths.ShippedPath("mask_gem_blue.bmp"));
 
     // Asked to stop instead, as the command line is, it stops there.
     TzbxGraphics strict;
     EXPECT_FALSE(strict.LoadPictures(paths, {}, TzbxGraphics::bfStop, error));
-    EXPECT_EQ(error, "Cannot load " + paths.UserPath("mask_gem_blue.bmp") +
-                         ": cut off: no BMP header in its 2 bytes");
+    EXPECT_EQ(error, paths.UserPath("mask_gem_blue.bmp") +
+                         ": cut off: no whole BMP header in its 2 bytes");
     // Only the pictures asked for are read.
     TzbxGraphics some;
     EXPECT_TRUE(some.LoadPictures(
