@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 
 namespace {
 
@@ -32,6 +33,8 @@ constexpr TPictureRoleInfo RoleInfos[] = {
      false},
     {"a mask", MaskSide(muFound), MaskSide(muFound), MaskSide(muFound), MaskSide(muFound), false},
 };
+
+static_assert(std::size(RoleInfos) == prFoundMask + 1, "one entry per role, in order");
 
 std::string SizeText(int Width, int Height) {
     return std::to_string(Width) + " x " + std::to_string(Height) + " pixels";

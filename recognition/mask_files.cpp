@@ -1,5 +1,6 @@
 #include "recognition/mask_files.h"
 
+#include "graphics/data_picture.h"
 #include "graphics/graphics.h"
 
 #include "settings/file_io.h"
@@ -14,9 +15,6 @@
 #include <vector>
 
 namespace {
-
-// Masks are a few kilobytes; anything far larger is not one of ours.
-constexpr size_t MaxMaskFileSize = 4 * 1024 * 1024;
 
 std::string Reason() {
     return std::strerror(errno);
@@ -39,7 +37,7 @@ bool Restore(const TReplacedFile& File) {
 // and cannot be read.
 bool KeepOld(TReplacedFile& File) {
     std::string old;
-    const TReadStatus status = ReadWholeFile(File.Path, MaxMaskFileSize, old);
+    const TReadStatus status = ReadWholeFile(File.Path, MaxPictureFileSize, old);
     if (status == TReadStatus::Ok) File.Old = std::move(old);
     return status == TReadStatus::Ok || status == TReadStatus::Missing;
 }
