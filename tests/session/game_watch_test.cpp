@@ -408,13 +408,17 @@ TEST(GameSessionExtremeSettings, WatchesWithAnyValueOfEveryKey) {
             std::make_unique<TFakeGrabber>(screen));
         session.LoadSettings();
         const TzbxOptions& options = session.Options();
-        EXPECT_LE(std::abs(options.CaptureX), MaxScreenCoordinate);
-        EXPECT_LE(std::abs(options.CaptureY), MaxScreenCoordinate);
+        for (const int32_t coordinate : {options.CaptureX, options.CaptureY}) {
+            EXPECT_GE(coordinate, -MaxScreenCoordinate);
+            EXPECT_LE(coordinate, MaxScreenCoordinate);
+        }
         EXPECT_GE(options.Level, MinLevel);
         EXPECT_LE(options.Level, MaxLevel);
-        // Draws the board at the capture point where the screen holds it.
-        QPainter(&screen).drawImage(options.CaptureX - BoardMargin, options.CaptureY - BoardMargin,
-                                    session.Graphics().FBackground);
+        // Draws the board at the capture point where the screen holds it (in
+        // 64 bits: the capture point is what is under test).
+        QPainter(&screen).drawImage(
+            QPointF(double(options.CaptureX) - BoardMargin, double(options.CaptureY) - BoardMargin),
+            session.Graphics().FBackground);
         session.StartWatch(std::make_unique<TFakeWatch>(screen));
         int64_t now = 0;
         for (int i = 0; i < 4 && session.Watching(); ++i) now += session.Watch().Step(now);
