@@ -2,6 +2,7 @@
 
 #include "engine/move_kinds.h"
 #include "settings/ini_file.h"
+#include "settings/options.h"
 
 namespace {
 
@@ -99,6 +100,9 @@ std::string ParseAnalyzeArgs(const TArgs& Args, TAnalyzeArgs& A) {
     if (!error.empty()) return error;
     if (depth && !(A.Depth = ParseInt32(*depth)))
         return "bad --depth \"" + *depth + "\": not an integer";
+    if (A.Depth && (*A.Depth < MinLevel || *A.Depth > MaxLevel))
+        return "bad --depth \"" + *depth + "\": expected " + std::to_string(MinLevel) + " to " +
+               std::to_string(MaxLevel);
     if (threads) {
         const auto n = ParseCount(*threads, 1024);
         if (!n) return "bad --threads \"" + *threads + "\": expected a whole number from 1 to 1024";

@@ -1,11 +1,19 @@
 #include "cli/data_folder.h"
 
-#include <cstdio>
-
-TDataFolder::TDataFolder(const std::optional<std::string>& Data)
-    : Paths(DataPaths(Data.value_or(""))),
-      Graphics(Paths,
-               [](const std::string& Message) { std::fprintf(stderr, "%s\n", Message.c_str()); }),
-      Options(Paths) {
+TDataFolder::TDataFolder(const std::optional<std::string>& Data,
+                         const TzbxGraphics::TPictureFilter& Needed)
+    : Paths(DataPaths(Data.value_or(""))), Options(Paths) {
+    Graphics.FDataDir = Paths.Shipped;
+    Graphics.LoadPictures(Paths, Needed, TzbxGraphics::bfStop, Error);
     Options.Load();
+}
+
+TzbxGraphics::TPictureFilter MasksOfSet(TMaskUse Use) {
+    return [Use](const TPictureFile& File) {
+        return File.Role == (Use == muFound ? prFoundMask : prMask);
+    };
+}
+
+bool AnyMask(const TPictureFile& File) {
+    return File.Role == prMask || File.Role == prFoundMask;
 }

@@ -1,4 +1,4 @@
-// The data folder as the recognising commands read it.
+// The data folder as the commands read it.
 #pragma once
 
 #include "graphics/graphics.h"
@@ -7,13 +7,21 @@
 #include <optional>
 #include <string>
 
-// The folders' pictures, a load failure reported on standard error (the
-// pictures before it still work), and the loaded config.ini.
+// The pictures a command needs and the loaded config.ini. Every picture
+// needed must load, the user's own as it is: a broken one is not replaced by
+// the shipped one, so that the command's answer is never read with files
+// other than those named.
 struct TDataFolder {
     // Data is the --data value; none means the folders of this run (DataPaths).
-    explicit TDataFolder(const std::optional<std::string>& Data);
+    TDataFolder(const std::optional<std::string>& Data, const TzbxGraphics::TPictureFilter& Needed);
 
     TDataPaths Paths;
     TzbxGraphics Graphics;
     TzbxOptions Options;
+    // "<path>: <reason>" for the first picture that failed; empty when all loaded.
+    std::string Error;
 };
+
+// The masks of one set, or of both.
+TzbxGraphics::TPictureFilter MasksOfSet(TMaskUse Use);
+bool AnyMask(const TPictureFile& File);

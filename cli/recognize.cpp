@@ -35,7 +35,7 @@ const char* const Usage =
     "               user's own in $XDG_CONFIG_HOME/zarbix)\n"
     "\n"
     "Exit codes: 0 ok (probe: found), 1 probe found nothing or --auto found no\n"
-    "board, 2 bad input.\n";
+    "board, 2 bad input or a mask of the data folder that cannot be loaded.\n";
 
 struct TRecognizeArgs {
     std::optional<std::string> Image, Data;
@@ -77,8 +77,9 @@ int RunRecognize(const TArgs& Args) {
     std::string error;
     if (!ReadPicture(image, picture, error)) return BadInput("recognize", error);
 
-    // A picture that fails to load is reported, and the masks before it still work.
-    const TDataFolder data(a.Data);
+    // The masks of the set the reading uses must all load.
+    const TDataFolder data(a.Data, MasksOfSet(a.Auto ? muFound : muStrict));
+    if (!data.Error.empty()) return BadInput("recognize", "cannot load " + data.Error);
     TzbxRecognition recog;
     ConfigureRecognition(recog, data.Options, MasksOf(data.Graphics),
                          MasksOf(data.Graphics, muFound));

@@ -3,7 +3,6 @@
 #include "cmdline/arg_parse.h"
 #include "engine/board_text.h"
 #include "graphics/graphics.h"
-#include "settings/options.h"
 
 #include <QFileInfo>
 #include <QImageWriter>
@@ -25,7 +24,8 @@ const char* const Usage =
     "  --data DIR   data folder with the pictures (default: data/ beside the\n"
     "               program; installed: the shipped pictures)\n"
     "\n"
-    "Exit codes: 0 ok, 1 the picture could not be written, 2 bad input.\n";
+    "Exit codes: 0 ok, 1 the picture could not be written, 2 bad input or a\n"
+    "picture of the data folder that cannot be loaded.\n";
 
 struct TRenderArgs {
     std::optional<std::string> Board, Out, Data;
@@ -62,10 +62,11 @@ int RunRender(const TArgs& Args) {
     std::string error;
     if (!ReadBoardFile(a.Board.value_or("-"), cells, error)) return BadInput("render", error);
 
-    // A picture that fails to load is reported; the board is drawn without it.
-    const TzbxGraphics graphics(DataPaths(a.Data.value_or("")), [](const std::string& Message) {
-        std::fprintf(stderr, "%s\n", Message.c_str());
-    });
+    // Every picture the board is drawn with must load; the others are not read.
+    TzbxGraphics graphics;
+    if (!graphics.LoadPictures(DataPaths(a.Data.value_or("")), DrawnOnBoard, TzbxGraphics::bfStop,
+                               error))
+        return BadInput("render", "cannot load " + error);
     QImage picture(BoardPictureSize, BoardPictureSize, QImage::Format_RGB32);
     picture.fill(Qt::black);
     QPainter painter(&picture);

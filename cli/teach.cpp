@@ -47,7 +47,8 @@ const char* const Usage =
     "               folder $XDG_CONFIG_HOME/zarbix, default ~/.config/zarbix)\n"
     "  --dry-run    print the report only; write nothing\n"
     "\n"
-    "Exit codes: 0 ok, 2 bad input, 1 the data folder could not be written or\n"
+    "Exit codes: 0 ok, 2 bad input (a mask of the data folder that cannot be\n"
+    "loaded too), 1 the data folder could not be written or\n"
     "--auto found no board.\n";
 
 struct TTeachArgs {
@@ -103,7 +104,9 @@ int RunTeach(const TArgs& Args) {
     if (!ReadBoardFile(*a.Board, sample.Board, error)) return BadInput("teach", error);
 
     // 2. The present masks and settings of the data folder.
-    const TDataFolder data(a.Data);
+    const TDataFolder data(a.Data, AnyMask);
+    if (!data.Error.empty())
+        return BadInput("teach", "cannot load " + data.Error + "; nothing written");
     const TzbxOptions& options = data.Options;
 
     // 3. Learn, report, write.

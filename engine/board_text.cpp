@@ -1,7 +1,10 @@
 #include "engine/board_text.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -73,52 +76,160 @@ char KindLetter(TGemKind Kind) {
 
 } // namespace
 
-bool ParseBoardText(std::istream& In, TBoardCells& Cells, std::string& Error) {
-    TBoardCells cells{};
-    std::string line;
-    int lineNo = 0, row = 0;
-    while (std::getline(In, line)) {
-        ++lineNo;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::istringstream words(line);
-        std::vector<std::string> tokens;
-        for (std::string token; words >> token;) tokens.push_back(token);
-        if (tokens.empty() || tokens[0][0] == '#') continue;
-        if (row == BoardSize) {
-            Error = "line " + std::to_string(lineNo) + ": more than 6 rows, unexpected \"" +
-                    tokens[0] + "\"";
-            return false;
+namespace {
+
+const char* const CellHint = " (expected one of . r b g s, optionally followed by 0, 1, 3 or 5)";
+
+// Reads a board text one byte at a time, holding no more of a line than a
+// board row and the start of what an error quotes, so that a line of any
+// length or a stream without end is refused as soon as it cannot be a board.
+class TBoardTextReader {
+public:
+    // Takes the next byte; false with Error set once the text cannot be a board.
+    bool Take(char C) {
+        if (FAtLineStart) {
+            ++FLineNo;
+            FAtLineStart = false;
         }
-        ++row;
-        for (size_t i = 0; i < tokens.size(); ++i) {
-            if (i == BoardSize) {
-                Error = "line " + std::to_string(lineNo) + ": more than 6 cells, unexpected \"" +
-                        tokens[i] + "\"";
-                return false;
-            }
-            if (!ParseToken(tokens[i], cells[CellIndex(int(i) + 1, row)])) {
-                Error = "line " + std::to_string(lineNo) + ": bad cell \"" + tokens[i] +
-                        "\" (expected one of . r b g s, optionally followed by 0, 1, 3 or 5)";
-                return false;
-            }
+        if (C == '\n') {
+            FAtLineStart = true;
+            return EndLine();
         }
-        if (tokens.size() < BoardSize) {
-            Error = "line " + std::to_string(lineNo) + ": " + std::to_string(tokens.size()) +
-                    " cells in \"" + line + "\", expected 6";
-            return false;
-        }
+        ++FLineSize;
+        if (FLine.size() < QuoteLimit + 1) FLine += C;
+        if (std::isspace(static_cast<unsigned char>(C))) return EndWord();
+        ++FWordSize;
+        if (FWord.size() < QuoteLimit + 1) FWord += C;
+        // A cell is at most two letters: a word this long ends the reading now.
+        if (!InComment() && FWordSize > QuoteLimit)
+            return Fail("bad cell " + QuoteText(FWord, FWordSize) + CellHint);
+        return true;
     }
-    if (In.bad()) {
+
+    // The end of the text: the board when it holds six full rows.
+    bool Finish(TBoardCells& Cells) {
+        if (!EndLine()) return false;
+        if (FRow < BoardSize) return Fail("only " + std::to_string(FRow) + " rows, expected 6");
+        Cells = FCells;
+        return true;
+    }
+
+    std::string Error;
+
+private:
+    bool Fail(const std::string& What) {
+        Error = "line " + std::to_string(FLineNo) + ": " + What;
+        return false;
+    }
+
+    // A line whose first word starts with '#' is a comment.
+    bool InComment() const {
+        return FComment || (FWords.empty() && !FWord.empty() && FWord[0] == '#');
+    }
+
+    bool EndWord() {
+        if (FWordSize == 0) return true;
+        if (InComment()) {
+            FComment = true;
+        } else {
+            if (FWords.size() == size_t(BoardSize))
+                return Fail("more than 6 cells, unexpected " + QuoteText(FWord, FWordSize));
+            if (FRow == BoardSize)
+                return Fail("more than 6 rows, unexpected " + QuoteText(FWord, FWordSize));
+            FWords.push_back(FWord);
+        }
+        FWord.clear();
+        FWordSize = 0;
+        return true;
+    }
+
+    bool EndLine() {
+        if (!EndWord()) return false;
+        if (!FWords.empty()) {
+            ++FRow;
+            for (size_t i = 0; i < FWords.size(); ++i)
+                if (!ParseToken(FWords[i], FCells[CellIndex(int(i) + 1, FRow)]))
+                    return Fail("bad cell " + QuoteText(FWords[i], FWords[i].size()) + CellHint);
+            if (FWords.size() < size_t(BoardSize)) {
+                // Quoted without the CR of a CR LF line end.
+                size_t size = FLineSize;
+                if (size == FLine.size() && !FLine.empty() && FLine.back() == '\r') {
+                    FLine.pop_back();
+                    --size;
+                }
+                return Fail(std::to_string(FWords.size()) + " cells in " + QuoteText(FLine, size) +
+                            ", expected 6");
+            }
+        }
+        FWords.clear();
+        FLine.clear();
+        FLineSize = 0;
+        FComment = false;
+        return true;
+    }
+
+    TBoardCells FCells{};
+    std::vector<std::string> FWords; // at most six, each at most QuoteLimit + 1 bytes
+    std::string FWord, FLine;        // their first QuoteLimit + 1 bytes
+    size_t FWordSize = 0, FLineSize = 0;
+    bool FComment = false, FAtLineStart = true;
+    int FLineNo = 0, FRow = 0;
+};
+
+} // namespace
+
+bool ParseBoardText(std::istream& In, TBoardCells& Cells, std::string& Error) {
+    std::streambuf* in = In.rdbuf();
+    TBoardTextReader reader;
+    // A leading UTF-8 byte-order mark is skipped, as the settings file's is;
+    // the bytes of a partial one are text like any other.
+    static constexpr char Bom[] = "\xEF\xBB\xBF";
+    std::string start;
+    size_t read = 0;
+    bool ok = true;
+    for (int ch; ok && in && (ch = in->sbumpc()) != std::char_traits<char>::eof();) {
+        if (++read > MaxBoardTextSize) {
+            Error = "more than " + std::to_string(MaxBoardTextSize) +
+                    " bytes, larger than a board text can be";
+            return false;
+        }
+        if (read <= 3 && start.size() + 1 == read && char(ch) == Bom[read - 1]) {
+            start += char(ch);
+            continue;
+        }
+        if (start.size() < 3)
+            for (const char c : start) ok = ok && reader.Take(c);
+        start = Bom; // from here on every byte is text
+        ok = ok && reader.Take(char(ch));
+    }
+    if (ok && start.size() < 3)
+        for (const char c : start) ok = ok && reader.Take(c);
+    if (ok && !in) {
         Error = "read error";
         return false;
     }
-    if (row < BoardSize) {
-        Error = "line " + std::to_string(lineNo) + ": only " + std::to_string(row) +
-                " rows, expected 6";
-        return false;
+    if (ok) ok = reader.Finish(Cells);
+    if (!ok) Error = reader.Error;
+    return ok;
+}
+
+std::string QuoteText(const std::string& Text, size_t FullSize) {
+    std::string quoted = "\"";
+    const size_t shown = std::min(Text.size(), QuoteLimit);
+    for (size_t i = 0; i < shown; ++i) {
+        const unsigned char c = static_cast<unsigned char>(Text[i]);
+        if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
+            quoted += char(c);
+            continue;
+        }
+        static constexpr char Hex[] = "0123456789abcdef";
+        quoted += "\\x";
+        quoted += Hex[c >> 4];
+        quoted += Hex[c & 15];
     }
-    Cells = cells;
-    return true;
+    quoted += '"';
+    if (FullSize > shown) quoted += " (" + std::to_string(FullSize) + " bytes, cut short)";
+    return quoted;
 }
 
 std::string FormatCell(const TCell& Cell) {
@@ -149,7 +260,22 @@ bool ReadBoardFile(const std::string& Path, TBoardCells& Cells, std::string& Err
     if (Path == "-") {
         ok = ParseBoardText(std::cin, Cells, error);
     } else {
-        std::ifstream in(Path);
+        std::error_code code;
+        const std::filesystem::file_status status = std::filesystem::status(Path, code);
+        if (std::filesystem::is_directory(status)) {
+            Error = name + ": is a folder, not a board text";
+            return false;
+        }
+        if (std::filesystem::is_regular_file(status)) {
+            const std::uintmax_t size = std::filesystem::file_size(Path, code);
+            if (!code && size > MaxBoardTextSize) {
+                Error = name + ": " + std::to_string(size) +
+                        " bytes, larger than a board text can be (at most " +
+                        std::to_string(MaxBoardTextSize) + ")";
+                return false;
+            }
+        }
+        std::ifstream in(Path, std::ios::binary);
         if (!in) {
             Error = name + ": cannot open: " + std::strerror(errno);
             return false;

@@ -49,6 +49,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     Load(options);
     FUZZ_CHECK(options.RestCheckMs >= 0 && options.RestCheckMs <= 10000);
     FUZZ_CHECK(options.RestLimitMs >= 0 && options.RestLimitMs <= 60000);
+    FUZZ_CHECK(options.Level >= MinLevel && options.Level <= MaxLevel);
+    for (const int32_t coordinate : {options.CaptureX, options.CaptureY})
+        FUZZ_CHECK(coordinate >= -MaxScreenCoordinate && coordinate <= MaxScreenCoordinate);
+    for (const int32_t limit : {options.GemLimit, options.CountLimit, options.FoundGemLimit,
+                                options.FoundCountLimit, options.MemoryLimit})
+        FUZZ_CHECK(limit >= 0);
+    for (const TRect32& rect : {options.GemRect, options.CountRect})
+        for (const int32_t edge : {rect.Left, rect.Top, rect.Right, rect.Bottom})
+            FUZZ_CHECK(edge >= 0 && edge <= 50);
     constexpr TShowItems Loadable =
         ShowItemBit(siGems) | ShowItemBit(siSkulls) | ShowItemBit(siForm) | ShowItemBit(siEmpty);
     FUZZ_CHECK((options.Display & ~Loadable) == 0);

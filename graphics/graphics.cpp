@@ -1,50 +1,51 @@
 #include "graphics/graphics.h"
 
+#include "graphics/data_picture.h"
+
 #include "engine/move_kinds.h"
 #include "settings/options.h"
 
-#include <QFile>
 #include <QFontMetrics>
-#include <QImageReader>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstring>
 
 const std::array<TPictureFile, PictureFileCount> PictureFiles = {{
-    {"field.jpg", "JPEG", &TzbxGraphics::FBackground},
-    {"gem_red.png", "PNG", &TzbxGraphics::FGemRed},
-    {"gem_blue.png", "PNG", &TzbxGraphics::FGemBlue},
-    {"gem_green.png", "PNG", &TzbxGraphics::FGemGreen},
-    {"skull.png", "PNG", &TzbxGraphics::FSkull},
-    {"gem_red_small.png", "PNG", &TzbxGraphics::FSmallRed},
-    {"gem_blue_small.png", "PNG", &TzbxGraphics::FSmallBlue},
-    {"gem_green_small.png", "PNG", &TzbxGraphics::FSmallGreen},
-    {"skull_small.png", "PNG", &TzbxGraphics::FSmallSkull},
-    {"turn_small.png", "PNG", &TzbxGraphics::FSmallTurn},
-    {"Aim.png", "PNG", &TzbxGraphics::FAim},
-    {"x3.png", "PNG", &TzbxGraphics::FX3},
-    {"x5.png", "PNG", &TzbxGraphics::FX5},
-    {"mask_x3.bmp", "BMP", &TzbxGraphics::FMaskX3},
-    {"mask_x5.bmp", "BMP", &TzbxGraphics::FMaskX5},
-    {"mask_gem_red.bmp", "BMP", &TzbxGraphics::FMaskGemRed},
-    {"mask_gem_blue.bmp", "BMP", &TzbxGraphics::FMaskGemBlue},
-    {"mask_gem_green.bmp", "BMP", &TzbxGraphics::FMaskGemGreen},
-    {"mask_skull.bmp", "BMP", &TzbxGraphics::FMaskSkull},
-    {"spell_vlast_small.png", "PNG", &TzbxGraphics::FSmallVlast},
-    {"spell_haos_small.png", "PNG", &TzbxGraphics::FSmallHaos},
-    {"spell_detonation_small.png", "PNG", &TzbxGraphics::FSmallDetonation},
-    {"combo_exchange_small.png", "PNG", &TzbxGraphics::FSmallExchange},
-    {"spell_shift_small.png", "PNG", &TzbxGraphics::FSmallShift},
-    {"separator.png", "PNG", &TzbxGraphics::FSeparator},
-    {"spell_alternate_small.png", "PNG", &TzbxGraphics::FSmallAlternate},
-    {"spell_ritual_small.png", "PNG", &TzbxGraphics::FSmallRitual},
-    {"spell_blood_small.png", "PNG", &TzbxGraphics::FSmallBlood},
-    {"found_mask_x3.bmp", "BMP", &TzbxGraphics::FFoundMaskX3},
-    {"found_mask_x5.bmp", "BMP", &TzbxGraphics::FFoundMaskX5},
-    {"found_mask_gem_red.bmp", "BMP", &TzbxGraphics::FFoundMaskGemRed},
-    {"found_mask_gem_blue.bmp", "BMP", &TzbxGraphics::FFoundMaskGemBlue},
-    {"found_mask_gem_green.bmp", "BMP", &TzbxGraphics::FFoundMaskGemGreen},
-    {"found_mask_skull.bmp", "BMP", &TzbxGraphics::FFoundMaskSkull},
+    {"field.jpg", "JPEG", &TzbxGraphics::FBackground, prBackground},
+    {"gem_red.png", "PNG", &TzbxGraphics::FGemRed, prCell},
+    {"gem_blue.png", "PNG", &TzbxGraphics::FGemBlue, prCell},
+    {"gem_green.png", "PNG", &TzbxGraphics::FGemGreen, prCell},
+    {"skull.png", "PNG", &TzbxGraphics::FSkull, prCell},
+    {"gem_red_small.png", "PNG", &TzbxGraphics::FSmallRed, prIcon},
+    {"gem_blue_small.png", "PNG", &TzbxGraphics::FSmallBlue, prIcon},
+    {"gem_green_small.png", "PNG", &TzbxGraphics::FSmallGreen, prIcon},
+    {"skull_small.png", "PNG", &TzbxGraphics::FSmallSkull, prIcon},
+    {"turn_small.png", "PNG", &TzbxGraphics::FSmallTurn, prTurnIcon},
+    {"Aim.png", "PNG", &TzbxGraphics::FAim, prCell},
+    {"x3.png", "PNG", &TzbxGraphics::FX3, prOverlay},
+    {"x5.png", "PNG", &TzbxGraphics::FX5, prOverlay},
+    {"mask_x3.bmp", "BMP", &TzbxGraphics::FMaskX3, prMask},
+    {"mask_x5.bmp", "BMP", &TzbxGraphics::FMaskX5, prMask},
+    {"mask_gem_red.bmp", "BMP", &TzbxGraphics::FMaskGemRed, prMask},
+    {"mask_gem_blue.bmp", "BMP", &TzbxGraphics::FMaskGemBlue, prMask},
+    {"mask_gem_green.bmp", "BMP", &TzbxGraphics::FMaskGemGreen, prMask},
+    {"mask_skull.bmp", "BMP", &TzbxGraphics::FMaskSkull, prMask},
+    {"spell_vlast_small.png", "PNG", &TzbxGraphics::FSmallVlast, prIcon},
+    {"spell_haos_small.png", "PNG", &TzbxGraphics::FSmallHaos, prIcon},
+    {"spell_detonation_small.png", "PNG", &TzbxGraphics::FSmallDetonation, prIcon},
+    {"combo_exchange_small.png", "PNG", &TzbxGraphics::FSmallExchange, prIcon},
+    {"spell_shift_small.png", "PNG", &TzbxGraphics::FSmallShift, prIcon},
+    {"separator.png", "PNG", &TzbxGraphics::FSeparator, prIcon},
+    {"spell_alternate_small.png", "PNG", &TzbxGraphics::FSmallAlternate, prIcon},
+    {"spell_ritual_small.png", "PNG", &TzbxGraphics::FSmallRitual, prIcon},
+    {"spell_blood_small.png", "PNG", &TzbxGraphics::FSmallBlood, prIcon},
+    {"found_mask_x3.bmp", "BMP", &TzbxGraphics::FFoundMaskX3, prFoundMask},
+    {"found_mask_x5.bmp", "BMP", &TzbxGraphics::FFoundMaskX5, prFoundMask},
+    {"found_mask_gem_red.bmp", "BMP", &TzbxGraphics::FFoundMaskGemRed, prFoundMask},
+    {"found_mask_gem_blue.bmp", "BMP", &TzbxGraphics::FFoundMaskGemBlue, prFoundMask},
+    {"found_mask_gem_green.bmp", "BMP", &TzbxGraphics::FFoundMaskGemGreen, prFoundMask},
+    {"found_mask_skull.bmp", "BMP", &TzbxGraphics::FFoundMaskSkull, prFoundMask},
 }};
 
 namespace {
@@ -66,28 +67,6 @@ const char* FileNameOf(QImage TzbxGraphics::*Field) {
 }
 
 const char* const LoadErrorPrefix = "Ошибка загрузки изображений: ";
-
-// Reads Path as Format only: a file of another format fails even when Qt could
-// decode it, so a misnamed file is caught at start-up.
-bool ReadPicture(const QString& Path, const char* Format, QImage& Picture, QString& Error) {
-    QFile file(Path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Error = QStringLiteral("Cannot load %1: %2").arg(Path, file.errorString());
-        return false;
-    }
-    QImageReader reader(&file, Format);
-    reader.setAutoDetectImageFormat(false);
-    reader.setDecideFormatFromContent(false);
-    QImage image;
-    if (!reader.read(&image)) {
-        Error = QStringLiteral("Cannot load %1: %2").arg(Path, reader.errorString());
-        return false;
-    }
-    const bool mask = qstrcmp(Format, "BMP") == 0;
-    Picture =
-        image.convertToFormat(mask ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
-    return true;
-}
 
 // The pen of a row: pictures and texts placed one after another from offset 0.
 class TRowPen {
@@ -138,13 +117,29 @@ bool TzbxGraphics::LoadImages(const std::string& DataDir, std::string& Error) {
 bool TzbxGraphics::LoadImages(const TDataPaths& Paths, std::string& Error) {
     FDataDir = Paths.Shipped;
     for (const TPictureFile& file : PictureFiles) this->*file.Field = QImage();
+    LoadProblems.clear();
+    if (LoadPictures(Paths, {}, bfUseShipped, Error)) return true;
+    Error = LoadErrorPrefix + ("Cannot load " + Error);
+    return false;
+}
+
+bool TzbxGraphics::LoadPictures(const TDataPaths& Paths, const TPictureFilter& Needed,
+                                TBrokenUserFile OnBrokenUserFile, std::string& Error) {
     for (const TPictureFile& file : PictureFiles) {
-        QString error;
-        if (!ReadPicture(QString::fromStdString(Paths.ReadPath(file.FileName)), file.Format,
-                         this->*file.Field, error)) {
-            Error = LoadErrorPrefix + error.toStdString();
+        if (Needed && !Needed(file)) continue;
+        const std::string path = Paths.ReadPath(file.FileName);
+        std::string reason;
+        if (ReadDataPicture(path, file.Format, file.Role, this->*file.Field, reason)) continue;
+        const std::string shipped = Paths.ShippedPath(file.FileName);
+        if (OnBrokenUserFile == bfUseShipped && path != shipped) {
+            LoadProblems.push_back("Cannot load " + path + ": " + reason + "; using " + shipped);
+            if (ReadDataPicture(shipped, file.Format, file.Role, this->*file.Field, reason))
+                continue;
+            Error = shipped + ": " + reason;
             return false;
         }
+        Error = path + ": " + reason;
+        return false;
     }
     Error.clear();
     return true;
@@ -166,6 +161,15 @@ void DrawRow(QPainter& Canvas, const QRect& Rect, const TRowLayout& Layout) {
         Canvas.fillRect(cell, Canvas.brush());
         Canvas.drawText(x, Rect.top() + metrics.ascent(), piece.Text);
     }
+}
+
+bool DrawnOnBoard(const TPictureFile& File) {
+    static constexpr QImage TzbxGraphics::*Drawn[] = {
+        &TzbxGraphics::FBackground, &TzbxGraphics::FGemRed, &TzbxGraphics::FGemBlue,
+        &TzbxGraphics::FGemGreen,   &TzbxGraphics::FSkull,  &TzbxGraphics::FX3,
+        &TzbxGraphics::FX5,
+    };
+    return std::find(std::begin(Drawn), std::end(Drawn), File.Field) != std::end(Drawn);
 }
 
 void TzbxGraphics::DrawBoard(QPainter& Canvas, const TBoardCells& Cells) const {

@@ -4,6 +4,7 @@
 
 #include "engine/log_item.h"
 #include "graphics/board_geometry.h"
+#include "graphics/data_picture.h"
 #include "graphics/mask_set.h"
 #include "settings/paths.h"
 
@@ -37,6 +38,8 @@ using TRowLayout = std::vector<TRowPiece>;
 // a null QImage of width 0: it draws nothing and takes no width in a row.
 // After loading, PNG and JPEG pictures are Format_ARGB32_Premultiplied and the
 // masks Format_RGB32, whatever their files held.
+struct TPictureFile;
+
 class TzbxGraphics {
 public:
     using TLoadErrorHandler = std::function<void(const std::string& Message)>;
@@ -54,8 +57,22 @@ public:
     // The first failure stops: it and every later picture stay absent, earlier
     // ones stay loaded. Returns false and sets Error to
     // "Ошибка загрузки изображений: Cannot load <path>: <reason>" on failure.
+    // A broken file of the user's own (a taught mask) does not stop the
+    // loading: the shipped file takes its place, and LoadProblems tells it.
     bool LoadImages(const TDataPaths& Paths, std::string& Error);
     bool LoadImages(const std::string& DataDir, std::string& Error);
+
+    // What a broken file of the user's own does to LoadPictures.
+    enum TBrokenUserFile : uint8_t { bfStop, bfUseShipped };
+    using TPictureFilter = std::function<bool(const TPictureFile& File)>;
+    // Loads the pictures Needed accepts (all when unbound), in load order, each
+    // checked as its role needs (see ReadDataPicture); the others stay as they
+    // are. The first failure stops, with Error "<path>: <reason>".
+    bool LoadPictures(const TDataPaths& Paths, const TPictureFilter& Needed,
+                      TBrokenUserFile OnBrokenUserFile, std::string& Error);
+    // The user's files that could not be loaded and were replaced by the
+    // shipped ones, one message each.
+    std::vector<std::string> LoadProblems;
 
     // The board picture at the painter's origin: background, then each cell's
     // picture and its x3/x5 overlay at the bottom right.
@@ -90,11 +107,13 @@ public:
 };
 
 // The data folder's pictures in load order, with the format each file must hold
-// ("JPEG", "PNG" or "BMP": checked against the content, not the name).
+// ("JPEG", "PNG" or "BMP": checked against the content, not the name) and
+// the role that fixes its size.
 struct TPictureFile {
     const char* FileName;
     const char* Format;
     QImage TzbxGraphics::*Field;
+    TPictureRole Role;
 };
 constexpr int PictureFileCount = 34;
 extern const std::array<TPictureFile, PictureFileCount> PictureFiles;
@@ -104,6 +123,9 @@ extern const std::array<TPictureFile, PictureFileCount> PictureFiles;
 QImage TzbxGraphics::*MaskField(int Mask, TMaskUse Use = muStrict);
 const char* MaskFileName(int Mask, TMaskUse Use = muStrict);
 TMaskSet MasksOf(const TzbxGraphics& Graphics, TMaskUse Use = muStrict);
+
+// Whether DrawBoard draws with File's picture.
+bool DrawnOnBoard(const TPictureFile& File);
 
 // Draws Picture with its top-left corner at (X, Y); an absent picture draws nothing.
 void DrawPicture(QPainter& Canvas, int X, int Y, const QImage& Picture);

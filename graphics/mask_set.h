@@ -3,6 +3,8 @@
 // folder (MasksOf).
 #pragma once
 
+#include "graphics/board_geometry.h"
+
 #include <QImage>
 
 #include <array>
@@ -20,3 +22,14 @@ using TMaskSet = std::array<QImage, MaskCount>;
 // a cell half a pixel off and softened by the resampling, and so cannot tell
 // by themselves whether a grab shows a board.
 enum TMaskUse : uint8_t { muStrict, muFound };
+
+// The side of a mask's picture: a mask lies on one cell's picture, corner on
+// corner, and the found masks read a found board brought to our cell size.
+constexpr int MaskSide(TMaskUse Use) {
+    switch (Use) {
+    case muStrict:
+    case muFound:
+        return CellPictureSize;
+    }
+    return CellPictureSize;
+}

@@ -1,5 +1,6 @@
 #include "recognition/mask_files.h"
 
+#include "graphics/data_picture.h"
 #include "graphics/graphics.h"
 
 #include "settings/file_io.h"
@@ -15,23 +16,30 @@
 
 namespace {
 
-// Masks are a few kilobytes; anything far larger is not one of ours.
-constexpr size_t MaxMaskFileSize = 4 * 1024 * 1024;
-
 std::string Reason() {
     return std::strerror(errno);
 }
 
-// A mask file to replace: its new bytes, and its old ones when it existed.
-struct TReplacedMask {
+// A file to replace (a mask or its copy): its new bytes, and its old ones
+// when it existed.
+struct TReplacedFile {
     std::string Path;
     std::string New;
     std::optional<std::string> Old;
 };
 
 // Puts the old bytes back, or removes a file that did not exist before.
-bool Restore(const TReplacedMask& Mask) {
-    return Mask.Old ? ReplaceFile(Mask.Path, *Mask.Old) : unlink(Mask.Path.c_str()) == 0;
+bool Restore(const TReplacedFile& File) {
+    return File.Old ? ReplaceFile(File.Path, *File.Old) : unlink(File.Path.c_str()) == 0;
+}
+
+// Reads the present bytes of File.Path into File.Old; false when it exists
+// and cannot be read.
+bool KeepOld(TReplacedFile& File) {
+    std::string old;
+    const TReadStatus status = ReadWholeFile(File.Path, MaxPictureFileSize, old);
+    if (status == TReadStatus::Ok) File.Old = std::move(old);
+    return status == TReadStatus::Ok || status == TReadStatus::Missing;
 }
 
 } // namespace
@@ -54,26 +62,34 @@ bool InstallTaughtMasks(const TDataPaths& Paths, const TTaughtMasks& Taught, std
         const char *GemKey, *CountKey;
     } sets[] = {{muStrict, Taught.Strict, "gem_limit", "count_limit"},
                 {muFound, Taught.Found, "found_gem_limit", "found_count_limit"}};
-    std::vector<TReplacedMask> masks;
+    std::vector<TReplacedFile> masks;
     for (const auto& set : sets)
         for (int m = 0; m < MaskCount; ++m) {
             if (!set.Result.Made[size_t(m)]) continue;
             const std::string name = MaskFileName(m, set.Use);
-            TReplacedMask mask{Paths.UserPath(name), EncodeMask(set.Result.Masks[size_t(m)]), {}};
+            TReplacedFile mask{Paths.UserPath(name), EncodeMask(set.Result.Masks[size_t(m)]), {}};
             if (mask.New.empty()) {
                 Error = "cannot encode " + mask.Path;
                 return false;
             }
-            std::string old;
-            const TReadStatus status = ReadWholeFile(mask.Path, MaxMaskFileSize, old);
-            if (status == TReadStatus::Ok)
-                mask.Old = std::move(old);
-            else if (status != TReadStatus::Missing) {
+            if (!KeepOld(mask)) {
                 Error = "cannot read " + mask.Path + " to keep it as " + name + ".bak";
                 return false;
             }
             masks.push_back(std::move(mask));
         }
+    // The copies of the masks replaced, and what the copies replace in turn,
+    // so that a failure puts back the older copies too.
+    std::vector<TReplacedFile> copies;
+    for (const TReplacedFile& mask : masks) {
+        if (!mask.Old) continue;
+        TReplacedFile copy{mask.Path + ".bak", *mask.Old, {}};
+        if (!KeepOld(copy)) {
+            Error = "cannot read " + copy.Path + ": it is left as it is";
+            return false;
+        }
+        copies.push_back(std::move(copy));
+    }
     TIniFile ini(Paths.UserPath(ConfigFileName), Paths.ShippedPath(ConfigFileName));
     if (!ini.Read()) {
         Error = "cannot read " + ini.Path() + ": it is left as it is";
@@ -87,25 +103,25 @@ bool InstallTaughtMasks(const TDataPaths& Paths, const TTaughtMasks& Taught, std
     // 1. Everything staged: the copies, the masks, config.ini, in rename order.
     // Each staged file with the mask it replaces, if it is one.
     std::vector<TStagedFile> staged;
-    std::vector<const TReplacedMask*> replacing;
+    std::vector<const TReplacedFile*> replacing;
     staged.reserve(2 * masks.size() + 1);
     const auto stage = [&](const std::string& Path, const std::string& Content,
-                           const TReplacedMask* Mask) {
+                           const TReplacedFile* Mask) {
         staged.emplace_back();
         replacing.push_back(Mask);
         if (staged.back().Stage(Path, Content)) return true;
         Error = "cannot write " + Path + ": " + Reason() + "; nothing was changed";
         return false;
     };
-    for (const TReplacedMask& mask : masks)
-        if (mask.Old && !stage(mask.Path + ".bak", *mask.Old, nullptr)) return false;
-    for (const TReplacedMask& mask : masks)
+    for (const TReplacedFile& copy : copies)
+        if (!stage(copy.Path, copy.New, &copy)) return false;
+    for (const TReplacedFile& mask : masks)
         if (!stage(mask.Path, mask.New, &mask)) return false;
     if (!stage(ini.Path(), ini.Text(), nullptr)) return false;
 
-    // 2. Into place. Until a mask is replaced, a failure leaves the folder
-    // as it was but for fresher copies; after it, the replaced masks go back.
-    std::vector<const TReplacedMask*> replaced;
+    // 2. Into place. A failure puts back every file already replaced, the
+    // copies of older masks too, so the folder is as it was.
+    std::vector<const TReplacedFile*> replaced;
     for (size_t i = 0; i < staged.size(); ++i) {
         TStagedFile& file = staged[i];
         const bool allowed = !BeforeRename || BeforeRename(file.Target());
@@ -114,9 +130,14 @@ bool InstallTaughtMasks(const TDataPaths& Paths, const TTaughtMasks& Taught, std
             continue;
         }
         Error = "cannot replace " + file.Target() + ": " + (allowed ? Reason() : "refused");
+        // Masks first (they were replaced last): when one cannot be put
+        // back, the copies stay new, so they still hold the previous masks.
         std::string lost;
-        for (const TReplacedMask* done : replaced)
-            if (!Restore(*done)) lost += " " + done->Path;
+        for (auto done = replaced.rbegin(); done != replaced.rend(); ++done) {
+            const bool copy = (*done)->Path.ends_with(".bak");
+            if (copy && !lost.empty()) continue;
+            if (!Restore(**done)) lost += " " + (*done)->Path;
+        }
         Error += lost.empty()
                      ? "; the previous masks and limits are in place"
                      : "; could not put back" + lost + " (the previous masks are in *.bak)";

@@ -17,8 +17,9 @@
 //    found_count_limit of section recog set and every other line kept.
 // 2. Then the copies, the masks and config.ini are renamed into place.
 // A failure in step 1 (a folder that cannot be written, a full disk) changes
-// nothing. A failed rename in step 2 puts the masks already replaced back, so
-// the folder never mixes old and new masks. Error names the file and the reason.
+// nothing. A failed rename in step 2 puts back every file already replaced,
+// older copies included, so the folder never mixes old and new masks and
+// keeps the copies it had. Error names the file and the reason.
 // BeforeRename, when bound, is asked before each rename of step 2 and may fail
 // it, so that tests can break the write half-way.
 bool InstallTaughtMasks(const TDataPaths& Paths, const TTaughtMasks& Taught, std::string& Error,

@@ -11,7 +11,12 @@
 TGameSession::TGameSession(const std::string& DataDir,
                            const TzbxGraphics::TLoadErrorHandler& OnLoadError,
                            std::unique_ptr<TScreenGrabber> Grabber)
-    : FPaths(DataPaths(DataDir)) {
+    : TGameSession(DataPaths(DataDir), OnLoadError, std::move(Grabber)) {}
+
+TGameSession::TGameSession(const TDataPaths& Paths,
+                           const TzbxGraphics::TLoadErrorHandler& OnLoadError,
+                           std::unique_ptr<TScreenGrabber> Grabber)
+    : FPaths(Paths) {
     // The board starts empty; the pictures report a failed load once, and
     // the game goes on without them.
     FGraphics = std::make_unique<TzbxGraphics>(FPaths, OnLoadError);
@@ -77,6 +82,12 @@ void TGameSession::MakeController(std::unique_ptr<TScreenGrabber> Grabber) {
     FCapture->OnDesktopWait = [this](bool Waiting) {
         if (OnDesktopWait) OnDesktopWait(Waiting);
     };
+}
+
+std::vector<std::string> TGameSession::LoadProblems() const {
+    std::vector<std::string> problems = FGraphics->LoadProblems;
+    problems.insert(problems.end(), FOptions->LoadProblems.begin(), FOptions->LoadProblems.end());
+    return problems;
 }
 
 void TGameSession::LoadSettings() {

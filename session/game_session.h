@@ -57,6 +57,10 @@ public:
     // Grabber reads the screen; none: the one of this desktop.
     TGameSession(const std::string& DataDir, const TzbxGraphics::TLoadErrorHandler& OnLoadError,
                  std::unique_ptr<TScreenGrabber> Grabber = nullptr);
+    // The same with the folders given: a broken picture of Paths' user folder
+    // gives way to the shipped one (see LoadProblems).
+    TGameSession(const TDataPaths& Paths, const TzbxGraphics::TLoadErrorHandler& OnLoadError,
+                 std::unique_ptr<TScreenGrabber> Grabber = nullptr);
     ~TGameSession();
     TGameSession(const TGameSession&) = delete;
     TGameSession& operator=(const TGameSession&) = delete;
@@ -65,6 +69,11 @@ public:
     // so that its controls show them) and readies the recogniser for them.
     // From then on every setter of Options also renews the tree's settings.
     void LoadSettings();
+
+    // What loading the data folder had to refuse or replace: the user's own
+    // pictures that failed and gave way to the shipped ones, and the settings
+    // that were unreadable or out of range, each naming its file or key.
+    std::vector<std::string> LoadProblems() const;
 
     const TDataPaths& Paths() const { return FPaths; }
     TzbxGraphics& Graphics() { return *FGraphics; }

@@ -81,15 +81,33 @@ TIniFile::TIniFile(std::string Path, std::string SeedPath)
 bool TIniFile::Read() {
     try {
         std::string content;
-        auto status = ReadWholeFile(FilePath, MaxSettingsFileSize, content);
-        if (status == TReadStatus::Missing && !SeedFilePath.empty())
-            status = ReadWholeFile(SeedFilePath, MaxSettingsFileSize, content);
+        Status = ReadWholeFile(FilePath, MaxSettingsFileSize, content);
+        ReadFrom = FilePath;
+        if (Status == TReadStatus::Missing && !SeedFilePath.empty()) {
+            Status = ReadWholeFile(SeedFilePath, MaxSettingsFileSize, content);
+            ReadFrom = SeedFilePath;
+        }
         SetText(content);
-        return status == TReadStatus::Ok || status == TReadStatus::Missing;
+        return Status == TReadStatus::Ok || Status == TReadStatus::Missing;
     } catch (const std::exception&) {
         SetText({});
+        Status = TReadStatus::Unreadable;
         return false;
     }
+}
+
+std::string TIniFile::ReadError() const {
+    switch (Status) {
+    case TReadStatus::Ok:
+    case TReadStatus::Missing:
+        return {};
+    case TReadStatus::Unreadable:
+        return ReadFrom + ": cannot be read as a settings file";
+    case TReadStatus::TooLarge:
+        return ReadFrom + ": larger than " + std::to_string(MaxSettingsFileSize / 1024) +
+               " KiB, too large for a settings file";
+    }
+    return {};
 }
 
 bool TIniFile::UpdateFile() const {
@@ -100,8 +118,12 @@ void TIniFile::SetText(std::string_view Text) {
     Lines.clear();
     Bom = Text.starts_with(Utf8Bom);
     if (Bom) Text.remove_prefix(Utf8Bom.size());
+    // A text with CRs and no LF at all is one with CR line ends (the old Mac
+    // convention), not one long line.
+    CrOnly = Text.find('\n') == std::string_view::npos && Text.find('\r') != std::string_view::npos;
+    const char end = CrOnly ? '\r' : '\n';
     while (!Text.empty()) {
-        auto newline = Text.find('\n');
+        auto newline = Text.find(end);
         if (newline == std::string_view::npos) {
             // A CR closing the text ends its last line, as it does once a
             // line is added after it and completes it to CRLF.
@@ -109,9 +131,9 @@ void TIniFile::SetText(std::string_view Text) {
             Lines.push_back({std::string(Text.substr(0, Text.size() - cr)), cr ? "\r" : ""});
             break;
         }
-        bool crlf = newline > 0 && Text[newline - 1] == '\r';
+        bool crlf = !CrOnly && newline > 0 && Text[newline - 1] == '\r';
         auto body = Text.substr(0, crlf ? newline - 1 : newline);
-        Lines.push_back({std::string(body), crlf ? "\r\n" : "\n"});
+        Lines.push_back({std::string(body), CrOnly ? "\r" : crlf ? "\r\n" : "\n"});
         Text.remove_prefix(newline + 1);
     }
 }
@@ -162,6 +184,7 @@ int32_t TIniFile::ReadInteger(std::string_view Section, std::string_view Key,
 }
 
 std::string TIniFile::PrevailingEnding() const {
+    if (CrOnly) return "\r";
     std::size_t crlf = 0, lf = 0;
     for (const auto& line : Lines) {
         if (line.Ending == "\r\n") ++crlf;
@@ -175,7 +198,7 @@ void TIniFile::InsertLine(std::size_t At, std::string Text) {
     // The line before may be the file's last one, without an ending of its own
     // or ended by a lone CR, which becomes CRLF so that no byte of it changes.
     if (At > 0 && Lines[At - 1].Ending.empty()) Lines[At - 1].Ending = ending;
-    if (At > 0 && Lines[At - 1].Ending == "\r") Lines[At - 1].Ending = "\r\n";
+    if (At > 0 && Lines[At - 1].Ending == "\r" && !CrOnly) Lines[At - 1].Ending = "\r\n";
     Lines.insert(Lines.begin() + std::ptrdiff_t(At), TLine{std::move(Text), ending});
 }
 

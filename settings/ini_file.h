@@ -1,6 +1,8 @@
 // An INI file held in memory as its lines, edited in place.
 #pragma once
 
+#include "settings/file_io.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,7 +19,8 @@ std::optional<int32_t> ParseInt32(std::string_view Text);
 // first key of a name (later duplicates are kept but ignored). Writing a key
 // changes only its own line, or adds one line, so comments, unknown keys and
 // sections, the order of the lines, their endings (LF or CRLF) and a UTF-8 byte
-// order mark survive. A lone CR closing the text ends its last line.
+// order mark survive. A lone CR closing the text ends its last line; a text
+// with CRs and no LF has CR line ends, and keeps them.
 class TIniFile {
 public:
     // While no file is at Path, reads come from SeedPath, when given: a user's
@@ -31,6 +34,8 @@ public:
     // read whole (unreadable, not a regular file, larger than
     // MaxSettingsFileSize) reads as empty and fails. Never throws.
     bool Read();
+    // Why the last Read failed, naming the file; empty after one that worked.
+    std::string ReadError() const;
     // Writes the text to the file in one step, creating its folder when
     // missing; on failure the file stays as it was.
     bool UpdateFile() const;
@@ -68,5 +73,8 @@ private:
     std::string FilePath;
     std::string SeedFilePath;
     bool Bom = false;
+    bool CrOnly = false; // every line ends in a lone CR
+    TReadStatus Status = TReadStatus::Missing;
+    std::string ReadFrom; // the file the last Read read
     std::vector<TLine> Lines;
 };

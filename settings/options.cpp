@@ -3,7 +3,10 @@
 #include "engine/move_kinds.h"
 #include "settings/ini_file.h"
 
+#include "engine/board_text.h"
+
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 
@@ -47,9 +50,14 @@ struct TNumberKey {
     int32_t& (*Value)(TzbxOptions&);
     void (TzbxOptions::*Setter)(int32_t) = nullptr; // nullptr: stored directly
     TKeyUse Use = kuSaved;
-    int32_t Min = INT32_MIN; // Load holds the value read inside Min..Max
+    int32_t Min = INT32_MIN; // Load holds the value read inside Min..Max, and says so
     int32_t Max = INT32_MAX;
 };
+
+// Recognition regions lie inside the 51 x 51 cell picture.
+constexpr int32_t MaxRegionEdge = 50;
+// Megabytes: far past any machine's memory, and small enough to count in bytes.
+constexpr int32_t MaxMemoryLimit = 1 << 24;
 
 constexpr TNumberKey NumberKeys[] = {
     {PointsSection, "red", 10, Field<&TzbxOptions::RedPoints>, &TzbxOptions::SetRedPoints},
@@ -59,37 +67,44 @@ constexpr TNumberKey NumberKeys[] = {
     {PointsSection, "turn", 200, Field<&TzbxOptions::TurnPoints>, &TzbxOptions::SetTurnPoints},
     {SpellSection, "vlast_limit", 1, Field<&TzbxOptions::VlastLimit>},
     {SpellSection, "haos_limit", 10, Field<&TzbxOptions::HaosLimit>},
-    {MainSection, "capture_x", 10, Field<&TzbxOptions::CaptureX>, &TzbxOptions::SetCaptureX},
-    {MainSection, "capture_y", 10, Field<&TzbxOptions::CaptureY>, &TzbxOptions::SetCaptureY},
-    {MainSection, "level", 4, Field<&TzbxOptions::Level>, &TzbxOptions::SetLevel},
-    {MainSection, "memory_limit", 0, Field<&TzbxOptions::MemoryLimit>, nullptr, kuReadOnly},
+    {MainSection, "capture_x", 10, Field<&TzbxOptions::CaptureX>, &TzbxOptions::SetCaptureX,
+     kuSaved, -MaxScreenCoordinate, MaxScreenCoordinate},
+    {MainSection, "capture_y", 10, Field<&TzbxOptions::CaptureY>, &TzbxOptions::SetCaptureY,
+     kuSaved, -MaxScreenCoordinate, MaxScreenCoordinate},
+    {MainSection, "level", 4, Field<&TzbxOptions::Level>, &TzbxOptions::SetLevel, kuSaved, MinLevel,
+     MaxLevel},
+    {MainSection, "memory_limit", 0, Field<&TzbxOptions::MemoryLimit>, nullptr, kuReadOnly, 0,
+     MaxMemoryLimit},
     // Up to ten seconds and a minute: a bad value must not freeze a capture.
     {MainSection, "rest_check_ms", 150, Field<&TzbxOptions::RestCheckMs>, nullptr, kuReadOnly, 0,
      10000},
     {MainSection, "rest_limit_ms", 2000, Field<&TzbxOptions::RestLimitMs>, nullptr, kuReadOnly, 0,
      60000},
-    {RecogSection, "count_limit", 500, Field<&TzbxOptions::CountLimit>, nullptr, kuReadOnly},
+    {RecogSection, "count_limit", 500, Field<&TzbxOptions::CountLimit>, nullptr, kuReadOnly, 0,
+     INT32_MAX},
     {RecogSection, "count_rect_left", 33, RectEdge<&TzbxOptions::CountRect, &TRect32::Left>,
-     nullptr, kuReadOnly},
+     nullptr, kuReadOnly, 0, MaxRegionEdge},
     {RecogSection, "count_rect_top", 40, RectEdge<&TzbxOptions::CountRect, &TRect32::Top>, nullptr,
-     kuReadOnly},
+     kuReadOnly, 0, MaxRegionEdge},
     {RecogSection, "count_rect_roght", 48, RectEdge<&TzbxOptions::CountRect, &TRect32::Right>,
-     nullptr, kuReadOnly},
+     nullptr, kuReadOnly, 0, MaxRegionEdge},
     {RecogSection, "count_rect_bottom", 50, RectEdge<&TzbxOptions::CountRect, &TRect32::Bottom>,
-     nullptr, kuReadOnly},
-    {RecogSection, "gem_limit", 50, Field<&TzbxOptions::GemLimit>, nullptr, kuReadOnly},
+     nullptr, kuReadOnly, 0, MaxRegionEdge},
+    {RecogSection, "gem_limit", 50, Field<&TzbxOptions::GemLimit>, nullptr, kuReadOnly, 0,
+     INT32_MAX},
     {RecogSection, "gem_rect_left", 23, RectEdge<&TzbxOptions::GemRect, &TRect32::Left>, nullptr,
-     kuReadOnly},
+     kuReadOnly, 0, MaxRegionEdge},
     {RecogSection, "gem_rect_top", 17, RectEdge<&TzbxOptions::GemRect, &TRect32::Top>, nullptr,
-     kuReadOnly},
+     kuReadOnly, 0, MaxRegionEdge},
     {RecogSection, "gem_rect_roght", 27, RectEdge<&TzbxOptions::GemRect, &TRect32::Right>, nullptr,
-     kuReadOnly},
+     kuReadOnly, 0, MaxRegionEdge},
     {RecogSection, "gem_rect_bottom", 21, RectEdge<&TzbxOptions::GemRect, &TRect32::Bottom>,
-     nullptr, kuReadOnly},
+     nullptr, kuReadOnly, 0, MaxRegionEdge},
     // The limits of the masks that read a board found at another size.
     {RecogSection, "found_count_limit", 2144, Field<&TzbxOptions::FoundCountLimit>, nullptr,
-     kuReadOnly},
-    {RecogSection, "found_gem_limit", 460, Field<&TzbxOptions::FoundGemLimit>, nullptr, kuReadOnly},
+     kuReadOnly, 0, INT32_MAX},
+    {RecogSection, "found_gem_limit", 460, Field<&TzbxOptions::FoundGemLimit>, nullptr, kuReadOnly,
+     0, INT32_MAX},
 };
 
 // A 0/1 key of the INI file: on only when it reads exactly 1, as the set
@@ -115,6 +130,51 @@ std::string StorableToken(const std::string& Token) {
     return plain ? Token : std::string();
 }
 
+// "config.ini: [main] level=-5 ..." for a problem with a key's value.
+std::string KeyProblem(const std::string& Path, const char* Section, const char* Key,
+                       const std::string& Value, const std::string& What) {
+    return Path + ": [" + Section + "] " + Key + "=" + QuoteText(Value, Value.size()) + " " + What;
+}
+
+// Reads a number, held within Min..Max; a value that is no integer or lies
+// outside is told in Problems, with what is used instead.
+int32_t ReadNumber(const TIniFile& Ini, const char* Section, const char* Key, int32_t Default,
+                   int32_t Min, int32_t Max, std::vector<std::string>& Problems) {
+    const std::optional<std::string> text = Ini.ReadString(Section, Key);
+    if (!text) return Default;
+    const std::optional<int32_t> value = ParseInt32(*text);
+    if (!value) {
+        Problems.push_back(KeyProblem(Ini.Path(), Section, Key, *text,
+                                      "is not an integer; " + std::to_string(Default) + " used"));
+        return Default;
+    }
+    const int32_t held = std::clamp(*value, Min, Max);
+    if (held != *value)
+        Problems.push_back(KeyProblem(Ini.Path(), Section, Key, *text,
+                                      "lies outside " + std::to_string(Min) + ".." +
+                                          std::to_string(Max) + "; " + std::to_string(held) +
+                                          " used"));
+    return held;
+}
+
+// A 0/1 key: on only when it reads exactly 1; anything but 0 and 1 is told.
+bool ReadSwitch(const TIniFile& Ini, const char* Section, const char* Key, bool Default,
+                std::vector<std::string>& Problems) {
+    const std::optional<std::string> text = Ini.ReadString(Section, Key);
+    if (!text) return Default;
+    const std::optional<int32_t> value = ParseInt32(*text);
+    if (!value) {
+        Problems.push_back(
+            KeyProblem(Ini.Path(), Section, Key, *text,
+                       "is not an integer; " + std::to_string(int(Default)) + " used"));
+        return Default;
+    }
+    if (*value != 1 && *value != 0)
+        Problems.push_back(
+            KeyProblem(Ini.Path(), Section, Key, *text, "is neither 0 nor 1; 0 used"));
+    return *value == 1;
+}
+
 std::string FullPath(const std::string& Path) {
     std::error_code error;
     auto full = std::filesystem::absolute(Path, error);
@@ -138,12 +198,14 @@ const std::string& TzbxOptions::IniPath() const {
 
 void TzbxOptions::Load() {
     // A file that cannot be read reads as empty: every key takes its default.
-    IniFile->Read();
+    LoadProblems.clear();
+    if (!IniFile->Read())
+        LoadProblems.push_back(IniFile->ReadError() + "; every setting at its default");
     const TIniFile& ini = *IniFile;
 
     for (const TNumberKey& key : NumberKeys) {
         const int32_t value =
-            std::clamp(ini.ReadInteger(key.Section, key.Key, key.Default), key.Min, key.Max);
+            ReadNumber(ini, key.Section, key.Key, key.Default, key.Min, key.Max, LoadProblems);
         if (key.Setter)
             (this->*key.Setter)(value);
         else
@@ -151,19 +213,22 @@ void TzbxOptions::Load() {
     }
 
     for (const TSwitchKey& key : SwitchKeys)
-        this->*key.Value = ini.ReadInteger(key.Section, key.Key, key.Default) == 1;
+        this->*key.Value = ReadSwitch(ini, key.Section, key.Key, key.Default, LoadProblems);
     CastToken = StorableToken(ini.ReadString(MainSection, CastTokenKey).value_or(std::string()));
 
     // Sets start empty, so siBlood and mkRitual never survive a restart; an
     // element joins only when its key reads exactly 1.
     SetDisplay(0);
     for (const TShowItemInfo& item : ShowItems)
-        if (item.IniKey && ini.ReadInteger(SpellSection, item.IniKey, item.IniDefault) == 1)
+        if (item.IniKey &&
+            ReadSwitch(ini, SpellSection, item.IniKey, item.IniDefault, LoadProblems))
             SetDisplay(TShowItems(Display | ShowItemBit(item.Item)));
     SetCombos(0);
     for (const TMoveKindInfo& kind : MoveKinds)
-        if (kind.IniKey && ini.ReadInteger(SpellSection, kind.IniKey, kind.IniDefault) == 1)
+        if (kind.IniKey &&
+            ReadSwitch(ini, SpellSection, kind.IniKey, kind.IniDefault, LoadProblems))
             SetCombos(TMoveKinds(Combos | MoveKindBit(kind.Kind)));
+    for (const std::string& problem : LoadProblems) std::fprintf(stderr, "%s\n", problem.c_str());
 }
 
 bool TzbxOptions::Save(std::string& Error) {

@@ -11,8 +11,18 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TIniFile;
+
+// Search depth: at least the moves themselves; every level multiplies the
+// tree by tens of moves, so no search reaches the last of these levels before
+// the memory limit cuts it.
+constexpr int32_t MinLevel = 1;
+constexpr int32_t MaxLevel = 20;
+// Screen positions: no desktop reaches past the 16-bit coordinates of X11,
+// and a capture area at the edge still adds up within int.
+constexpr int32_t MaxScreenCoordinate = 32767;
 
 // The six spin edits of the main window that mirror a setting.
 enum class TSpinEdit : uint8_t { Red, Blue, Green, Skull, Turn, Level };
@@ -75,8 +85,13 @@ public:
 
     TOptionsListener Listener;
 
-    // Reads every key; missing or bad values take their defaults. Never throws.
+    // Reads every key; missing or bad values take their defaults, and values
+    // out of a key's range are held at its nearest end. Never throws. What it
+    // had to refuse or change (a file it could not read, a value that is no
+    // integer or lies out of range) goes to LoadProblems, each naming the file
+    // and key, and to standard error.
     void Load();
+    std::vector<std::string> LoadProblems;
     // Writes the saved keys, keeping every other line of the file. On failure the
     // file is left as it was and Error receives "Unable to write to <path>".
     bool Save(std::string& Error);

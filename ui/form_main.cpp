@@ -112,6 +112,11 @@ TFormMain::TFormMain(const std::string& DataDir) {
     // The settings show their stored values in the controls.
     BindSettings();
     FSession->LoadSettings();
+    // What the loading refused or replaced, in the capture note until a capture speaks.
+    QStringList problems;
+    for (const std::string& problem : FSession->LoadProblems())
+        problems << QString::fromStdString(problem);
+    if (!problems.isEmpty()) ShowCaptureNote(problems.join(QLatin1Char('\n')), true);
 
     // Both markers show the aim picture.
     Ui.ImageP1->SetPicture(Graphics().FAim);

@@ -7,7 +7,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-
 namespace {
 
 // One swap, (3,6) with (3,5), makes a row of four blue gems.
@@ -32,6 +31,9 @@ TEST(AnalyzeCli, BadInputFailsWithCodeTwoAndNothingOnStdout) {
         {{"-"}, "r r r r r r\nr r x r r r\n", "line 2: bad cell \"x\""},
         {{"/no/such/board.txt"}, "", "/no/such/board.txt: cannot open"},
         {{"--depth", "two", "-"}, LineOfFour, "bad --depth \"two\""},
+        {{"--depth", "-5", "-"}, LineOfFour, "bad --depth \"-5\": expected 1 to 20"},
+        {{"--depth", "0", "-"}, LineOfFour, "bad --depth \"0\""},
+        {{"-"}, "\xEF\xBB\xBFr r r r r\x1b[2J\n", "line 1: bad cell \"r\\x1b[2J\""},
         {{"--kinds", "exchange,swap", "-"}, LineOfFour, "bad --kinds entry \"swap\""},
         {{"--points", "1,2,3", "-"}, LineOfFour, "bad --points \"1,2,3\""},
         {{"--format", "xml", "-"}, LineOfFour, "bad --format \"xml\""},

@@ -3,6 +3,7 @@
 #include "graphics/graphics.h"
 #include "tests/support/board_picture.h"
 #include "tests/support/program_runner.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -96,18 +98,49 @@ TEST_F(RecognizeCli, AreaOutsideThePictureReadsAsBlack) {
     EXPECT_EQ(cut.Out, FormatBoardText(expected));
 }
 
-TEST_F(RecognizeCli, PictureLoadErrorIsReportedAndRecognitionGoesOn) {
-    // A data folder without pictures: the first file fails, every mask stays absent
-    // and nothing is recognised, yet the board is printed.
-    const std::string empty = Temp + "recognize_empty_data";
-    std::filesystem::create_directories(empty);
-    const TRun run = RunCli({"recognize", BoardPng, "--at", "5,5", "--data", empty});
-    EXPECT_EQ(run.Code, 0);
-    EXPECT_EQ(run.Err.rfind("Ошибка загрузки изображений: ", 0), 0u) << run.Err;
-    EXPECT_NE(run.Err.find("field.jpg"), std::string::npos) << run.Err;
-    TBoardCells emptyBoard;
-    emptyBoard.fill(TCell{gkEmpty, 1});
-    EXPECT_EQ(run.Out, FormatBoardText(emptyBoard));
+// A mask that cannot be loaded ends the command with its name, what was
+// expected and what was found, before any board is printed.
+TEST_F(RecognizeCli, BrokenMasksAreNamedAndNothingIsPrinted) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* FileName;
+        std::string Bytes; // empty: a pipe
+        const char* Mode;  // --at or --auto
+        std::string Reason;
+    } cases[] = {
+        {"mask_gem_blue.bmp", "", "--at", "expected a regular file, found a pipe"},
+        {"mask_skull.bmp", ReadText(DataDir + "mask_skull.bmp").substr(0, 4000), "--at",
+         "cut off: expected 8010 bytes, found 4000 bytes"},
+        {"mask_x3.bmp", "BM", "--probe", "cut off: no whole BMP header in its 2 bytes"},
+        {"found_mask_skull.bmp", ReadText(DataDir + "gem_red.png"), "--auto",
+         "expected a BMP picture, found no BMP signature in its 3305 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.FileName);
+        const std::string data = Temp + "recognize_broken_data/";
+        fs::remove_all(data);
+        fs::copy(DataDir, data);
+        fs::remove(data + c.FileName);
+        if (c.Bytes.empty())
+            ASSERT_EQ(mkfifo((data + c.FileName).c_str(), 0600), 0);
+        else
+            WriteText(data + c.FileName, c.Bytes);
+        std::vector<std::string> args = {"recognize", BoardPng, "--data", data};
+        if (std::string(c.Mode) == "--at") args.insert(args.end(), {"--at", "5,5"});
+        if (std::string(c.Mode) == "--probe") args.insert(args.end(), {"--at", "5,5", "--probe"});
+        if (std::string(c.Mode) == "--auto") args.push_back("--auto");
+        const TRun run = RunCli(args);
+        EXPECT_EQ(run.Code, 2);
+        EXPECT_EQ(run.Out, "");
+        const std::string said = "zarbix-cli recognize: cannot load " + data + c.FileName + ": ";
+        EXPECT_EQ(run.Err.rfind(said + c.Reason, 0), 0u) << run.Err;
+    }
+    // The masks of the other set are not read.
+    const std::string data = Temp + "recognize_broken_data/";
+    fs::remove(data + "found_mask_skull.bmp");
+    const TRun run = RunCli({"recognize", BoardPng, "--at", "5,5", "--data", data});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(run.Out, FormatBoardText(SampleBoard()));
 }
 
 TEST_F(RecognizeCli, ProbeAnswersByExitCode) {

@@ -1,6 +1,7 @@
 #include "graphics/graphics.h"
 #include "tests/support/board_picture.h"
 #include "tests/support/program_runner.h"
+#include "tests/support/temp_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -100,27 +101,31 @@ TEST_F(RenderCli, BadInputFailsWithAMessage) {
     EXPECT_FALSE(QFile::exists(File("x.png")));
 }
 
-// A data folder that fails part-way is reported, and the board is still drawn
-// with what loaded.
-TEST_F(RenderCli, PictureLoadErrorIsReportedAndDrawingGoesOn) {
+// Every picture the board is drawn with must load, or nothing is written; the
+// pictures it does not draw with (the masks, the icons) are not read at all.
+TEST_F(RenderCli, DrawsOnlyWithWholePicturesAndReadsNoOthers) {
     const QString data = File("data");
     ASSERT_TRUE(QDir().mkpath(data));
-    for (const char* name : {"field.jpg", "gem_red.png", "gem_blue.png"})
+    for (const char* name :
+         {"field.jpg", "gem_red.png", "gem_blue.png", "skull.png", "x3.png", "x5.png"})
         ASSERT_TRUE(QFile::copy(SourceData + "/" + name, data + "/" + name));
+    const TCliRun missing = Render({"-o", File("p.png"), "--data", data}, Board);
+    EXPECT_EQ(missing.Code, 2);
+    EXPECT_EQ(missing.Err, "zarbix-cli render: cannot load " +
+                               (data + "/gem_green.png").toStdString() +
+                               ": No such file or directory\n");
+    EXPECT_FALSE(QFile::exists(File("p.png")));
+
+    // A broken mask beside the drawn pictures changes nothing.
+    ASSERT_TRUE(QFile::copy(SourceData + "/gem_green.png", data + "/gem_green.png"));
+    WriteText((data + "/mask_gem_blue.bmp").toStdString(), "BM");
     const TCliRun run = Render({"-o", File("p.png"), "--data", data}, Board);
-    EXPECT_EQ(run.Code, 0);
-    EXPECT_NE(run.Err.find("Ошибка загрузки изображений: Cannot load " +
-                           (data + "/gem_green.png").toStdString()),
-              std::string::npos)
-        << run.Err;
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
     const QImage written(File("p.png"));
     const QImage red(SourceData + "/gem_red.png");
     ASSERT_EQ(written.size(), QSize(334, 334));
-    // Cell (1, 1) is red: its middle shows the red gem; cell (3, 1) is green,
-    // absent, so the background shows.
     EXPECT_EQ(written.pixel(5 + 25, 5 + 25), red.pixel(25, 25));
-    const QImage background(SourceData + "/field.jpg");
-    EXPECT_EQ(written.pixel(5 + 108 + 25, 5 + 25), background.pixel(5 + 108 + 25, 5 + 25));
 }
 
 } // namespace

@@ -59,6 +59,15 @@ TEST(BoardText, BadTextIsNamedByLineAndToken) {
         {"r r r r r r\nr r r r r r\n", "line 2: only 2 rows, expected 6"},
         {"", "line 0: only 0 rows, expected 6"},
         {LineOfFour + "r r r r r r\n", "line 9: more than 6 rows, unexpected \"r\""},
+        {"r r r r r\r\n", "line 1: 5 cells in \"r r r r r\", expected 6"},
+        // What an error quotes is cut short and shows control bytes as escapes.
+        {"r r \x1b[2J r r r\n", "line 1: bad cell \"\\x1b[2J\""},
+        {std::string(30, 'g') + "\n",
+         "line 1: bad cell \"gggggggggggggggggggg\" (21 bytes, cut short)"},
+        {"r r r r\tr" + std::string(40, ' ') + "\n",
+         "line 1: 5 cells in \"r r r r\\x09r           \" (49 bytes, cut short)"},
+        {"\xEF\xBB r r r r r\n", "line 1: bad cell \"\\xef\\xbb\""},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF r r r r r\n", "line 1: bad cell \"\\xef\\xbb\\xbf\""},
     };
     for (const auto& c : cases) {
         TBoardCells cells{};
@@ -69,6 +78,57 @@ TEST(BoardText, BadTextIsNamedByLineAndToken) {
         EXPECT_EQ(error.rfind(c.Error, 0), 0u) << error;
         EXPECT_EQ(cells, before) << c.Error;
     }
+}
+
+// A line or a word that cannot be a board row stops the reading where it shows,
+// so an endless stream is refused after a few bytes, and anything past
+// MaxBoardTextSize is refused there.
+TEST(BoardText, ReadingStopsWhereTheTextCannotBeABoard) {
+    // A stream that counts what is taken from it, endless unless Size is given.
+    class TCountingBuf : public std::streambuf {
+    public:
+        TCountingBuf(std::string Pattern, size_t Size)
+            : FPattern(std::move(Pattern)), FSize(Size) {}
+        size_t Taken = 0;
+
+    protected:
+        int_type underflow() override {
+            if (Taken >= FSize) return traits_type::eof();
+            FChar = FPattern[Taken % FPattern.size()];
+            setg(&FChar, &FChar, &FChar + 1);
+            ++Taken;
+            return traits_type::to_int_type(FChar);
+        }
+
+    private:
+        std::string FPattern;
+        size_t FSize;
+        char FChar = 0;
+    };
+    const struct {
+        std::string Pattern;
+        size_t Size, MaxTaken;
+        std::string Error;
+    } cases[] = {
+        {"r ", SIZE_MAX, 14, "line 1: more than 6 cells, unexpected \"r\""},
+        {std::string(1, '\0'), SIZE_MAX, 21, "line 1: bad cell \"\\x00\\x00"},
+        {"# a long comment ", SIZE_MAX, MaxBoardTextSize + 1,
+         "more than 65536 bytes, larger than a board text can be"},
+        {"\n", SIZE_MAX, MaxBoardTextSize + 1, "more than 65536 bytes"},
+    };
+    for (const auto& c : cases) {
+        TCountingBuf buffer(c.Pattern, c.Size);
+        std::istream in(&buffer);
+        TBoardCells cells{};
+        std::string error;
+        EXPECT_FALSE(ParseBoardText(in, cells, error)) << c.Error;
+        EXPECT_EQ(error.rfind(c.Error, 0), 0u) << error;
+        EXPECT_LE(buffer.Taken, c.MaxTaken) << c.Error;
+    }
+    // A byte-order mark before a board is skipped.
+    TBoardCells cells{};
+    std::string error;
+    EXPECT_TRUE(Parse("\xEF\xBB\xBF" + LineOfFour, cells, error)) << error;
 }
 
 TEST(BoardText, FileErrorsNameTheFile) {
@@ -86,6 +146,18 @@ TEST(BoardText, FileErrorsNameTheFile) {
     const std::string missing = temp / "missing.txt";
     EXPECT_FALSE(ReadBoardFile(missing, cells, error));
     EXPECT_EQ(error, missing + ": cannot open: No such file or directory");
+
+    // A regular file too large for a board is refused by its size, unread; a
+    // device without end is read only up to that size.
+    const std::string large = temp / "large.txt";
+    WriteText(large, LineOfFour + std::string(MaxBoardTextSize, '\n'));
+    EXPECT_FALSE(ReadBoardFile(large, cells, error));
+    EXPECT_EQ(error, large + ": " + std::to_string(LineOfFour.size() + MaxBoardTextSize) +
+                         " bytes, larger than a board text can be (at most 65536)");
+    EXPECT_FALSE(ReadBoardFile("/dev/zero", cells, error));
+    EXPECT_EQ(error.rfind("/dev/zero: line 1: bad cell \"\\x00", 0), 0u) << error;
+    EXPECT_FALSE(ReadBoardFile(temp.Path().string(), cells, error));
+    EXPECT_EQ(error, temp.Path().string() + ": is a folder, not a board text");
 }
 
 } // namespace

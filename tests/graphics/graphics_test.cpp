@@ -4,6 +4,7 @@
 #include "tests/support/board_picture.h"
 #include "tests/support/temp_folder.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
 #include <variant>
 
 namespace {
@@ -151,6 +153,117 @@ TEST_F(GraphicsTest, FirstLoadFailureLeavesLaterPicturesAbsent) {
             EXPECT_EQ((graphics.*file.Field).isNull(), failed) << file.FileName;
         }
     }
+}
+
+// A file that is not what its role needs is refused by name, saying what was
+// expected and what was found, before anything reads a board with it.
+TEST_F(GraphicsTest, BrokenFilesAreRefusedWithWhatWasExpected) {
+    const auto picture = [](int Width, int Height, const char* Format) {
+        QImage image(Width, Height, QImage::Format_RGB32);
+        image.fill(Qt::gray);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, Format);
+        return bytes;
+    };
+    const QByteArray mask = picture(51, 51, "BMP"), gem = picture(51, 51, "PNG");
+    const std::string maskSize = std::to_string(mask.size());
+    const struct {
+        const char* FileName;
+        QByteArray Bytes; // empty: a pipe, or a folder when Folder
+        bool Folder;
+        std::string Reason;
+    } cases[] = {
+        {"mask_gem_blue.bmp", picture(5, 3, "BMP"), false,
+         "expected a mask of 51 x 51 pixels, found 5 x 3 pixels"},
+        {"found_mask_skull.bmp", picture(1, 200, "BMP"), false,
+         "expected a mask of 51 x 51 pixels, found 1 x 200 pixels"},
+        {"mask_gem_green.bmp", picture(1000, 1000, "BMP"), false,
+         "expected a mask of 51 x 51 pixels, found 1000 x 1000 pixels"},
+        {"mask_x3.bmp", picture(1200, 1200, "BMP"), false,
+         "expected at most 4194304 bytes, found more"},
+        {"mask_x5.bmp", mask.left(100), false,
+         "cut off: expected " + maskSize + " bytes, found 100 bytes"},
+        {"mask_skull.bmp", mask.left(4000), false,
+         "cut off: expected " + maskSize + " bytes, found 4000 bytes"},
+        {"mask_gem_red.bmp", mask.left(20), false, "cut off: no whole BMP header in its 20 bytes"},
+        {"mask_gem_red.bmp", {}, false, "expected a regular file, found a pipe"},
+        {"found_mask_x3.bmp", {}, true, "expected a regular file, found a folder"},
+        {"gem_red.png", gem.left(gem.size() - 12), false,
+         "cut off: no end of PNG data in its " + std::to_string(gem.size() - 12) + " bytes"},
+        {"skull.png", picture(3000, 3000, "PNG"), false,
+         "expected a cell picture of at most 63 x 63 pixels, found 3000 x 3000 pixels"},
+        {"x5.png", picture(20, 22, "PNG"), false,
+         "expected a square badge of at most 51 x 51 pixels, square, found 20 x 22 pixels"},
+        {"turn_small.png", picture(24, 16, "PNG"), false,
+         "expected a small icon of at most 23 x 16 pixels, found 24 x 16 pixels"},
+        {"gem_red_small.png", picture(16, 17, "PNG"), false,
+         "expected a small icon of at most 32 x 16 pixels, found 16 x 17 pixels"},
+        {"gem_blue.png", picture(51, 51, "BMP"), false,
+         "expected a PNG picture, found no PNG signature in its " + maskSize + " bytes"},
+        {"field.jpg", picture(100, 334, "JPEG"), false,
+         "expected a board background of from 334 x 334 pixels to 1024 x 1024 pixels, found "
+         "100 x 334 pixels"},
+        {"field.jpg", picture(334, 334, "JPEG").chopped(2), false,
+         "cut off: no end of JPEG data in its " +
+             std::to_string(picture(334, 334, "JPEG").size() - 2) + " bytes"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        SCOPED_TRACE(c.Reason);
+        const QString path = Path(c.FileName);
+        QFile::remove(path);
+        if (c.Folder)
+            ASSERT_TRUE(QDir().mkdir(path));
+        else if (c.Bytes.isEmpty())
+            ASSERT_EQ(mkfifo(path.toLocal8Bit().constData(), 0600), 0);
+        else
+            WriteText(path.toStdString(), c.Bytes.toStdString());
+        TzbxGraphics graphics;
+        std::string error;
+        EXPECT_FALSE(graphics.LoadImages(Dir(), error));
+        EXPECT_EQ(error, "Ошибка загрузки изображений: Cannot load " + path.toStdString() + ": " +
+                             c.Reason);
+        EXPECT_TRUE((graphics.*MaskField(miSkull, muFound)).isNull());
+        QFile::remove(path);
+        QDir().rmdir(path);
+    }
+}
+
+// A broken file of the user's own gives way to the shipped one, and is told;
+// only a broken shipped file stops the loading.
+TEST_F(GraphicsTest, BrokenUserFilesGiveWayToTheShippedOnes) {
+    const TTempFolder user("zarbix_graphics_user");
+    const TDataPaths paths{Dir(), user.Path().string() + "/"};
+    WriteText(user / "mask_gem_blue.bmp", "BM");
+    QImage good(51, 51, QImage::Format_RGB32);
+    good.fill(qRgb(90, 91, 92));
+    ASSERT_TRUE(good.save(QString::fromStdString((user / "mask_skull.bmp").string()), "BMP"));
+    TzbxGraphics graphics;
+    std::string error;
+    ASSERT_TRUE(graphics.LoadImages(paths, error)) << error;
+    EXPECT_EQ(graphics.FMaskGemBlue.pixel(25, 25), qRgb(10, 11, 12)); // the shipped one
+    EXPECT_EQ(graphics.FMaskSkull.pixel(25, 25), qRgb(90, 91, 92));   // the user's own
+    ASSERT_EQ(graphics.LoadProblems.size(), 1u);
+    EXPECT_EQ(graphics.LoadProblems[0],
+              "Cannot load " + paths.UserPath("mask_gem_blue.bmp") +
+                  ": cut off: no whole BMP header in its 2 bytes; using " +
+                  paths.ShippedPath("mask_gem_blue.bmp"));
+
+    // Asked to stop instead, as the command line is, it stops there.
+    TzbxGraphics strict;
+    EXPECT_FALSE(strict.LoadPictures(paths, {}, TzbxGraphics::bfStop, error));
+    EXPECT_EQ(error, paths.UserPath("mask_gem_blue.bmp") +
+                         ": cut off: no whole BMP header in its 2 bytes");
+    // Only the pictures asked for are read.
+    TzbxGraphics some;
+    EXPECT_TRUE(some.LoadPictures(
+        paths, [](const TPictureFile& File) { return File.Role == prCell; }, TzbxGraphics::bfStop,
+        error))
+        << error;
+    EXPECT_FALSE(some.FGemRed.isNull());
+    EXPECT_TRUE(some.FMaskSkull.isNull());
 }
 
 TEST_F(GraphicsTest, NoErrorReportedWhenAllLoad) {

@@ -126,11 +126,15 @@ TEST_F(MaskFiles, ReplacesMadeMasksKeepsCopiesAndSetsTheLimits) {
     EXPECT_EQ(after.size(), Before.size() + 10) << "ten copies, no temporary files";
 }
 
-// A rename that fails half-way, at the first mask, a later one or config.ini,
-// puts back what was already replaced: never a mix of old and new masks.
-TEST_F(MaskFiles, FailureHalfWayLeavesTheOldMasks) {
-    for (const std::string failing :
-         {"mask_gem_red.bmp", "mask_x5.bmp", "found_mask_gem_red.bmp", "config.ini"}) {
+// A rename that fails half-way, at a copy, the first mask, a later one or
+// config.ini, puts back what was already replaced, the older copies too:
+// never a mix of old and new masks, and no copy lost.
+TEST_F(MaskFiles, FailureHalfWayLeavesEveryFileAsItWas) {
+    std::ofstream(Folder / "mask_gem_red.bmp.bak", std::ios::binary) << "an older red mask";
+    std::ofstream(Folder / "found_mask_x3.bmp.bak", std::ios::binary) << "an older found x3";
+    Before = Snapshot(Folder);
+    for (const std::string failing : {"mask_gem_blue.bmp.bak", "mask_gem_red.bmp", "mask_x5.bmp",
+                                      "found_mask_gem_red.bmp", "config.ini"}) {
         SCOPED_TRACE(failing);
         std::string error;
         EXPECT_FALSE(
@@ -138,10 +142,9 @@ TEST_F(MaskFiles, FailureHalfWayLeavesTheOldMasks) {
                 return fs::path(Target).filename() != failing;
             }));
         EXPECT_NE(error.find(failing), std::string::npos) << error;
-        auto after = Snapshot(Folder);
-        for (auto it = after.begin(); it != after.end();)
-            it = it->first.ends_with(".bak") ? after.erase(it) : std::next(it);
-        EXPECT_TRUE(after == Before);
+        EXPECT_NE(error.find("the previous masks and limits are in place"), std::string::npos)
+            << error;
+        EXPECT_TRUE(Snapshot(Folder) == Before);
     }
 }
 

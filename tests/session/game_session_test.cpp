@@ -64,6 +64,29 @@ protected:
     std::unique_ptr<TGameSession> Session;
 };
 
+// An installed program whose user folder holds a broken mask and a setting out
+// of range starts with the shipped mask and tells both, naming file and key.
+TEST(GameSessionStart, BrokenUserFilesAreToldAndTheShippedOnesUsed) {
+    const TTempFolder shipped("zarbix_session_shipped"), user("zarbix_session_user");
+    const TDataPaths paths{CopyDataFolder(shipped).toStdString() + "/", user.Path().string() + "/"};
+    WriteText(user / "mask_gem_blue.bmp", "BM");
+    WriteText(user / ConfigFileName, "[main]\ncapture_x=-2147483648\n");
+    std::vector<std::string> loadErrors;
+    TGameSession session(paths, [&](const std::string& Message) { loadErrors.push_back(Message); });
+    session.LoadSettings();
+    EXPECT_TRUE(loadErrors.empty());
+    EXPECT_EQ(session.Options().CaptureX, -MaxScreenCoordinate);
+    EXPECT_TRUE(session.Graphics().FMaskGemBlue ==
+                QImage(QString::fromStdString(paths.ShippedPath("mask_gem_blue.bmp")))
+                    .convertToFormat(QImage::Format_RGB32));
+    const std::vector<std::string> problems = session.LoadProblems();
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems[0].rfind("Cannot load " + paths.UserPath("mask_gem_blue.bmp") + ": ", 0), 0u)
+        << problems[0];
+    EXPECT_EQ(problems[1].rfind(paths.UserPath(ConfigFileName) + ": [main] capture_x=", 0), 0u)
+        << problems[1];
+}
+
 TEST_F(GameSession, ACaptureTellsWhatHappenedAndKeepsTheBoardWhenNothingWasRead) {
     struct TCase {
         const char* Name;

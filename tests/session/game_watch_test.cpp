@@ -364,3 +364,66 @@ TEST_F(GameSessionWatch, ACaptureReadsThroughAWatchThatServesCaptures) {
 }
 
 } // namespace
+
+namespace {
+
+// Every key of config.ini at once at one extreme value: the session starts,
+// watches and reads at whatever capture point the settings give, without a
+// fault under the sanitizers (a capture point at the end of the int range
+// once overflowed the watched area's arithmetic).
+TEST(GameSessionExtremeSettings, WatchesWithAnyValueOfEveryKey) {
+    const char* const sections[][2] = {
+        {"points", "red blue green skull turn"},
+        {"main", "capture_x capture_y level memory_limit rest_check_ms rest_limit_ms watch "
+                 "game_hint"},
+        {"recog", "count_limit count_rect_left count_rect_top count_rect_roght count_rect_bottom "
+                  "gem_limit gem_rect_left gem_rect_top gem_rect_roght gem_rect_bottom "
+                  "found_count_limit found_gem_limit"},
+        {"spell", "vlast_limit haos_limit show_gems show_skulls show_form show_empty "
+                  "calc_exchange calc_detonation calc_shift calc_aattack"},
+    };
+    for (const char* value : {"-2147483648", "2147483647", "-1", "0", "99999999999999999999"}) {
+        SCOPED_TRACE(value);
+        const TTempFolder dir("zarbix_extreme");
+        const std::string data = CopyDataFolder(dir).toStdString();
+        std::string text;
+        for (const auto& [section, keys] : sections) {
+            text += "[" + std::string(section) + "]\n";
+            std::string key;
+            for (const char* k = keys;; ++k) {
+                if (*k != ' ' && *k != '\0') {
+                    key += *k;
+                    continue;
+                }
+                text += key + "=" + value + "\n";
+                key.clear();
+                if (*k == '\0') break;
+            }
+        }
+        WriteText(data + "/config.ini", text);
+        QImage screen(800, 600, QImage::Format_RGB32);
+        screen.fill(Qt::darkGray);
+        TGameSession session(
+            data, [](const std::string& Message) { ADD_FAILURE() << Message; },
+            std::make_unique<TFakeGrabber>(screen));
+        session.LoadSettings();
+        const TzbxOptions& options = session.Options();
+        for (const int32_t coordinate : {options.CaptureX, options.CaptureY}) {
+            EXPECT_GE(coordinate, -MaxScreenCoordinate);
+            EXPECT_LE(coordinate, MaxScreenCoordinate);
+        }
+        EXPECT_GE(options.Level, MinLevel);
+        EXPECT_LE(options.Level, MaxLevel);
+        // Draws the board at the capture point where the screen holds it (in
+        // 64 bits: the capture point is what is under test).
+        QPainter(&screen).drawImage(
+            QPointF(double(options.CaptureX) - BoardMargin, double(options.CaptureY) - BoardMargin),
+            session.Graphics().FBackground);
+        session.StartWatch(std::make_unique<TFakeWatch>(screen));
+        int64_t now = 0;
+        for (int i = 0; i < 4 && session.Watching(); ++i) now += session.Watch().Step(now);
+        session.CancelSearch();
+    }
+}
+
+} // namespace

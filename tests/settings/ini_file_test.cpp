@@ -108,6 +108,8 @@ TEST(IniFile, WritesInPlaceAndAddsLinesWhereTheyBelong) {
         {"byte order mark kept", "\xEF\xBB\xBF[p]\nred=1\n", "\xEF\xBB\xBF[p]\nred=42\n"},
         {"lone CR stays inside its line", "[q]\rx=1\n", "[q]\rx=1\n[p]\nred=42\n"},
         {"lone CR closing the text becomes CRLF", "[q]\nx=1\r", "[q]\nx=1\r\n[p]\nred=42\n"},
+        {"CR line ends kept", "[q]\rx=1\r[p]\r;c", "[q]\rx=1\r[p]\rred=42\r;c"},
+        {"CR line ends, none closing", "[p]\rx=1", "[p]\rx=1\rred=42\r"},
     };
     for (const auto& c : cases) {
         auto ini = Parsed(c.Before);

@@ -162,6 +162,89 @@ TEST_F(Options, RestTimingIsReadAndBoundedButNotSaved) {
     EXPECT_EQ(text.find("rest_"), std::string::npos) << text;
 }
 
+// Every number is held within its key's range, and what was refused or
+// changed is told with the file and the key.
+TEST_F(Options, ValuesOutOfRangeAreHeldAndTold) {
+    const struct {
+        const char* Text;
+        int32_t TzbxOptions::*Field;
+        int32_t Value;
+        const char* Problem; // "" when the value is taken as it is
+    } cases[] = {
+        {"[main]\nlevel=-5\n", &TzbxOptions::Level, 1,
+         "[main] level=\"-5\" lies outside 1..20; 1 used"},
+        {"[main]\nlevel=0\n", &TzbxOptions::Level, 1, "[main] level=\"0\" lies outside"},
+        {"[main]\nlevel=2147483647\n", &TzbxOptions::Level, 20, "; 20 used"},
+        {"[main]\nlevel=20\n", &TzbxOptions::Level, 20, ""},
+        {"[main]\ncapture_x=-2147483648\n", &TzbxOptions::CaptureX, -32767,
+         "[main] capture_x=\"-2147483648\" lies outside -32767..32767; -32767 used"},
+        {"[main]\ncapture_y=2147483647\n", &TzbxOptions::CaptureY, 32767, "capture_y"},
+        {"[main]\ncapture_y=-32767\n", &TzbxOptions::CaptureY, -32767, ""},
+        {"[main]\nlevel=99999999999\n", &TzbxOptions::Level, 4,
+         "[main] level=\"99999999999\" is not an integer; 4 used"},
+        {"[main]\nmemory_limit=-1\n", &TzbxOptions::MemoryLimit, 0, "memory_limit"},
+        {"[recog]\ngem_limit=-1\n", &TzbxOptions::GemLimit, 0, "[recog] gem_limit"},
+        {"[recog]\nfound_count_limit=-2147483648\n", &TzbxOptions::FoundCountLimit, 0,
+         "found_count_limit"},
+        {"[points]\nred=-2147483648\n", &TzbxOptions::RedPoints, INT32_MIN, ""},
+        {"[points]\nred=\x1b[2J\n", &TzbxOptions::RedPoints, 10,
+         "[points] red=\"\\x1b[2J\" is not an integer; 10 used"},
+    };
+    for (const auto& c : cases) {
+        auto options = LoadFrom(c.Text);
+        EXPECT_EQ((*options).*c.Field, c.Value) << c.Text;
+        if (*c.Problem == '\0') {
+            EXPECT_TRUE(options->LoadProblems.empty()) << c.Text;
+            continue;
+        }
+        ASSERT_EQ(options->LoadProblems.size(), 1u) << c.Text;
+        EXPECT_EQ(options->LoadProblems[0].rfind(Path.string() + ": [", 0), 0u);
+        EXPECT_NE(options->LoadProblems[0].find(c.Problem), std::string::npos)
+            << options->LoadProblems[0];
+    }
+    // Region edges stay inside the 51 x 51 cell.
+    auto options = LoadFrom("[recog]\ngem_rect_left=-2147483648\ngem_rect_top=51\n"
+                            "count_rect_roght=2147483647\ncount_rect_bottom=-1\n");
+    EXPECT_EQ(options->GemRect, (TRect32{0, 50, 27, 21}));
+    EXPECT_EQ(options->CountRect, (TRect32{33, 40, 50, 0}));
+    EXPECT_EQ(options->LoadProblems.size(), 4u);
+}
+
+// A file of the old Mac line ends (CR alone) is read line by line, and a save
+// changes its keys in place with the same line ends instead of adding sections.
+TEST_F(Options, CrLineEndsAreReadAndKeptBySave) {
+    auto options = LoadFrom("[points]\rred=7\r[recog]\rgem_limit=9\r[main]\rlevel=3\r");
+    EXPECT_EQ(options->RedPoints, 7);
+    EXPECT_EQ(options->GemLimit, 9);
+    EXPECT_EQ(options->Level, 3);
+    options->SetRedPoints(8);
+    std::string error;
+    ASSERT_TRUE(options->Save(error)) << error;
+    std::ifstream saved(Path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(saved)), {});
+    EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+    EXPECT_EQ(text.rfind("[points]\rred=8\r", 0), 0u) << text;
+    EXPECT_EQ(text.find("[points]", 1), std::string::npos) << text;
+    EXPECT_EQ(text.find("[main]"), text.rfind("[main]")) << text;
+    EXPECT_NE(text.find("[recog]\rgem_limit=9\r"), std::string::npos) << text;
+    TzbxOptions again(Path.string());
+    again.Load();
+    EXPECT_EQ(again.RedPoints, 8);
+    EXPECT_EQ(again.GemLimit, 9);
+}
+
+// A file that cannot be read is told, not silently replaced by the defaults.
+TEST_F(Options, AnUnreadableFileIsTold) {
+    auto options = LoadFrom("[points]\nred=3\n" + std::string(2 * 1024 * 1024, '#'));
+    ExpectDefaults(*options);
+    ASSERT_EQ(options->LoadProblems.size(), 1u);
+    EXPECT_EQ(options->LoadProblems[0], Path.string() +
+                                            ": larger than 1024 KiB, too large for a settings "
+                                            "file; every setting at its default");
+    std::string error;
+    EXPECT_FALSE(options->Save(error));
+}
+
 TEST_F(Options, SetKeysJoinOnlyOnExactlyOne) {
     struct TCase {
         const char* Line; // "" for a missing key

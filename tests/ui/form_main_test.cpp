@@ -307,4 +307,25 @@ TEST(WindowStart, FailedPictureLoadIsShownAndTheWindowStillOpens) {
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Zarbix v0.9.2.102"));
 }
 
+// A setting out of range is held in range and told in the capture note, in red,
+// from the start; the window opens as usual.
+TEST(WindowStart, SettingsOutOfRangeAreToldInTheNote) {
+    const TTempFolder dir("zarbix_window");
+    const QString data = CopyDataFolder(dir);
+    WriteText((data + QStringLiteral("/config.ini")).toStdString(), "[main]\nlevel=-5\n");
+    TFormMain form(data.toStdString());
+    form.show();
+    ASSERT_TRUE(X11Test::WaitUntil([&] { return form.isVisible(); }));
+    EXPECT_EQ(form.Session().Options().Level, 1);
+    ASSERT_NE(form.Ui.LabelCaptureNote, nullptr);
+    ASSERT_TRUE(X11Test::WaitUntil([&] { return form.Ui.LabelCaptureNote->isVisible(); }));
+    EXPECT_EQ(form.Ui.LabelCaptureNote->text(),
+              data + QStringLiteral("/config.ini: [main] level=\"-5\" lies outside 1..20; 1 used"));
+    // On the screen: the note's light red ground inside its border.
+    const QPoint inside = form.Ui.LabelCaptureNote->mapToGlobal(QPoint(3, 3));
+    EXPECT_TRUE(X11Test::WaitUntil(
+        [&] { return X11Test::ScreenPixel(inside.x(), inside.y()) == qRgb(0xff, 0xf4, 0xf0); }));
+    X11Test::SaveScreenshot(QStringLiteral("window_start_settings_note"));
+}
+
 } // namespace
