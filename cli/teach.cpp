@@ -110,9 +110,8 @@ int RunTeach(const TArgs& Args) {
     // The report shows the margins even when no limit fits, to show which masks fail.
     TTaughtMasks taught;
     const bool learnt =
-        TeachMaskSets({sample}, TeachInputFor(options, MasksOf(data.Graphics), muStrict),
-                      TeachInputFor(options, MasksOf(data.Graphics, muFound), muFound), atOurScale,
-                      taught, error);
+        TeachMaskSets({sample}, TeachInputFor(options, data.Graphics, muStrict),
+                      TeachInputFor(options, data.Graphics, muFound), atOurScale, taught, error);
     if (taught.Strict.Measured || taught.Found.Measured)
         std::fputs(TeachReport(taught).c_str(), stdout);
     std::fflush(stdout);
