@@ -24,7 +24,7 @@ TKindArt KindArtOf(const TzbxGraphics& Graphics) {
 
 void TCellLikeness::SetArt(const TKindArt& Art) {
     // The badge covers the cell's corner from here on both axes.
-    const int badgeFirst = CellPictureSize - Art.BadgeSide;
+    const int badgeFirst = CellPictureSize - std::clamp(Art.BadgeSide, 0, CellPictureSize);
     for (int k = 0; k < KindMaskCount; ++k) {
         TReference& reference = FReferences[size_t(k)];
         reference = TReference{};

@@ -29,26 +29,6 @@ TBoardCells Visible(const TBoardCells& Cells) {
     return visible;
 }
 
-// The flat colour nearest to a mask: the median of its counted pixels,
-// channel by channel.
-QRgb MaskColour(const QImage& Mask) {
-    std::vector<int> channels[3];
-    for (int y = 0; y < Mask.height(); ++y)
-        for (int x = 0; x < Mask.width(); ++x) {
-            const QRgb pixel = Mask.pixel(x, y);
-            if ((pixel & 0xFFFFFFu) == 0) continue;
-            channels[0].push_back(qRed(pixel));
-            channels[1].push_back(qGreen(pixel));
-            channels[2].push_back(qBlue(pixel));
-        }
-    int median[3] = {};
-    for (int c = 0; c < 3; ++c) {
-        std::sort(channels[c].begin(), channels[c].end());
-        if (!channels[c].empty()) median[c] = channels[c][channels[c].size() / 2];
-    }
-    return qRgb(median[0], median[1], median[2]);
-}
-
 // The cells Read gets wrong, as "(c, r) kind xN for kind xN".
 std::string Misread(const TBoardCells& Read, const TBoardCells& Expected) {
     std::string text;
@@ -80,7 +60,7 @@ protected:
         const char* names[] = {"red", "blue", "green", "skull"};
         for (int m = miGemRed; m <= miSkull; ++m)
             covers.push_back(
-                {names[m], QBrush(QColor(MaskColour(Recog.FoundMasks[size_t(m)]))), true});
+                {names[m], QBrush(QColor(FlatMaskColour(Recog.FoundMasks[size_t(m)]))), true});
         covers.push_back({"white", QBrush(Qt::white), false});
         covers.push_back({"grey", QBrush(QColor(128, 128, 128)), false});
         // Checks of 3 pixels in the colours of two gems.
@@ -88,8 +68,8 @@ protected:
         for (int y = 0; y < 6; ++y)
             for (int x = 0; x < 6; ++x)
                 checks.setPixel(x, y,
-                                (x / 3 + y / 3) % 2 ? MaskColour(Recog.FoundMasks[miGemGreen])
-                                                    : MaskColour(Recog.FoundMasks[miGemRed]));
+                                (x / 3 + y / 3) % 2 ? FlatMaskColour(Recog.FoundMasks[miGemGreen])
+                                                    : FlatMaskColour(Recog.FoundMasks[miGemRed]));
         covers.push_back({"checks", QBrush(checks), false});
         return covers;
     }
