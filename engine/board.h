@@ -3,7 +3,6 @@
 #pragma once
 
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <optional>
 
@@ -74,8 +73,6 @@ constexpr int CellCount = BoardSize * BoardSize;
 // The board, column by column: cell (c, r) is element (c-1)*6 + (r-1); column 1
 // is the left edge, row 1 the top edge. A plain value, always copied whole.
 using TBoardCells = std::array<TCell, CellCount>;
-// A set of cells of the board: bit CellIndex(c, r) stands for cell (c, r).
-using TCellSet = std::bitset<CellCount>;
 
 // Packed coordinate: column in the low byte, row in the high byte; 0 is no cell.
 using TCellPos = uint16_t;

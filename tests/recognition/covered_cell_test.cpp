@@ -1,7 +1,8 @@
 // A cell hidden by something else on the screen (a pop-up, another window, a
-// pattern) over our board found on a desktop at several sizes, read with the
-// shipped data: the hidden cell never reads as a gem, a cover of a gem's
-// colour is reported as not read, and every other cell reads right.
+// pattern) over our board on a desktop at several sizes, read with the
+// shipped data where the board lies: the hidden cell never reads as a gem, a
+// cover of a gem's colour is reported as not read, and every other cell
+// reads right.
 #include "recognition/board_resample.h"
 #include "recognition/mask_maker.h"
 #include "tests/recognition/shipped_recognition.h"
@@ -12,9 +13,6 @@
 
 #include <QPainter>
 
-#include <algorithm>
-#include <cstdio>
-#include <optional>
 #include <string>
 #include <vector>
 
