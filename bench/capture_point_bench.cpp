@@ -55,7 +55,7 @@ struct TSetup {
         }
         Options = std::make_unique<TzbxOptions>(Dir.filePath("config.ini").toStdString());
         Options->Load();
-        ConfigureRecognition(Recognition, *Options, MasksOf(Graphics), MasksOf(Graphics, muFound));
+        ConfigureRecognition(Recognition, *Options, Graphics);
         Area = QImage(OverlaySide, OverlaySide, QImage::Format_RGB32);
         Area.fill(qRgb(24, 28, 36));
         QPainter painter(&Area);

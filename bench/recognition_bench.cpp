@@ -68,6 +68,9 @@ struct TBenchSetup {
         Recog.FoundMasks = MasksOf(Graphics, muFound);
         Recog.FoundGemLimit = 460;
         Recog.FoundCountLimit = 2144;
+        Recog.Likeness.SetArt(KindArtOf(Graphics));
+        Recog.LikenessLimit = 50;
+        Recog.FoundLikenessLimit = 50;
     }
 };
 

@@ -118,6 +118,7 @@ bool TCaptureController::ReadFoundOn(const QImage& Picture, const QPoint& Origin
     }
     // Gone from there: nothing reads, so that the board is looked for again.
     FRecognition.RecognizedCells.fill(TCell{gkEmpty, 1});
+    FRecognition.UnreadCells.reset();
     return true;
 }
 

@@ -8,12 +8,20 @@ TDataFolder::TDataFolder(const std::optional<std::string>& Data,
     Options.Load();
 }
 
-TzbxGraphics::TPictureFilter MasksOfSet(TMaskUse Use) {
+namespace {
+
+bool IsArt(const TPictureFile& File) {
+    return File.Role == prCell || File.Role == prOverlay;
+}
+
+} // namespace
+
+TzbxGraphics::TPictureFilter ReadingPictures(TMaskUse Use) {
     return [Use](const TPictureFile& File) {
-        return File.Role == (Use == muFound ? prFoundMask : prMask);
+        return IsArt(File) || File.Role == (Use == muFound ? prFoundMask : prMask);
     };
 }
 
-bool AnyMask(const TPictureFile& File) {
-    return File.Role == prMask || File.Role == prFoundMask;
+bool TeachingPicture(const TPictureFile& File) {
+    return IsArt(File) || File.Role == prMask || File.Role == prFoundMask;
 }

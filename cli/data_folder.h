@@ -22,6 +22,8 @@ struct TDataFolder {
     std::string Error;
 };
 
-// The masks of one set, or of both.
-TzbxGraphics::TPictureFilter MasksOfSet(TMaskUse Use);
-bool AnyMask(const TPictureFile& File);
+// What reading a board needs: the masks of one set, and the art's gems,
+// skull and badges, against which a cell's likeness is judged.
+TzbxGraphics::TPictureFilter ReadingPictures(TMaskUse Use);
+// What teaching needs: both sets of masks and the art.
+bool TeachingPicture(const TPictureFile& File);

@@ -21,7 +21,10 @@ const char* const Usage =
     "Recognises the board in the 321 x 321 area of IMAGE (PNG, JPEG or BMP) whose\n"
     "top-left corner is at X,Y (default 0,0) and prints it as six rows of six\n"
     "cells, the board format of analyze and render. Pixels of the area outside\n"
-    "the picture count as black.\n"
+    "the picture count as black. A cell that matches a mask but shows nothing\n"
+    "like that gem's picture (a window or a pop-up over it) is not read: it is\n"
+    "printed as empty, and standard error names it as COLUMN,ROW (from 1, column\n"
+    "1 left, row 1 top); the exit code stays 0.\n"
     "\n"
     "  --at X,Y     corner of the area in the picture\n"
     "  --auto       find the board anywhere on the picture, at any size from 0.6\n"
@@ -77,12 +80,11 @@ int RunRecognize(const TArgs& Args) {
     std::string error;
     if (!ReadPicture(image, picture, error)) return BadInput("recognize", error);
 
-    // The masks of the set the reading uses must all load.
-    const TDataFolder data(a.Data, MasksOfSet(a.Auto ? muFound : muStrict));
+    // The masks of the set the reading uses and the art must all load.
+    const TDataFolder data(a.Data, ReadingPictures(a.Auto ? muFound : muStrict));
     if (!data.Error.empty()) return BadInput("recognize", "cannot load " + data.Error);
     TzbxRecognition recog;
-    ConfigureRecognition(recog, data.Options, MasksOf(data.Graphics),
-                         MasksOf(data.Graphics, muFound));
+    ConfigureRecognition(recog, data.Options, data.Graphics);
     // A board the finder placed is read with the masks for found boards.
     bool found = false;
     if (a.Auto) {
@@ -108,6 +110,15 @@ int RunRecognize(const TArgs& Args) {
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout)) {
         std::fprintf(stderr, "zarbix-cli recognize: cannot write the board to standard output\n");
         return ExitFailure;
+    }
+    if (recog.UnreadCells.any()) {
+        std::string cells;
+        for (int c = 1; c <= BoardSize; ++c)
+            for (int r = 1; r <= BoardSize; ++r)
+                if (recog.UnreadCells.test(size_t(CellIndex(c, r))))
+                    cells += " " + std::to_string(c) + "," + std::to_string(r);
+        std::fprintf(stderr, "zarbix-cli recognize: %zu cells not read, printed as empty:%s\n",
+                     recog.UnreadCells.count(), cells.c_str());
     }
     return ExitOk;
 }

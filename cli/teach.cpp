@@ -104,7 +104,7 @@ int RunTeach(const TArgs& Args) {
     if (!ReadBoardFile(*a.Board, sample.Board, error)) return BadInput("teach", error);
 
     // 2. The present masks and settings of the data folder.
-    const TDataFolder data(a.Data, AnyMask);
+    const TDataFolder data(a.Data, TeachingPicture);
     if (!data.Error.empty())
         return BadInput("teach", "cannot load " + data.Error + "; nothing written");
     const TzbxOptions& options = data.Options;
@@ -113,9 +113,8 @@ int RunTeach(const TArgs& Args) {
     // The report shows the margins even when no limit fits, to show which masks fail.
     TTaughtMasks taught;
     const bool learnt =
-        TeachMaskSets({sample}, TeachInputFor(options, MasksOf(data.Graphics), muStrict),
-                      TeachInputFor(options, MasksOf(data.Graphics, muFound), muFound), atOurScale,
-                      taught, error);
+        TeachMaskSets({sample}, TeachInputFor(options, data.Graphics, muStrict),
+                      TeachInputFor(options, data.Graphics, muFound), atOurScale, taught, error);
     if (taught.Strict.Measured || taught.Found.Measured)
         std::fputs(TeachReport(taught).c_str(), stdout);
     std::fflush(stdout);

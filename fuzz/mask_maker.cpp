@@ -1,12 +1,14 @@
 // The mask maker on one or two captures drawn with the shipped pictures (with
 // noise the input chooses) or made of the input's bytes, the board each shows
-// given by the input, for any regions, limits and old masks. A refusal says
-// why; masks it makes, with the limits it proposes, read every sample right:
+// given by the input, for any regions, limits and old masks, judged against the
+// shipped gem pictures or none. A refusal says why; masks it makes, with the
+// limits it proposes, read every sample right:
 // every kind, and every badge where it measured the badges' limit.
 #include "recognition/mask_maker.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
 #include "graphics/graphics.h"
+#include "recognition/cell_likeness.h"
 
 #include <QPainter>
 
@@ -87,6 +89,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     input.GemLimit = in.Choose(4) == 0 ? in.I32() : 50;
     input.CountLimit = in.Choose(4) == 0 ? in.I32() : 500;
     if (!(flags & 0x08)) input.OldMasks = MasksOf(Graphics());
+    // The likeness to the shipped gem pictures, learnt too.
+    if (flags & 0x40) {
+        input.Art = KindArtOf(Graphics());
+        input.LikenessLimit = 50;
+    }
 
     std::vector<TTeachSample> samples(flags & 0x10 ? 2 : 1);
     for (TTeachSample& sample : samples) {
@@ -112,6 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     recog.CountRect = input.CountRect;
     recog.GemLimit = result.Gem.New;
     recog.CountLimit = result.Count.Measured ? result.Count.New : input.CountLimit;
+    recog.Likeness.SetArt(input.Art);
+    recog.LikenessLimit = result.Likeness.New;
+    if (result.Likeness.Measured) FUZZ_CHECK(result.Likeness.New <= result.Likeness.Low);
     for (const TTeachSample& sample : samples) {
         recog.SetScreenImage(sample.Picture.convertToFormat(QImage::Format_RGB32));
         recog.Recognize(false);

@@ -1,6 +1,8 @@
 // A picture of any format and size into the recogniser, with any thresholds,
 // regions and background colour, and one more cell at any corner of the
-// int32 range. Every cell read is a cell the board can hold; the probe stops
+// int32 range, judged against the shipped gem pictures or one of any size.
+// Every cell read is a cell the board can hold, a cell not read is empty and
+// counts 1; the probe stops
 // at the first cell the full scan finds not empty, agrees with the full scan
 // up to there and leaves the cells after it alone; alpha changes nothing.
 #include "recognition/recognition.h"
@@ -47,6 +49,8 @@ TRect32 Region(TFuzzInput& In, const TRect32& Usual) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     static const TMaskSet Shipped = ShippedMasks();
     for (const QImage& mask : Shipped) FUZZ_CHECK(!mask.isNull());
+    static const TKindArt ShippedArt = KindArtOf(TzbxGraphics(ZARBIX_SOURCE_DIR "/data/"));
+    for (const QImage& picture : ShippedArt.Pictures) FUZZ_CHECK(!picture.isNull());
 
     TFuzzInput in(Data, Size);
     TzbxRecognition recog;
@@ -56,13 +60,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     recog.GemRect = Region(in, {23, 17, 27, 21});
     recog.CountRect = Region(in, {33, 40, 48, 50});
     recog.MaskBackground = uint32_t(Setting(in, 0));
+    recog.LikenessLimit = Setting(in, 50);
+    TKindArt art = ShippedArt;
+    art.BadgeSide = Setting(in, art.BadgeSide);
+    const uint8_t artKind = in.U8();
     const int32_t cornerX = in.I32(), cornerY = in.I32();
     const QImage picture = ReadPicture(in, MaxSide, MaxSide * MaxSide);
+    // Now and then the picture is also the art of one kind.
+    if (artKind < KindMaskCount) art.Pictures[artKind] = picture;
+    recog.Likeness.SetArt(art);
 
     recog.SetScreenImage(picture);
     FUZZ_CHECK(!recog.Recognize(false));
     const TBoardCells full = recog.RecognizedCells;
-    for (const TCell& cell : full) FUZZ_CHECK(Readable(cell));
+    const TCellSet unread = recog.UnreadCells;
+    for (int i = 0; i < CellCount; ++i) {
+        FUZZ_CHECK(Readable(full[i]));
+        FUZZ_CHECK(!unread.test(size_t(i)) || full[i] == (TCell{gkEmpty, 1}));
+    }
 
     // The probe, over cells that hold something the scan never gives.
     constexpr TCell Untouched{gkSkull, 0};
@@ -96,9 +111,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         again.GemLimit = recog.GemLimit, again.CountLimit = recog.CountLimit;
         again.GemRect = recog.GemRect, again.CountRect = recog.CountRect;
         again.MaskBackground = recog.MaskBackground;
+        again.Likeness = recog.Likeness;
+        again.LikenessLimit = recog.LikenessLimit;
         again.SetScreenImage(opaque);
         again.Recognize(false);
         FUZZ_CHECK(again.RecognizedCells == full);
+        FUZZ_CHECK(again.UnreadCells == unread);
     }
 
     // One more cell, its corner anywhere; the debug text's places stay in range.

@@ -4,6 +4,11 @@
 
 #include "engine/board.h"
 
+#include <bitset>
+
+// A set of cells of the board: bit CellIndex(c, r) stands for cell (c, r).
+using TCellSet = std::bitset<CellCount>;
+
 // Board picture geometry: 334 x 334, cell (c, r) at ((c-1)*54 + 5, (r-1)*54 + 5).
 constexpr int BoardPictureSize = 334;
 constexpr int BoardMargin = 5;

@@ -11,6 +11,17 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+
+// An unread cell: dimmed so that it does not pass for an empty one, framed
+// and marked in a colour that no gem shows.
+const QColor UnreadMarkShade(0, 0, 0, 150);
+const QColor UnreadMarkColour(255, 160, 0);
+constexpr int UnreadMarkPen = 3;
+constexpr int UnreadMarkFontPixels = 30;
+
+} // namespace
+
 const std::array<TPictureFile, PictureFileCount> PictureFiles = {{
     {"field.jpg", "JPEG", &TzbxGraphics::FBackground, prBackground},
     {"gem_red.png", "PNG", &TzbxGraphics::FGemRed, prCell},
@@ -218,6 +229,28 @@ TRowLayout TzbxGraphics::LayoutCounters(const TBoardCells& Cells,
     for (const auto& [count, icon] : order)
         if (count != 0) pen.Counter(count, *icon, 1);
     return pen.Take();
+}
+
+void TzbxGraphics::DrawUnreadMarks(QPainter& Canvas, const TCellSet& Cells) const {
+    if (Cells.none()) return;
+    Canvas.save();
+    Canvas.setRenderHint(QPainter::Antialiasing);
+    QFont font = Canvas.font();
+    font.setBold(true);
+    font.setPixelSize(UnreadMarkFontPixels);
+    Canvas.setFont(font);
+    for (int c = 1; c <= BoardSize; ++c)
+        for (int r = 1; r <= BoardSize; ++r) {
+            if (!Cells.test(size_t(CellIndex(c, r)))) continue;
+            const QRectF cell(CellLeft(c), CellTop(r), CellPictureSize, CellPictureSize);
+            Canvas.fillRect(cell, UnreadMarkShade);
+            Canvas.setPen(QPen(UnreadMarkColour, UnreadMarkPen));
+            Canvas.setBrush(Qt::NoBrush);
+            const double inset = UnreadMarkPen / 2.0;
+            Canvas.drawRect(cell.adjusted(inset, inset, -inset, -inset));
+            Canvas.drawText(cell, Qt::AlignCenter, QStringLiteral("?"));
+        }
+    Canvas.restore();
 }
 
 void TzbxGraphics::DrawCounters(QPainter& Canvas, const QRect& Rect,

@@ -77,6 +77,9 @@ public:
     // The board picture at the painter's origin: background, then each cell's
     // picture and its x3/x5 overlay at the bottom right.
     void DrawBoard(QPainter& Canvas, const TBoardCells& Cells) const;
+    // Marks the Cells of a board picture that were not read: each framed and
+    // dimmed, with a question mark.
+    void DrawUnreadMarks(QPainter& Canvas, const TCellSet& Cells) const;
     // Fills Rect with the painter's brush, then the kind counts with their icons.
     void DrawCounters(QPainter& Canvas, const QRect& Rect, const TBoardCells& Cells) const;
     // One result row at Rect's top-left corner; not clipped to Rect.

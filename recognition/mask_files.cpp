@@ -59,9 +59,10 @@ bool InstallTaughtMasks(const TDataPaths& Paths, const TTaughtMasks& Taught, std
     const struct {
         TMaskUse Use;
         const TTeachResult& Result;
-        const char *GemKey, *CountKey;
-    } sets[] = {{muStrict, Taught.Strict, "gem_limit", "count_limit"},
-                {muFound, Taught.Found, "found_gem_limit", "found_count_limit"}};
+        const char *GemKey, *CountKey, *LikenessKey;
+    } sets[] = {
+        {muStrict, Taught.Strict, "gem_limit", "count_limit", "likeness_limit"},
+        {muFound, Taught.Found, "found_gem_limit", "found_count_limit", "found_likeness_limit"}};
     std::vector<TReplacedFile> masks;
     for (const auto& set : sets)
         for (int m = 0; m < MaskCount; ++m) {
@@ -98,6 +99,7 @@ bool InstallTaughtMasks(const TDataPaths& Paths, const TTaughtMasks& Taught, std
     for (const auto& set : sets) {
         ini.WriteInteger("recog", set.GemKey, set.Result.Gem.New);
         ini.WriteInteger("recog", set.CountKey, set.Result.Count.New);
+        ini.WriteInteger("recog", set.LikenessKey, set.Result.Likeness.New);
     }
 
     // 1. Everything staged: the copies, the masks, config.ini, in rename order.

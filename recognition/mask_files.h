@@ -13,8 +13,8 @@
 //    replaces: each made mask of either set, a copy of the mask it replaces
 //    (its name plus ".bak"; only a mask of the user folder is copied, a
 //    shipped one stays where it is), and config.ini (the user's, or a copy of
-//    the shipped one) with gem_limit, count_limit, found_gem_limit and
-//    found_count_limit of section recog set and every other line kept.
+//    the shipped one) with gem_limit, count_limit, likeness_limit and their
+//    found_ twins of section recog set and every other line kept.
 // 2. Then the copies, the masks and config.ini are renamed into place.
 // A failure in step 1 (a folder that cannot be written, a full disk) changes
 // nothing. A failed rename in step 2 puts back every file already replaced,

@@ -18,6 +18,9 @@ const char* const KindNames[] = {"empty", "red", "blue", "green", "a skull"};
 // its noise to the distance of the right kind. Badges are larger and plainer.
 constexpr int GemMinPixels = 3, GemMaxPixels = 5;
 constexpr int BadgeMinPixels = 16, BadgeMaxPixels = 24;
+// A taught likeness limit lies at this share of the least likeness of a right
+// cell: room for a pointer over a gem, and for a board read at another size.
+constexpr double LikenessShare = 0.5;
 
 bool IsGemMask(int Mask) {
     return Mask <= miSkull;
@@ -258,6 +261,24 @@ TLimitProposal Propose(const std::array<TMaskMeasure, MaskCount>& Measures, int 
     return limit;
 }
 
+// The likeness limit: a share of the least likeness of a right cell.
+TLimitProposal ProposeLikeness(const std::vector<TSquare>& Squares, const TTeachInput& Input) {
+    TLimitProposal limit{Input.LikenessLimit, Input.LikenessLimit, 100, 0, false};
+    TCellLikeness likeness;
+    likeness.SetArt(Input.Art);
+    for (const TSquare& square : Squares) {
+        if (square.Shifted || square.Cell.Kind == gkEmpty) continue;
+        const int kind = int(square.Cell.Kind) - 1;
+        if (!likeness.Judges(kind)) continue;
+        const QImage cell =
+            square.Picture->copy(square.X, square.Y, CellPictureSize, CellPictureSize);
+        limit.Low = std::min(limit.Low, likeness.Measure(cell, kind));
+        limit.Measured = true;
+    }
+    if (limit.Measured) limit.New = int32_t(limit.Low * LikenessShare);
+    return limit;
+}
+
 // Names the masks that close the gap of the group First..Last.
 std::string NoGap(const char* Key, const TTeachResult& Result, int First, int Last, TMaskUse Use) {
     const TLimitProposal& limit = First == miGemRed ? Result.Gem : Result.Count;
@@ -359,6 +380,7 @@ bool TeachMasks(const std::vector<TTeachSample>& Samples, const TTeachInput& Inp
     Result.After = Measure(Result.Masks, squares, Input);
     Result.Gem = Propose(Result.After, miGemRed, miSkull, Input.GemLimit);
     Result.Count = Propose(Result.After, miX3, miX5, Input.CountLimit);
+    Result.Likeness = ProposeLikeness(squares, Input);
     Result.Measured = true;
     if (!Result.Gem.Measured || Result.Gem.High <= Result.Gem.Low) {
         Error = Input.AnySize ? NoGap("found_gem_limit", Result, miGemRed, miSkull, muFound)
@@ -382,6 +404,7 @@ bool TeachMaskSets(const std::vector<TTeachSample>& Samples, const TTeachInput& 
         Result.Strict.Masks = Strict.OldMasks;
         Result.Strict.Gem = {Strict.GemLimit, Strict.GemLimit, 0, 0, false};
         Result.Strict.Count = {Strict.CountLimit, Strict.CountLimit, 0, 0, false};
+        Result.Strict.Likeness = {Strict.LikenessLimit, Strict.LikenessLimit, 0, 0, false};
     }
     Found.AnySize = true;
     if (TeachMasks(Samples, Found, Result.Found, Error)) return true;

@@ -42,6 +42,10 @@ struct TTeachInput {
     // board the finder placed but cannot tell by themselves whether a grab
     // shows a board: a probe with them claims much of a desktop.
     bool AnySize = false;
+    // The likeness limit of the set (see TzbxRecognition::Likeness) and the
+    // art's pictures it is measured against.
+    int32_t LikenessLimit = 0;
+    TKindArt Art{};
 };
 
 // How a mask separates on the samples, in RegionDistance units. A gem or skull
@@ -71,6 +75,9 @@ struct TTeachResult {
     std::array<int, MaskCount> Pixels{}; // pixels a made mask counts
     std::array<TMaskMeasure, MaskCount> Before, After;
     TLimitProposal Gem, Count;
+    // The likeness limit: Low is the least likeness of a right gem or skull
+    // cell (High unused); New leaves room below it (see TeachMasks).
+    TLimitProposal Likeness;
     // True once the masks are made and measured, even when no limit fits.
     bool Measured = false;
 };
@@ -89,6 +96,9 @@ struct TTaughtMasks {
 // Error saying why, for a picture that is not 321 x 321, for samples whose
 // cells are all one kind, and when the pictures leave no gap to put a limit in
 // (Result is then measured all the same, so that the margins can be shown).
+// The likeness limit is proposed at half the least likeness of a right gem
+// or skull cell, which leaves room for a pointer over a cell; it stays as it
+// was when the art has no pictures or the board no gem.
 bool TeachMasks(const std::vector<TTeachSample>& Samples, const TTeachInput& Input,
                 TTeachResult& Result, std::string& Error);
 

@@ -102,7 +102,7 @@ void TzbxRecognition::CopyCell(int32_t Left, int32_t Top) {
     }
 }
 
-void TzbxRecognition::RecognizeCell(const TRect32& Rect, TCell& Cell) {
+bool TzbxRecognition::RecognizeCell(const TRect32& Rect, TCell& Cell) {
     // The cell's square into the work picture.
     CopyCell(Rect.Left, Rect.Top);
 
@@ -111,6 +111,7 @@ void TzbxRecognition::RecognizeCell(const TRect32& Rect, TCell& Cell) {
     const TMaskSet& masks = found ? FoundMasks : Masks;
     const int32_t gemLimit = found ? FoundGemLimit : GemLimit;
     const int32_t countLimit = found ? FoundCountLimit : CountLimit;
+    const int32_t likenessLimit = found ? FoundLikenessLimit : LikenessLimit;
     const int cache = found ? MaskCount : 0;
     const QImage& red = CachedMask(cache + miGemRed, masks[miGemRed]);
     const QImage& blue = CachedMask(cache + miGemBlue, masks[miGemBlue]);
@@ -138,7 +139,7 @@ void TzbxRecognition::RecognizeCell(const TRect32& Rect, TCell& Cell) {
     if (std::all_of(std::begin(kindDistance), std::end(kindDistance),
                     [gemLimit](int32_t d) { return d > gemLimit; })) {
         Cell = TCell{gkEmpty, 1};
-        return;
+        return true;
     }
 
     // The nearest kind. A tie goes to the first in the order red, blue, green,
@@ -147,6 +148,12 @@ void TzbxRecognition::RecognizeCell(const TRect32& Rect, TCell& Cell) {
     int best = 0;
     for (int i = 1; i < 4; ++i)
         if (kindDistance[i] < kindDistance[best]) best = i;
+
+    // A few pixels of the kind's colours are not yet its picture.
+    if (likenessLimit > 0 && Likeness.Measure(CellImage, best) < likenessLimit) {
+        Cell = TCell{gkEmpty, 1};
+        return false;
+    }
     Cell.Kind = KindOrder[best];
 
     // The multiplier; a tie between the badges gives 5.
@@ -154,6 +161,7 @@ void TzbxRecognition::RecognizeCell(const TRect32& Rect, TCell& Cell) {
         Cell.Count = 1;
     else
         Cell.Count = d3 < d5 ? TMultiplier(3) : TMultiplier(5);
+    return true;
 }
 
 bool TzbxRecognition::Recognize(bool Probe) {
@@ -169,12 +177,15 @@ void TzbxRecognition::RecognizeFound() {
 
 bool TzbxRecognition::Scan(bool Probe) {
     if (!ScreenImage.isNull() && !Is32Bit(ScreenImage)) ScreenImage = As32Bit(ScreenImage);
+    UnreadCells.reset();
     for (int c = 1; c <= BoardSize; ++c)
         for (int r = 1; r <= BoardSize; ++r) {
             const int left = (c - 1) * CellPitch;
             const int top = (r - 1) * CellPitch;
             TCell& cell = RecognizedCells[CellIndex(c, r)];
-            RecognizeCell(TRect32{left, top, left + CellPictureSize, top + CellPictureSize}, cell);
+            if (!RecognizeCell(TRect32{left, top, left + CellPictureSize, top + CellPictureSize},
+                               cell))
+                UnreadCells.set(size_t(CellIndex(c, r)));
             if (Probe && cell.Kind != gkEmpty) return true;
         }
     return false;

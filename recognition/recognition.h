@@ -5,6 +5,7 @@
 #include "engine/board.h"
 #include "graphics/board_geometry.h"
 #include "graphics/mask_set.h"
+#include "recognition/cell_likeness.h"
 #include "settings/rect.h"
 
 #include <QImage>
@@ -22,6 +23,10 @@ public:
     // Cells found by the last Recognize; after a probe that stopped early only the
     // cells up to the stopping one are new.
     TBoardCells RecognizedCells{};
+    // The cells of the last scan that the masks took for a gem or skull but
+    // that do not show its picture (see Likeness): they read as empty, with
+    // Count 1, as a cell beyond the gem limit does.
+    TCellSet UnreadCells;
     // The six masks; absent ones (null pictures) are infinitely far, so with
     // none every cell reads as empty.
     TMaskSet Masks;
@@ -30,6 +35,12 @@ public:
     TMaskSet FoundMasks;
     int32_t FoundGemLimit = 0;
     int32_t FoundCountLimit = 0;
+    // The art's gem and skull pictures, which a cell the masks read must look
+    // like: at least LikenessLimit percent (FoundLikenessLimit for a found
+    // board). Without pictures, or at 0, every reading of the masks stands.
+    TCellLikeness Likeness;
+    int32_t LikenessLimit = 0;
+    int32_t FoundLikenessLimit = 0;
     // The grabbed picture (owned). Assign through SetScreenImage so that it is
     // converted once; a picture assigned directly is converted by Recognize.
     // Pixels beyond its edges read as black.
@@ -62,8 +73,9 @@ public:
     // a pixel off or softened.
     void RecognizeFound();
     // Classifies the cell whose square on ScreenImage is Rect (51 x 51 from its
-    // Left/Top corner; Right and Bottom are not read).
-    void RecognizeCell(const TRect32& Rect, TCell& Cell);
+    // Left/Top corner; Right and Bottom are not read). False when the masks
+    // took it for a gem or skull that it does not look like: it is then empty.
+    bool RecognizeCell(const TRect32& Rect, TCell& Cell);
 
     // Sum of ColorDistance over the rectangle's pixels whose mask colour is not
     // MaskBackground. Crossed axes: x runs Rect.Top..Rect.Bottom (outer loop), y runs

@@ -18,6 +18,14 @@ std::string LimitLine(const char* Key, const TLimitProposal& Limit) {
            std::to_string(Limit.High) + ")";
 }
 
+// Likeness limits go the other way: right cells lie above them.
+std::string LikenessLine(const char* Key, const TLimitProposal& Limit) {
+    std::string line =
+        std::string(Key) + " " + std::to_string(Limit.Old) + " -> " + std::to_string(Limit.New);
+    if (!Limit.Measured) return line + " (kept: no gem of the board to measure)";
+    return line + " (right cells from " + std::to_string(Limit.Low) + ")";
+}
+
 std::string SetReport(const TTeachResult& Taught, TMaskUse Use) {
     const bool found = Use == muFound;
     char line[256];
@@ -36,7 +44,9 @@ std::string SetReport(const TTeachResult& Taught, TMaskUse Use) {
         report += line + note + "\n";
     }
     report += LimitLine(found ? "found_gem_limit" : "gem_limit", Taught.Gem) + "\n" +
-              LimitLine(found ? "found_count_limit" : "count_limit", Taught.Count) + "\n";
+              LimitLine(found ? "found_count_limit" : "count_limit", Taught.Count) + "\n" +
+              LikenessLine(found ? "found_likeness_limit" : "likeness_limit", Taught.Likeness) +
+              "\n";
     return report;
 }
 
@@ -47,7 +57,8 @@ std::string TeachReport(const TTaughtMasks& Taught) {
     if (Taught.Strict.Measured)
         report += SetReport(Taught.Strict, muStrict);
     else
-        report += "mask_*.bmp, gem_limit and count_limit kept: the board was found at another "
+        report += "mask_*.bmp, gem_limit, count_limit and likeness_limit kept: the board was found "
+                  "at another "
                   "size, and the masks of the capture point learn only from a board at ours\n";
     if (Taught.Found.Measured) report += SetReport(Taught.Found, muFound);
     return report;

@@ -107,8 +107,7 @@ void TGameSession::LoadSettings() {
         SettingsChanged();
     };
     FOptions->Load();
-    ConfigureRecognition(*FRecognition, *FOptions, MasksOf(*FGraphics),
-                         MasksOf(*FGraphics, muFound));
+    ConfigureRecognition(*FRecognition, *FOptions, *FGraphics);
     SettingsChanged();
 }
 
@@ -158,6 +157,7 @@ TCaptureReport TGameSession::Capture(bool Locate, const TCaptureController::TCap
     report.GrabError = FCapture->GrabError();
     report.GrabWarning = FCapture->GrabWarning();
     report.Cells = FRecognition->RecognizedCells;
+    report.UnreadCells = FRecognition->UnreadCells;
     report.CaptureX = FOptions->CaptureX;
     report.CaptureY = FOptions->CaptureY;
     // A failed grab, or no board anywhere, is all there is to say; a
@@ -171,6 +171,7 @@ TCaptureReport TGameSession::Capture(bool Locate, const TCaptureController::TCap
         // A board seen but not one gem read: masks of another art or size.
         if (report.Outcome.Found && IsBoardEmpty(report.Cells, false))
             report.Notes.push_back(TCaptureNote::CellsNotRead);
+        if (report.UnreadCells.any()) report.Notes.push_back(TCaptureNote::UnreadCells);
         if (report.Outcome.StillMoving) report.Notes.push_back(TCaptureNote::StillMoving);
         report.NewBoard = FLastRead != report.Cells;
         FLastRead = report.Cells;
@@ -254,8 +255,8 @@ bool TGameSession::Learn(TTaughtMasks& Taught, std::string& Error) {
         return false;
     }
     return TeachMaskSets({{FCapture->LastGrab(), FTable.Cells}},
-                         TeachInputFor(*FOptions, MasksOf(*FGraphics), muStrict),
-                         TeachInputFor(*FOptions, MasksOf(*FGraphics, muFound), muFound),
+                         TeachInputFor(*FOptions, *FGraphics, muStrict),
+                         TeachInputFor(*FOptions, *FGraphics, muFound),
                          FCapture->LastGrabAtOurScale(), Taught, Error);
 }
 
@@ -273,8 +274,9 @@ bool TGameSession::InstallTaught(const TTaughtMasks& Taught, std::string& Error)
     FOptions->CountLimit = Taught.Strict.Count.New;
     FOptions->FoundGemLimit = Taught.Found.Gem.New;
     FOptions->FoundCountLimit = Taught.Found.Count.New;
-    ConfigureRecognition(*FRecognition, *FOptions, MasksOf(*FGraphics),
-                         MasksOf(*FGraphics, muFound));
+    FOptions->LikenessLimit = Taught.Strict.Likeness.New;
+    FOptions->FoundLikenessLimit = Taught.Found.Likeness.New;
+    ConfigureRecognition(*FRecognition, *FOptions, *FGraphics);
     return true;
 }
 

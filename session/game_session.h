@@ -30,6 +30,7 @@ enum class TCaptureNote : uint8_t {
     NoBoard,        // no board at the capture point nor anywhere on the screen
     FoundElsewhere, // read where the finder saw the board, now the capture point
     CellsNotRead,   // a board was found but not one gem of it read
+    UnreadCells,    // some cells show no gem's picture (TCaptureReport::UnreadCells)
     StillMoving,    // the readings still differed when their time ran out
     GrabWarning,    // a grab worked but warned (TCaptureReport::GrabWarning says of what)
 };
@@ -40,6 +41,9 @@ enum class TCaptureNote : uint8_t {
 struct TCaptureReport {
     TCaptureOutcome Outcome;
     TBoardCells Cells{};
+    // Cells that matched a mask but show no picture of its gem or skull
+    // (something covers them): read as empty, for the user to correct.
+    TCellSet UnreadCells;
     std::vector<TCaptureNote> Notes;
     QString GrabError;
     QString GrabWarning;

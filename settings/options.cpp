@@ -105,6 +105,11 @@ constexpr TNumberKey NumberKeys[] = {
      kuReadOnly, 0, INT32_MAX},
     {RecogSection, "found_gem_limit", 460, Field<&TzbxOptions::FoundGemLimit>, nullptr, kuReadOnly,
      0, INT32_MAX},
+    // Percentages; 0 lets every reading of the masks stand.
+    {RecogSection, "likeness_limit", 50, Field<&TzbxOptions::LikenessLimit>, nullptr, kuReadOnly, 0,
+     100},
+    {RecogSection, "found_likeness_limit", 50, Field<&TzbxOptions::FoundLikenessLimit>, nullptr,
+     kuReadOnly, 0, 100},
 };
 
 // A 0/1 key of the INI file: on only when it reads exactly 1, as the set

@@ -64,6 +64,10 @@ public:
     // The limits of the found masks (see TMaskUse).
     int32_t FoundGemLimit = 0;
     int32_t FoundCountLimit = 0;
+    // How much, in percent, a cell the masks read must look like the art's
+    // picture of its gem or skull, at the capture point and on a found board.
+    int32_t LikenessLimit = 0;
+    int32_t FoundLikenessLimit = 0;
     // Megabytes of tree at which a search stops filing; 0: the default of
     // DefaultMemoryLimit. Read from the file only, never written.
     int32_t MemoryLimit = 0;

@@ -406,12 +406,13 @@ void TFormMain::RestartSearch() {
     FSession->RestartSearch();
 }
 
-void TFormMain::DrawBoardPicture(const TBoardCells& Cells) {
+void TFormMain::DrawBoardPicture(const TBoardCells& Cells, const TCellSet& Unread) {
     {
         QPainter painter(&Ui.Image->Canvas);
         // The pictures are scaled on a scaled display.
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         Graphics().DrawBoard(painter, Cells);
+        Graphics().DrawUnreadMarks(painter, Unread);
     }
     Ui.Image->update();
 }
@@ -427,12 +428,12 @@ void TFormMain::DrawCountersStrip(const TBoardCells& Cells) {
     Ui.ImageCurrent->update();
 }
 
-void TFormMain::ShowCapturedBoard(const TBoardCells& Cells) {
+void TFormMain::ShowCapturedBoard(const TBoardCells& Cells, const TCellSet& Unread) {
     StopReplay();
     ShowStatus({});
     FSession->SetBoard(Cells);
     if (!FDebug) {
-        DrawBoardPicture(Table().Cells);
+        DrawBoardPicture(Table().Cells, Unread);
         DrawCountersStrip(Table().Cells);
     }
     FSelectBest = true;

@@ -86,8 +86,8 @@ public:
     void WMHotKey();
 
     // Makes Cells the window's board as a capture does: drawn (unless in debug
-    // mode), counted and searched.
-    void ShowCapturedBoard(const TBoardCells& Cells);
+    // mode) with the Unread cells marked, counted and searched.
+    void ShowCapturedBoard(const TBoardCells& Cells, const TCellSet& Unread = {});
     // Clears the tree and searches the window's board to the set depth in the
     // background; the tree shows the results once they are all filed.
     void RestartSearch();
@@ -181,7 +181,7 @@ private:
     void BindSearch();
     void SetTabOrder();
     void Anchor(QWidget* Control, bool Stretch);
-    void DrawBoardPicture(const TBoardCells& Cells);
+    void DrawBoardPicture(const TBoardCells& Cells, const TCellSet& Unread = {});
     // Remakes the board picture and the counters strip at the screen's scale.
     void FitCanvasesToScreen();
     void DrawCountersStrip(const TBoardCells& Cells);

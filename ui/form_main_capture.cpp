@@ -145,7 +145,8 @@ TCaptureReport TFormMain::Capture(bool Locate, bool Watching) {
     // A failed grab, no board anywhere, or a cancelled search keeps the
     // board: none is an empty board. The watcher keeps the user's corrections
     // of a board the game still shows.
-    if (report.Outcome.Read && (!Watching || report.NewBoard)) ShowCapturedBoard(report.Cells);
+    if (report.Outcome.Read && (!Watching || report.NewBoard))
+        ShowCapturedBoard(report.Cells, report.UnreadCells);
     if (FTriggerPending) {
         FTriggerPending = false;
         QTimer::singleShot(0, this, [this] { WMHotKey(); });
@@ -177,6 +178,9 @@ void TFormMain::ShowCaptureReport(const TCaptureReport& Report) {
         case TCaptureNote::CellsNotRead:
             lines << QString::fromUtf8("Клетки не распознаны: исправьте их правой кнопкой мыши "
                                        "и обучите распознавание по этому полю");
+            break;
+        case TCaptureNote::UnreadCells:
+            lines << QString::fromUtf8("%1 клеток не распознано").arg(Report.UnreadCells.count());
             break;
         case TCaptureNote::StillMoving:
             lines << QString::fromUtf8("Поле ещё двигалось: показано последнее чтение");

@@ -4,6 +4,7 @@
 #include "tests/support/board_picture.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_folder.h"
+#include "tools/desktop/desktop_art.h"
 
 #include <gtest/gtest.h>
 
@@ -56,12 +57,22 @@ protected:
         dark.fill(qRgb(20, 24, 30));
         ASSERT_TRUE(dark.save(QString::fromStdString(DarkJpg), "JPEG", 95));
         std::ofstream(NotAPicture) << "not a picture\n";
+        // The board at 1.5 with a window of the green gem's colour over the
+        // blue gem of cell (3, 2).
+        QImage scaled = ScaledPicture(DrawnBoard(graphics, SampleBoard()), 1.5);
+        QPainter(&scaled).fillRect(QRectF(CellLeft(3) * 1.5, CellTop(2) * 1.5,
+                                          CellPictureSize * 1.5, CellPictureSize * 1.5),
+                                   QColor(FlatMaskColour(graphics.FFoundMaskGemGreen)));
+        screen.fill(qRgb(20, 24, 30));
+        QPainter(&screen).drawImage(100, 0, scaled);
+        ASSERT_TRUE(screen.save(QString::fromStdString(CoveredPng)));
     }
     static inline const std::string ScreenPng = Temp + "recognize_screen.png";
     static inline const std::string ScreenBmp = Temp + "recognize_screen.bmp";
     static inline const std::string BoardPng = Temp + "recognize_board.png";
     static inline const std::string DarkJpg = Temp + "recognize_dark.jpg";
     static inline const std::string NotAPicture = Temp + "recognize_text.png";
+    static inline const std::string CoveredPng = Temp + "recognize_covered.png";
 };
 
 TEST_F(RecognizeCli, PrintsTheBoardInBoardText) {
@@ -82,6 +93,18 @@ TEST_F(RecognizeCli, PrintsTheBoardInBoardText) {
         EXPECT_TRUE(ParseBoardText(text, cells, error)) << error;
         EXPECT_EQ(FormatBoardText(cells), expected);
     }
+}
+
+// A cell that matches a mask but shows nothing like its gem is printed empty
+// and named on standard error; the board is read all the same.
+TEST_F(RecognizeCli, ACoveredCellIsPrintedEmptyAndNamed) {
+    TBoardCells expected = SampleBoard();
+    ASSERT_EQ(expected[CellIndex(3, 2)].Kind, gkBlue);
+    expected[CellIndex(3, 2)] = TCell{gkEmpty, 1};
+    const TRun run = RunCli({"recognize", CoveredPng, "--auto", "--data", DataDir});
+    EXPECT_EQ(run.Code, 0) << run.Err;
+    EXPECT_EQ(run.Out, FormatBoardText(expected));
+    EXPECT_EQ(run.Err, "zarbix-cli recognize: 1 cells not read, printed as empty: 3,2\n");
 }
 
 TEST_F(RecognizeCli, AreaOutsideThePictureReadsAsBlack) {

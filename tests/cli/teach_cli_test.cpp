@@ -189,7 +189,8 @@ TEST_F(TeachAutoCli, TaughtOnceReadsTheArtAtOtherSizes) {
     EXPECT_EQ(alias.Code, 0) << alias.Err;
     EXPECT_EQ(alias.Out.substr(0, alias.Out.find("dry")),
               taught.Out.substr(0, taught.Out.find("written")));
-    EXPECT_NE(taught.Out.find("mask_*.bmp, gem_limit and count_limit kept"), std::string::npos)
+    EXPECT_NE(taught.Out.find("mask_*.bmp, gem_limit, count_limit and likeness_limit kept"),
+              std::string::npos)
         << taught.Out;
     EXPECT_EQ(ReadText(fs::path(data) / "mask_gem_red.bmp"),
               ReadText(fs::path(TDesktopBoard::DataDir) / "mask_gem_red.bmp"));

@@ -274,6 +274,42 @@ TEST_F(GraphicsTest, NoErrorReportedWhenAllLoad) {
     EXPECT_FALSE(graphics.FFoundMaskSkull.isNull());
 }
 
+// Unread cells are marked over their own squares and nowhere else; an empty
+// set changes nothing.
+TEST_F(GraphicsTest, UnreadMarksStayOnTheirCells) {
+    const TzbxGraphics graphics(Dir());
+    TBoardCells cells{};
+    cells.fill(TCell{gkRed, 1});
+    const QImage board = DrawnBoard(graphics, cells);
+    QImage marked = board.copy();
+    {
+        QPainter painter(&marked);
+        graphics.DrawUnreadMarks(painter, TCellSet());
+    }
+    EXPECT_EQ(marked, board);
+    TCellSet unread;
+    unread.set(size_t(CellIndex(2, 3)));
+    unread.set(size_t(CellIndex(6, 6)));
+    {
+        QPainter painter(&marked);
+        graphics.DrawUnreadMarks(painter, unread);
+    }
+    int changed[CellCount] = {};
+    for (int y = 0; y < BoardPictureSize; ++y)
+        for (int x = 0; x < BoardPictureSize; ++x) {
+            if (marked.pixel(x, y) == board.pixel(x, y)) continue;
+            const TCellPos cell = CellAtPixel(x, y);
+            const bool onSquare = cell && x - CellLeft(PosColumn(cell)) < CellPictureSize &&
+                                  y - CellTop(PosRow(cell)) < CellPictureSize &&
+                                  x >= CellLeft(PosColumn(cell)) && y >= CellTop(PosRow(cell));
+            ASSERT_TRUE(onSquare && unread.test(size_t(PosIndex(cell)))) << x << "," << y;
+            ++changed[PosIndex(cell)];
+        }
+    // Each marked cell changes all over: dimmed, framed and marked.
+    for (const int i : {CellIndex(2, 3), CellIndex(6, 6)})
+        EXPECT_EQ(changed[i], CellPictureSize * CellPictureSize) << i;
+}
+
 TEST_F(GraphicsTest, DrawBoardPlacesPicturesAndOverlays) {
     const TzbxGraphics graphics(Dir());
     const QRgb background = graphics.FBackground.pixel(0, 0);

@@ -87,12 +87,15 @@ protected:
         const std::vector<TTeachSample> samples{{ResampleBoardArea(Desktop, Area), Cells}};
         TTaughtMasks taught;
         std::string error;
-        ASSERT_TRUE(TeachMaskSets(
-            samples,
-            {Recog.GemRect, Recog.CountRect, Recog.GemLimit, Recog.CountLimit, Recog.Masks},
-            {Recog.GemRect, Recog.CountRect, Recog.FoundGemLimit, Recog.FoundCountLimit,
-             Recog.FoundMasks},
-            Area.AtOurScale(), taught, error))
+        TTeachInput strict{Recog.GemRect, Recog.CountRect, Recog.GemLimit, Recog.CountLimit,
+                           Recog.Masks};
+        strict.LikenessLimit = Recog.LikenessLimit;
+        strict.Art = KindArtOf(*Graphics);
+        TTeachInput found{Recog.GemRect, Recog.CountRect, Recog.FoundGemLimit,
+                          Recog.FoundCountLimit, Recog.FoundMasks};
+        found.LikenessLimit = Recog.FoundLikenessLimit;
+        found.Art = strict.Art;
+        ASSERT_TRUE(TeachMaskSets(samples, strict, found, Area.AtOurScale(), taught, error))
             << error;
         Recog.Masks = taught.Strict.Masks;
         Recog.GemLimit = taught.Strict.Gem.New;
@@ -100,6 +103,8 @@ protected:
         Recog.FoundMasks = taught.Found.Masks;
         Recog.FoundGemLimit = taught.Found.Gem.New;
         Recog.FoundCountLimit = taught.Found.Count.New;
+        Recog.LikenessLimit = taught.Strict.Likeness.New;
+        Recog.FoundLikenessLimit = taught.Found.Likeness.New;
     }
 };
 

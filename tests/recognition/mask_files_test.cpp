@@ -83,12 +83,14 @@ protected:
     static const TTeachResult& Set(TMaskUse Use) {
         return Use == muFound ? Taught->Found : Taught->Strict;
     }
-    // config.ini as written: the four limits set, every other line as it was.
+    // config.ini as written: the six limits set, every other line as it was.
     static std::string WrittenConfig() {
         return "; tuned by hand\r\n[recog]\r\ngem_limit=" + std::to_string(Taught->Strict.Gem.New) +
                "\r\ngem_rect_left=23\r\ncount_limit=" + std::to_string(Taught->Strict.Count.New) +
+               "\r\nlikeness_limit=" + std::to_string(Taught->Strict.Likeness.New) +
                "\r\nfound_gem_limit=" + std::to_string(Taught->Found.Gem.New) +
                "\r\nfound_count_limit=" + std::to_string(Taught->Found.Count.New) +
+               "\r\nfound_likeness_limit=" + std::to_string(Taught->Found.Likeness.New) +
                "\r\n[main]\r\nlevel=3\r\n";
     }
     static constexpr TMaskUse Uses[] = {muStrict, muFound};

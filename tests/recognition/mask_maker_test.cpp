@@ -1,6 +1,7 @@
 // The mask maker on boards drawn with the shipped pictures: what it refuses,
 // which masks it keeps, and where a made mask may count pixels.
 #include "graphics/graphics.h"
+#include "recognition/cell_likeness.h"
 #include "recognition/mask_maker.h"
 #include "tests/engine/test_boards.h"
 #include "tests/support/board_picture.h"
@@ -133,6 +134,32 @@ TEST_F(MaskMaker, MadeMasksCountOnlyTheirRectangle) {
         EXPECT_GE(counted, badge ? 16 : 3);
         EXPECT_LE(counted, badge ? 24 : 5);
     }
+}
+
+// The likeness limit: half the least likeness of a gem or skull of the board
+// to the art's picture of it; kept where there is no picture to measure
+// against, and kept by the strict set when the board was found at another size.
+TEST_F(MaskMaker, LikenessLimitFromTheBoardsGems) {
+    TTeachInput input = Input();
+    input.LikenessLimit = 37;
+    TTeachResult result;
+    std::string error;
+    ASSERT_TRUE(TeachMasks({Capture(Board(Full))}, input, result, error)) << error;
+    EXPECT_FALSE(result.Likeness.Measured);
+    EXPECT_EQ(result.Likeness.New, 37);
+
+    input.Art = KindArtOf(*Graphics);
+    ASSERT_TRUE(TeachMasks({Capture(Board(Full))}, input, result, error)) << error;
+    EXPECT_TRUE(result.Likeness.Measured);
+    EXPECT_GE(result.Likeness.Low, 95); // the art's own pictures
+    EXPECT_EQ(result.Likeness.New, result.Likeness.Low / 2);
+
+    TTaughtMasks both;
+    ASSERT_TRUE(TeachMaskSets({Capture(Board(Full))}, input, input, false, both, error)) << error;
+    EXPECT_FALSE(both.Strict.Likeness.Measured);
+    EXPECT_EQ(both.Strict.Likeness.New, 37);
+    EXPECT_TRUE(both.Found.Likeness.Measured);
+    EXPECT_EQ(both.Found.Likeness.New, both.Found.Likeness.Low / 2);
 }
 
 } // namespace

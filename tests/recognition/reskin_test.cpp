@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char* DataDir = ZARBIX_SOURCE_DIR "/data/";
 constexpr TRect32 GemRect{23, 17, 27, 21}, CountRect{33, 40, 48, 50};
-constexpr int GemLimit = 50, CountLimit = 500; // the defaults
+constexpr int GemLimit = 50, CountLimit = 500, LikenessLimit = 50; // the defaults
 constexpr int Noise = 3;
 
 class Reskin : public ::testing::Test {
@@ -29,6 +29,17 @@ protected:
         Recog.CountRect = CountRect;
         Recog.GemLimit = GemLimit;
         Recog.CountLimit = CountLimit;
+        // Cells are judged against our art's pictures, which this art does not
+        // draw: teaching learns how alike they are.
+        Recog.Likeness.SetArt(KindArtOf(*Shipped));
+        Recog.LikenessLimit = LikenessLimit;
+    }
+
+    TTeachInput Input() const {
+        TTeachInput input{GemRect, CountRect, GemLimit, CountLimit, MasksOf(*Shipped)};
+        input.LikenessLimit = LikenessLimit;
+        input.Art = KindArtOf(*Shipped);
+        return input;
     }
 
     // The cells of Cells that the recogniser reads wrong from Capture.
@@ -50,6 +61,7 @@ protected:
         Recog.Masks = MasksOf(*Shipped);
         Recog.GemLimit = Taught.Gem.New;
         Recog.CountLimit = Taught.Count.New;
+        Recog.LikenessLimit = Taught.Likeness.New;
     }
 
     std::unique_ptr<TzbxGraphics> Shipped;
@@ -66,10 +78,7 @@ TEST_F(Reskin, TaughtMasksReadTheNewArt) {
     // 2. Teaching from that one capture.
     TTeachResult taught;
     std::string error;
-    ASSERT_TRUE(TeachMasks({{capture, taughtBoard}},
-                           {GemRect, CountRect, GemLimit, CountLimit, MasksOf(*Shipped)}, taught,
-                           error))
-        << error;
+    ASSERT_TRUE(TeachMasks({{capture, taughtBoard}}, Input(), taught, error)) << error;
     // No shipped gem mask could be given a limit on this art; every taught one can.
     for (int m = 0; m < MaskCount; ++m) {
         EXPECT_TRUE(taught.Made[size_t(m)]) << MaskFileName(m);
@@ -78,6 +87,7 @@ TEST_F(Reskin, TaughtMasksReadTheNewArt) {
             EXPECT_LT(taught.Before[size_t(m)].Margin(), 0) << MaskFileName(m);
         }
     }
+    EXPECT_TRUE(taught.Likeness.Measured);
     Learn(taught);
 
     // 3. Other boards in the same art, with other noise, read exactly.
@@ -97,9 +107,8 @@ TEST_F(Reskin, SearchFindsOnlyTheTruePosition) {
     const TBoardCells taughtBoard = TeachingBoard();
     TTeachResult taught;
     std::string error;
-    ASSERT_TRUE(TeachMasks({{ReskinnedCapture(taughtBoard, Noise, 1), taughtBoard}},
-                           {GemRect, CountRect, GemLimit, CountLimit, MasksOf(*Shipped)}, taught,
-                           error))
+    ASSERT_TRUE(TeachMasks({{ReskinnedCapture(taughtBoard, Noise, 1), taughtBoard}}, Input(),
+                           taught, error))
         << error;
     Learn(taught);
 

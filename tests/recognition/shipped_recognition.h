@@ -30,7 +30,7 @@ protected:
         // The defaults of the recog section: a settings file that does not exist.
         TzbxOptions options(testing::TempDir() + "no-such-config.ini");
         options.Load();
-        ConfigureRecognition(Recog, options, MasksOf(*Graphics), MasksOf(*Graphics, muFound));
+        ConfigureRecognition(Recog, options, *Graphics);
     }
 
     // Our board picture: the recognition area BoardMargin pixels in.

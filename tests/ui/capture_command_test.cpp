@@ -11,6 +11,7 @@
 #include "tests/support/board_picture.h"
 #include "tests/ui/data_folder.h"
 #include "tests/ui/window_fixture.h"
+#include "tools/desktop/desktop_art.h"
 #include "ui/form_capture.h"
 #include "ui/picture_box.h"
 
@@ -431,6 +432,51 @@ TEST_F(CaptureTest, ABoardAwayFromThePointIsFoundOnTheScreen) {
     EXPECT_EQ(Form->Session().Tree().ResultCount(), results);
     EXPECT_EQ(CapturePoint(), TruePoint);
     X11Test::SaveScreenshot(QStringLiteral("capture_no_board"));
+}
+
+// A window of a gem's colour over one cell of a game drawn at another size:
+// the capture reads that cell as empty, says that one cell was not read, and
+// marks it on the board picture; the other cells read and show as they are.
+TEST_F(CaptureTest, ACoveredCellIsCountedAndMarked) {
+    constexpr double Scale = 1.5;
+    constexpr int Column = 3, Row = 3; // a red gem, under a green window
+    ASSERT_EQ(Board[CellIndex(Column, Row)].Kind, gkRed);
+    QImage shown = ScaledPicture(Picture(Board), Scale);
+    const QColor cover(FlatMaskColour(Form->Session().Graphics().FFoundMaskGemGreen));
+    QPainter(&shown).fillRect(QRectF(CellLeft(Column) * Scale, CellTop(Row) * Scale,
+                                     CellPictureSize * Scale, CellPictureSize * Scale),
+                              cover);
+    Game = std::make_unique<TGameWindow>(shown, GamePlace);
+    Game->show();
+    ASSERT_TRUE(X11Test::WaitUntil([this] { return Game->OnScreen(); }));
+    Form->activateWindow();
+    SetCapturePoint({900, 150});
+    ASSERT_TRUE(ClickControl(Form->Ui.ButtonRecog));
+    TBoardCells expected = Board;
+    expected[CellIndex(Column, Row)] = TCell{gkEmpty, 1};
+    ASSERT_TRUE(X11Test::WaitUntil([&] { return Form->Session().Table().Cells == expected; }))
+        << Note().toStdString();
+    EXPECT_TRUE(Note().contains(QString::fromUtf8("1 клеток не распознано")))
+        << Note().toStdString();
+    WaitForSearch();
+    X11Test::Idle(200);
+    const QString file = X11Test::SaveScreenshot(QStringLiteral("capture_covered_cell"));
+
+    // On the screen: the covered cell framed in the mark's orange at its
+    // edges, every other cell as the board picture draws it.
+    const QImage screen = QImage(file).convertToFormat(QImage::Format_RGB32);
+    const QPoint board = Form->Ui.Image->mapToGlobal(QPoint(0, 0));
+    const auto orange = [](QRgb P) {
+        return qRed(P) > 200 && qGreen(P) > 120 && qGreen(P) < 200 && qBlue(P) < 60;
+    };
+    for (const QPoint edge : {QPoint(1, 25), QPoint(25, 1), QPoint(49, 25), QPoint(25, 49)}) {
+        const QPoint at = board + QPoint(CellLeft(Column), CellTop(Row)) + edge;
+        EXPECT_TRUE(orange(screen.pixel(at)))
+            << "edge " << edge.x() << "," << edge.y() << ": " << std::hex << screen.pixel(at);
+    }
+    const QImage drawn = Picture(expected).convertToFormat(QImage::Format_RGB32);
+    const QRect other(CellLeft(Column + 1), CellTop(Row), CellPictureSize, CellPictureSize);
+    EXPECT_EQ(screen.copy(other.translated(board)), drawn.copy(other));
 }
 
 // While the board is looked for on the screen the window's thread waits
