@@ -38,8 +38,11 @@ struct TEvidence {
     }
     // ... that do not go on: for pitches measured to a fraction of a pixel.
     // Content beside a board may line up with two or three of its lines, a
-    // grid going on with most of them.
-    bool IsBoard() const { return IsGrid() && Beyond <= 2 && GoingOn <= 3; }
+    // grid going on with all five. A window over a cell at the board's edge
+    // (Covered) may line one more up with its side past the board.
+    bool IsBoard(bool Covered = false) const {
+        return IsGrid() && Beyond <= 2 && GoingOn <= (Covered ? 4 : 3);
+    }
 };
 
 // The evidence of the grid at (Left, Top) with Pitch, in blocks; whether it

@@ -20,6 +20,14 @@ constexpr int EdgeStep = 40;
 // collected with a short gap, so that a board's line is not lost in a run
 // joined to sparse things beside it (text, scattered gems).
 constexpr int MaxLineGaps[] = {4, 14};
+// A line with another along CombShare of it CombNear to CombReach blocks
+// away on both sides belongs to a comb of lines (a grid of one-pixel lines
+// 6 pixels apart gives lines 1, 2 and 3 blocks apart). A cell at the
+// smallest scale is 12 blocks wide and shows no long line 2 to 3 blocks in
+// from its side; a one-pixel line gives lines 2 blocks apart, each edge two 1
+// apart.
+constexpr int CombNear = 2, CombReach = 3;
+constexpr double CombShare = 0.9;
 // The shortest edge line kept, in blocks: a little below the side of the
 // smallest board, which loses its rounded corners.
 constexpr int MinLineLength = int(MinBoardScale * RecogAreaSize / Block * 0.75);
@@ -82,6 +90,10 @@ constexpr int32_t ProfileGrain = 30;
 // along together for four fifths of a board's side at least: the rest is
 // the rounded corners and a frame's own gaps.
 constexpr double SideOverlap = 0.8;
+// Another window may hide one cell at the board's edge, and with it a cell's
+// length of the lines along that edge: the lines' overlap may be this share
+// of what it is on a board seen whole (five cells of six).
+constexpr double HiddenCellShare = 5.0 / 6;
 // A cell side shows when half the stretch of it that no rounded corner
 // reaches steps one way: gems and badges cover the rest.
 constexpr double SideShown = 0.5;
