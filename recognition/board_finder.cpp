@@ -101,45 +101,35 @@ std::optional<TBoardArea> FindBoard(const QImage& Picture, TFinderWork* Work,
     if (Stop.stop_requested()) return std::nullopt;
     const TLines lines = EdgeLines(maps, Stop);
     if (Stop.stop_requested()) return std::nullopt;
+    // Where most lines are those of fine combs (a grid of thin lines, narrow
+    // stripes), the search leaves them out: every pair of them would be a
+    // place to rule out, more than the search affords, and a board's own
+    // lines are not in a comb.
+    const TLines combless{WithoutCombs(lines.Vertical), WithoutCombs(lines.Horizontal)};
+    const size_t all = lines.Vertical.size() + lines.Horizontal.size();
+    const size_t removed = all - combless.Vertical.size() - combless.Horizontal.size();
+    const bool combed = removed >= MinCombLines && removed * 2 > all;
     // Boards seen whole first; only where none is, boards with a cell at an
     // edge hidden, whose cut lines let many more places through. Each coarse
     // place is looked at once over both.
-    auto search = [&](const TLines& Lines, TFinderWork& Spent) -> std::optional<TBoardArea> {
-        TTriedPlaces tried;
-        for (const bool covered : {false, true}) {
-            std::vector<std::pair<TCoarse, TEvidence>> grids;
-            const bool searched =
-                CoarseBoards(Lines, sums, covered, Spent, Stop, [&](const TCoarse& C) {
-                    if (!tried.Add(C)) return true;
-                    ++Spent.Tried;
-                    if (const auto grid = ConfirmBoard(sums, C, Spent.SidesRead))
-                        grids.push_back(*grid);
-                    return Spent.SidesRead <= MaxSidesRead && !Stop.stop_requested();
-                });
-            if (Stop.stop_requested()) return std::nullopt;
-            if (!searched) {
-                Spent.GaveUp = true;
-                return std::nullopt;
-            }
-            const std::optional<TBoardArea> found =
-                MeasureGrids(picture, sums, std::move(grids), covered, Spent, Stop);
-            if (found || Spent.GaveUp || Stop.stop_requested()) return found;
+    TTriedPlaces tried;
+    for (const bool covered : {false, true}) {
+        std::vector<std::pair<TCoarse, TEvidence>> grids;
+        const bool searched = CoarseBoards(
+            combed ? combless : lines, sums, covered, work, Stop, [&](const TCoarse& C) {
+                if (!tried.Add(C)) return true;
+                ++work.Tried;
+                if (const auto grid = ConfirmBoard(sums, C, work.SidesRead)) grids.push_back(*grid);
+                return work.SidesRead <= MaxSidesRead && !Stop.stop_requested();
+            });
+        if (Stop.stop_requested()) return std::nullopt;
+        if (!searched) {
+            work.GaveUp = true;
+            return std::nullopt;
         }
-        return std::nullopt;
-    };
-    std::optional<TBoardArea> found = search(lines, work);
-    if (found || !work.GaveUp || Stop.stop_requested()) return found;
-    // A picture with more than the search affords: where that was a fine
-    // comb of lines (a grid of thin lines, narrow stripes), the search is
-    // made once more without them, with a bound of its own.
-    const TLines combless{WithoutCombs(lines.Vertical), WithoutCombs(lines.Horizontal)};
-    TFinderWork again;
-    found = search(combless, again);
-    work.Pairs += again.Pairs;
-    work.Places += again.Places;
-    work.Tried += again.Tried;
-    work.SidesRead += again.SidesRead;
-    work.Grids += again.Grids;
-    work.GaveUp = again.GaveUp;
-    return found;
+        const std::optional<TBoardArea> found =
+            MeasureGrids(picture, sums, std::move(grids), covered, work, Stop);
+        if (found || work.GaveUp || Stop.stop_requested()) return found;
+    }
+    return std::nullopt;
 }

@@ -28,6 +28,10 @@ constexpr int MaxLineGaps[] = {4, 14};
 // apart.
 constexpr int CombNear = 2, CombReach = 3;
 constexpr double CombShare = 0.9;
+// Combs are left out only where they are most of the lines and more than a
+// board's gems all alike give (their outlines line up beside its cells'
+// sides, a few hundred lines): a whole screen of them gives thousands.
+constexpr size_t MinCombLines = 600;
 // The shortest edge line kept, in blocks: a little below the side of the
 // smallest board, which loses its rounded corners.
 constexpr int MinLineLength = int(MinBoardScale * RecogAreaSize / Block * 0.75);
