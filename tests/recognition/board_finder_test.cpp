@@ -358,9 +358,10 @@ TEST_F(BoardFinder, AllAlikeBoards) {
 // Desktops of every kind without a board: windows and text, photographs,
 // grids of 5 x 5 and 7 x 7 squares, calendars, tables, single gems; and ones
 // that showed a board where there is none (six columns of a grid of seven
-// whose seventh column's cells show only their tops).
+// whose seventh column's cells show only their tops; a grid of 5 x 5 whose
+// neighbours passed for a sixth row and column with a cell hidden).
 TEST_F(BoardFinder, NoBoardOnDesktopsWithoutOne) {
-    std::vector<std::pair<TDesktopKind, unsigned>> desktops{{dkMixed, 90176}};
+    std::vector<std::pair<TDesktopKind, unsigned>> desktops{{dkMixed, 90176}, {dkMixed, 90180}};
     for (int kind = 0; kind < DesktopKindCount; ++kind)
         for (unsigned seed = 1; seed <= 6; ++seed)
             desktops.emplace_back(TDesktopKind(kind), seed * 7919 + unsigned(kind));
