@@ -50,8 +50,11 @@ constexpr double NominalSlot = 0.9;
 constexpr double OurPitchSlack = 0.3;
 // The most work one search does, whatever the picture holds; a picture that
 // needs more gives no board. Desktops of windows, text, photographs, tables and
-// grids at 3840 x 2160 take up to about 50000 pairs, 150 places and 20 grids;
-// each bound leaves a few times that, and at most about 50 ms of work.
+// grids at 3840 x 2160 take up to about 50000 pairs (with the lines across
+// them, and the pass for a hidden cell, up to about 120000), 150 places and
+// 20 grids; each bound leaves a few times that (boards all alike on a busy
+// desktop come nearest, at about 280000 pairs), and at most about 50 ms of
+// work.
 constexpr int64_t MaxPairs = 300000;      // about 0.15 us each
 constexpr int64_t MaxSidesRead = 4000000; // about 20 ns each
 constexpr int64_t MaxGrids = 40;          // about 1 ms each
