@@ -64,13 +64,14 @@ BENCHMARK(BM_FindBoard)
     ->ArgsProduct({{3840}, {2160}, {60, 100, 160, 250}})
     ->Unit(benchmark::kMillisecond);
 
-// Args: pattern kind, pitch, and whether our board lies on it; 3840 x 2160.
+// Args: pattern kind, pitch across, pitch down (0: the pattern's own), and
+// whether our board lies on it; 3840 x 2160.
 // Counters: the finder's work, whether it gave up, whether it found a board,
 // and the process's peak resident memory in MB.
 void BM_FindBoardOnPattern(benchmark::State& State) {
     const auto kind = TPatternKind(State.range(0));
-    QImage screen = PatternPicture(3840, 2160, kind, int(State.range(1)), 17);
-    if (State.range(2)) QPainter(&screen).drawImage(1200, 700, BoardPicture());
+    QImage screen = PatternPicture(3840, 2160, kind, int(State.range(1)), 17, int(State.range(2)));
+    if (State.range(3)) QPainter(&screen).drawImage(1200, 700, BoardPicture());
     std::optional<TBoardArea> found;
     TFinderWork work;
     for (auto _ : State) {
@@ -88,11 +89,16 @@ void BM_FindBoardOnPattern(benchmark::State& State) {
     State.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024;
 }
 BENCHMARK(BM_FindBoardOnPattern)
-    ->ArgsProduct({{pkStripes}, {6, 10}, {0, 1}})
-    ->ArgsProduct({{pkChecks}, {8, 16}, {0, 1}})
-    ->ArgsProduct({{pkTable}, {20}, {0, 1}})
-    ->ArgsProduct({{pkText}, {14}, {0, 1}})
-    ->ArgsProduct({{pkSlots}, {40, 54}, {0}})
+    ->ArgsProduct({{pkStripes}, {6, 10}, {0}, {0, 1}})
+    ->ArgsProduct({{pkChecks}, {8, 16}, {0}, {0, 1}})
+    ->ArgsProduct({{pkTable}, {20}, {0}, {0, 1}})
+    ->ArgsProduct({{pkText}, {14}, {0}, {0, 1}})
+    ->ArgsProduct({{pkSlots}, {40, 54}, {0}, {0}})
+    ->ArgsProduct({{pkLines}, {2}, {2}, {0, 1}})
+    ->ArgsProduct({{pkLines}, {3}, {5}, {0, 1}})
+    ->ArgsProduct({{pkLines}, {6}, {10}, {0, 1}})
+    ->ArgsProduct({{pkLines}, {64}, {20}, {0, 1}})
+    ->ArgsProduct({{pkSquares}, {8, 24, 54}, {0}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 // 200 desktops of four kinds without a board, 1920 x 1080: the count of boards

@@ -27,23 +27,37 @@ struct TAxisEdges {
     const TEdgeSums& Sums;
     bool Upright; // vertical lines, lying at columns
 
-    // Whether a line at Low..High (fractional blocks) spans From..To.
-    bool HasLine(double Low, double High, double From, double To) const {
+    // Whether lines at Low..High (fractional blocks) span From..To, but for
+    // up to Hidden blocks (a cell covered there): one line missing at most
+    // that at one of its ends, or two lines with at most that between them.
+    bool HasLine(double Low, double High, double From, double To, double Hidden = 0) const {
         const auto first = std::max(0.0, std::ceil(Low));
         if (first >= double(Starts.size())) return false;
-        for (size_t i = Starts[size_t(first)]; i < Lines.size() && Lines[i].At <= High; ++i)
-            if (Lines[i].From <= From && Lines[i].To >= To) return true;
+        const size_t begin = Starts[size_t(first)];
+        for (size_t i = begin; i < Lines.size() && Lines[i].At <= High; ++i) {
+            const TLine& line = Lines[i];
+            if ((line.From <= From && line.To >= To - Hidden) ||
+                (line.From <= From + Hidden && line.To >= To))
+                return true;
+            if (Hidden <= 0 || line.From > From) continue;
+            for (size_t j = begin; j < Lines.size() && Lines[j].At <= High; ++j)
+                if (Lines[j].To >= To && Lines[j].From > line.To &&
+                    Lines[j].From - line.To <= Hidden)
+                    return true;
+        }
         return false;
     }
 };
 
-// Places where a board may lie: pairs of long vertical lines a board's side
-// apart give the pitch, a horizontal line across them the top, and the grid's
-// inner lines must be there, its cells' middles clear. Busy pictures give
+// Places where a board may lie: pairs of long vertical (or horizontal) lines
+// a board's side apart give the pitch, a line across them the top (or left)
+// edge, and the grid's inner lines must be there, its cells' middles clear. Busy pictures give
 // many; BoardEvidence decides. Visit(place) is called for each place in turn;
 // the search stops, and gives false, as soon as Visit gives false or a stop
 // is requested of Stop.
-bool CoarseBoards(const TLines& Lines, const TEdgeSums& Sums, TFinderWork& Work,
+// With Covered, the places of boards with one cell at an edge hidden instead
+// (lines cut short there or cut in two).
+bool CoarseBoards(const TLines& Lines, const TEdgeSums& Sums, bool Covered, TFinderWork& Work,
                   std::stop_token Stop, const std::function<bool(const TCoarse&)>& Visit);
 
 // The coarse places already tried. Neighbouring lines of one edge give the

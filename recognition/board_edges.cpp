@@ -96,6 +96,30 @@ TLines EdgeLines(const TEdgeMaps& Maps, const std::stop_token& Stop) {
     return lines;
 }
 
+std::vector<TLine> WithoutCombs(const std::vector<TLine>& Lines) {
+    const std::vector<uint32_t> starts = LineStarts(Lines);
+    // Whether a line CombNear to CombReach blocks to one side of Line runs
+    // along most of it.
+    auto alongside = [&](const TLine& Line, int Side) {
+        const int low = Side < 0 ? Line.At - CombReach : Line.At + CombNear;
+        const int high = Side < 0 ? Line.At - CombNear : Line.At + CombReach;
+        if (high < 0 || low >= int(starts.size())) return false;
+        const double length = Line.To - Line.From + 1;
+        for (size_t i = starts[size_t(std::max(low, 0))]; i < Lines.size() && Lines[i].At <= high;
+             ++i) {
+            const int from = std::max(Lines[i].From, Line.From),
+                      to = std::min(Lines[i].To, Line.To);
+            if (to - from + 1 >= CombShare * length) return true;
+        }
+        return false;
+    };
+    std::vector<TLine> kept;
+    kept.reserve(Lines.size());
+    for (const TLine& line : Lines)
+        if (!alongside(line, -1) || !alongside(line, 1)) kept.push_back(line);
+    return kept;
+}
+
 std::vector<uint32_t> LineStarts(const std::vector<TLine>& Lines) {
     const int end = Lines.empty() ? 0 : Lines.back().At + 1;
     std::vector<uint32_t> starts(size_t(end) + 1);

@@ -139,6 +139,12 @@ TEdgeMaps EdgeMaps(const std::vector<int32_t>& Grey, int Width, int Height,
                    const std::stop_token& Stop = {});
 // The long straight edges of the maps, each axis sorted by At.
 TLines EdgeLines(const TEdgeMaps& Maps, const std::stop_token& Stop = {});
+// Lines (sorted by At) less those of a fine comb: lines that another runs
+// along on either side, closer than a board's cells are wide (a grid of thin
+// lines, narrow stripes). Each edge gives lines a block apart, so the
+// neighbours looked at are CombNear to CombReach blocks away. A board's own
+// lines have its cells on one side at least, and are kept.
+std::vector<TLine> WithoutCombs(const std::vector<TLine>& Lines);
 // Where the lines at each place start: Starts[c] is the index of the first
 // of Lines (sorted by At) at c or after it.
 std::vector<uint32_t> LineStarts(const std::vector<TLine>& Lines);

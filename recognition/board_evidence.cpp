@@ -1,6 +1,7 @@
 #include "recognition/board_evidence.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace BoardFinding {
 
@@ -31,6 +32,7 @@ TEvidence BoardEvidence(const TEdgeSums& Sums, double Left, double Top, double P
     struct TWay {
         int Sign, Sides = 0;
         double Strength = 0;
+        int Missed[BoardSize * BoardSize] = {}; // sides missed by cell
     } ways[] = {{1}, {-1}};
     int looked = 0;
     for (const bool upright : {true, false}) {
@@ -54,6 +56,8 @@ TEvidence BoardEvidence(const TEdgeSums& Sums, double Left, double Top, double P
                     for (const double c : {into, out}) {
                         way.Strength += c;
                         way.Sides += c >= SideShown;
+                        way.Missed[upright ? k * BoardSize + r : r * BoardSize + k] +=
+                            c < SideShown;
                     }
                 }
                 looked += 2;
@@ -70,6 +74,8 @@ TEvidence BoardEvidence(const TEdgeSums& Sums, double Left, double Top, double P
             evidence.Sides = way.Sides;
             evidence.Strength = way.Strength;
             evidence.Polarity = way.Sign;
+            evidence.Unseen = int(std::count_if(std::begin(way.Missed), std::end(way.Missed),
+                                                [](int Missed) { return Missed > 1; }));
         }
     evidence.Read = looked;
     if (evidence.Sides < AllSides - MissableSides) return evidence;

@@ -25,8 +25,9 @@ constexpr int AllSides = 4 * BoardSize * BoardSize, MissableSides = AllSides / 6
 // cells do (a window's edge beside a board shows one side only); and the most
 // of the five lines between the grid's rows (or columns) that go on there, a
 // line counting when either cell side along it shows.
+// Unseen counts the cells that miss more than one of their sides.
 struct TEvidence {
-    int Sides = 0, Middles = 0, MiddleLines = 0, Beyond = 0, GoingOn = 0;
+    int Sides = 0, Middles = 0, MiddleLines = 0, Beyond = 0, GoingOn = 0, Unseen = 0;
     double Strength = 0;
     int Polarity = 1; // the sign of the step into a cell
     int Read = 0;     // cell sides and stretches of line read to tell all this
@@ -38,8 +39,16 @@ struct TEvidence {
     }
     // ... that do not go on: for pitches measured to a fraction of a pixel.
     // Content beside a board may line up with two or three of its lines, a
-    // grid going on with most of them.
-    bool IsBoard() const { return IsGrid() && Beyond <= 2 && GoingOn <= 3; }
+    // grid going on with all five. A window over a cell at the board's edge
+    // (Covered) hides that one cell (and gems may hide two sides of a few
+    // more), and may line one more up with its side past the board; a grid
+    // of fewer cells with things beside it that pass for its cut lines
+    // misses a row of cells or more.
+    bool IsBoard(bool Covered = false) const {
+        constexpr int CoveredUnseen = 3;
+        return IsGrid() && Beyond <= 2 && GoingOn <= (Covered ? 4 : 3) &&
+               (!Covered || Unseen <= CoveredUnseen);
+    }
 };
 
 // The evidence of the grid at (Left, Top) with Pitch, in blocks; whether it

@@ -14,6 +14,72 @@ QRect TBoardArea::Rect() const {
     return QRect(int(std::lround(X)), int(std::lround(Y)), side, side);
 }
 
+namespace {
+
+// The first of Grids (strongest first) that, measured to a fraction of a
+// pixel, is still a grid and does not go on past its ends; with Covered, one
+// whose cell at an edge may be hidden under another window. Grids near one
+// already measured are not measured again. Sets Work.GaveUp past MaxGrids.
+std::optional<TBoardArea> MeasureGrids(const QImage& Picture, const TEdgeSums& Sums,
+                                       std::vector<std::pair<TCoarse, TEvidence>> Grids,
+                                       bool Covered, TFinderWork& Work, std::stop_token Stop) {
+    std::sort(Grids.begin(), Grids.end(),
+              [](const auto& A, const auto& B) { return A.second.Strength > B.second.Strength; });
+    std::vector<TCoarse> refined;
+    for (const auto& [grid, evidence] : Grids) {
+        // Captured by name: clang before 16 cannot capture a structured binding.
+        if (std::any_of(refined.begin(), refined.end(), [&g = grid](const TCoarse& d) {
+                return std::abs(d.Left - g.Left) < d.Pitch / 4 &&
+                       std::abs(d.Top - g.Top) < d.Pitch / 4 &&
+                       std::abs(d.Pitch - g.Pitch) < d.Pitch / 50;
+            }))
+            continue;
+        refined.push_back(grid);
+        if (Stop.stop_requested()) return std::nullopt;
+        if (++Work.Grids > MaxGrids) {
+            Work.GaveUp = true;
+            return std::nullopt;
+        }
+        // The gaps place the grid within a pixel or two; the cells' own edges
+        // then to a fraction of one. Which way a cell steps may be told wrong
+        // where gems have straight outlines, whose fit then lies a gap and a
+        // margin away: the way that keeps nearer the gaps' place wins. A
+        // coarse pitch a few percent off leaves both short of the true place,
+        // so a fit that moved the pitch much is placed again from itself; the
+        // edges are fitted once more from the place found, where their
+        // windows lie centred on the sides.
+        int polarity = evidence.Polarity;
+        auto place = [&](const TCoarse& At) {
+            const TFine gaps = PlaceByGaps(Picture, At);
+            auto away = [&](const TEdgeFine& Fit) {
+                return std::abs(Fit.Area.X - gaps.Area.X) + std::abs(Fit.Area.Y - gaps.Area.Y);
+            };
+            auto [fit, other] = FitEdges(Picture, gaps.Near, polarity);
+            if (away(other) < away(fit)) {
+                polarity = -polarity;
+                return other;
+            }
+            return fit;
+        };
+        TEdgeFine fit = place(grid);
+        if (std::abs(fit.Near.Pitch - grid.Pitch) > grid.Pitch / 100) fit = place(fit.Near);
+        fit = FitEdges(Picture, fit.Near, polarity).first;
+        // On blocks a side may fall either side of a block's edge: the
+        // evidence is taken where, within half a block, most sides show.
+        TEvidence fine;
+        for (const double dx : {0.0, -0.25, 0.25, -0.5, 0.5})
+            for (const double dy : {0.0, -0.25, 0.25, -0.5, 0.5})
+                if (const TEvidence e =
+                        BoardEvidence(Sums, fit.Near.Left + dx, fit.Near.Top + dy, fit.Near.Pitch);
+                    e.Sides > fine.Sides)
+                    fine = e;
+        if (fine.IsBoard(Covered)) return fit.Area;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<TBoardArea> FindBoard(const QImage& Picture, TFinderWork* Work,
                                     std::stop_token Stop) {
     TFinderWork unused;
@@ -33,79 +99,37 @@ std::optional<TBoardArea> FindBoard(const QImage& Picture, TFinderWork* Work,
     if (Stop.stop_requested()) return std::nullopt;
     const TEdgeSums sums(grey, width, height, Stop);
     if (Stop.stop_requested()) return std::nullopt;
-    // Each coarse place is looked at once.
-    TTriedPlaces tried;
-    std::vector<std::pair<TCoarse, TEvidence>> grids;
     const TLines lines = EdgeLines(maps, Stop);
     if (Stop.stop_requested()) return std::nullopt;
-    const bool searched = CoarseBoards(lines, sums, work, Stop, [&](const TCoarse& C) {
-        if (!tried.Add(C)) return true;
-        ++work.Tried;
-        if (const auto grid = ConfirmBoard(sums, C, work.SidesRead)) grids.push_back(*grid);
-        return work.SidesRead <= MaxSidesRead && !Stop.stop_requested();
-    });
-    if (Stop.stop_requested()) return std::nullopt;
-    if (!searched) {
-        work.GaveUp = true;
-        return std::nullopt;
-    }
-    // The strongest grid first; measured to a fraction of a pixel, it must
-    // still be a grid and must not go on past its ends.
-    std::sort(grids.begin(), grids.end(),
-              [](const auto& A, const auto& B) { return A.second.Strength > B.second.Strength; });
-    std::optional<TBoardArea> best;
-    std::vector<TCoarse> refined;
-    for (const auto& [grid, evidence] : grids) {
-        // Captured by name: clang before 16 cannot capture a structured binding.
-        if (std::any_of(refined.begin(), refined.end(), [&g = grid](const TCoarse& d) {
-                return std::abs(d.Left - g.Left) < d.Pitch / 4 &&
-                       std::abs(d.Top - g.Top) < d.Pitch / 4 &&
-                       std::abs(d.Pitch - g.Pitch) < d.Pitch / 50;
-            }))
-            continue;
-        refined.push_back(grid);
+    // Where most lines are those of fine combs (a grid of thin lines, narrow
+    // stripes), the search leaves them out: every pair of them would be a
+    // place to rule out, more than the search affords, and a board's own
+    // lines are not in a comb.
+    const TLines combless{WithoutCombs(lines.Vertical), WithoutCombs(lines.Horizontal)};
+    const size_t all = lines.Vertical.size() + lines.Horizontal.size();
+    const size_t removed = all - combless.Vertical.size() - combless.Horizontal.size();
+    const bool combed = removed >= MinCombLines && removed * 2 > all;
+    // Boards seen whole first; only where none is, boards with a cell at an
+    // edge hidden, whose cut lines let many more places through. Each coarse
+    // place is looked at once over both.
+    TTriedPlaces tried;
+    for (const bool covered : {false, true}) {
+        std::vector<std::pair<TCoarse, TEvidence>> grids;
+        const bool searched = CoarseBoards(
+            combed ? combless : lines, sums, covered, work, Stop, [&](const TCoarse& C) {
+                if (!tried.Add(C)) return true;
+                ++work.Tried;
+                if (const auto grid = ConfirmBoard(sums, C, work.SidesRead)) grids.push_back(*grid);
+                return work.SidesRead <= MaxSidesRead && !Stop.stop_requested();
+            });
         if (Stop.stop_requested()) return std::nullopt;
-        if (++work.Grids > MaxGrids) {
+        if (!searched) {
             work.GaveUp = true;
             return std::nullopt;
         }
-        // The gaps place the grid within a pixel or two; the cells' own edges
-        // then to a fraction of one. Which way a cell steps may be told wrong
-        // where gems have straight outlines, whose fit then lies a gap and a
-        // margin away: the way that keeps nearer the gaps' place wins. A
-        // coarse pitch a few percent off leaves both short of the true place,
-        // so a fit that moved the pitch much is placed again from itself; the
-        // edges are fitted once more from the place found, where their
-        // windows lie centred on the sides.
-        int polarity = evidence.Polarity;
-        auto place = [&](const TCoarse& At) {
-            const TFine gaps = PlaceByGaps(picture, At);
-            auto away = [&](const TEdgeFine& Fit) {
-                return std::abs(Fit.Area.X - gaps.Area.X) + std::abs(Fit.Area.Y - gaps.Area.Y);
-            };
-            auto [fit, other] = FitEdges(picture, gaps.Near, polarity);
-            if (away(other) < away(fit)) {
-                polarity = -polarity;
-                return other;
-            }
-            return fit;
-        };
-        TEdgeFine fit = place(grid);
-        if (std::abs(fit.Near.Pitch - grid.Pitch) > grid.Pitch / 100) fit = place(fit.Near);
-        fit = FitEdges(picture, fit.Near, polarity).first;
-        // On blocks a side may fall either side of a block's edge: the
-        // evidence is taken where, within half a block, most sides show.
-        TEvidence fine;
-        for (const double dx : {0.0, -0.25, 0.25, -0.5, 0.5})
-            for (const double dy : {0.0, -0.25, 0.25, -0.5, 0.5})
-                if (const TEvidence e =
-                        BoardEvidence(sums, fit.Near.Left + dx, fit.Near.Top + dy, fit.Near.Pitch);
-                    e.Sides > fine.Sides)
-                    fine = e;
-        if (fine.IsBoard()) {
-            best = fit.Area;
-            break;
-        }
+        const std::optional<TBoardArea> found =
+            MeasureGrids(picture, sums, std::move(grids), covered, work, Stop);
+        if (found || work.GaveUp || Stop.stop_requested()) return found;
     }
-    return best;
+    return std::nullopt;
 }

@@ -35,7 +35,7 @@ struct TBoardArea {
 // affords (long straight edges everywhere at a board's pitch) gives nothing,
 // with GaveUp set.
 struct TFinderWork {
-    int64_t Pairs = 0;     // pairs of lines a board's side apart looked at
+    int64_t Pairs = 0;     // pairs of lines a board's side apart, and lines across them, looked at
     int64_t Places = 0;    // coarse places where a grid's lines all lie
     int64_t Tried = 0;     // distinct places checked against the picture's edges
     int64_t SidesRead = 0; // cell sides read there, to tell a grid

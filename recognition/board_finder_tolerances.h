@@ -20,6 +20,18 @@ constexpr int EdgeStep = 40;
 // collected with a short gap, so that a board's line is not lost in a run
 // joined to sparse things beside it (text, scattered gems).
 constexpr int MaxLineGaps[] = {4, 14};
+// A line with another along CombShare of it CombNear to CombReach blocks
+// away on both sides belongs to a comb of lines (a grid of one-pixel lines
+// 6 pixels apart gives lines 1, 2 and 3 blocks apart). A cell at the
+// smallest scale is 12 blocks wide and shows no long line 2 to 3 blocks in
+// from its side; a one-pixel line gives lines 2 blocks apart, each edge two 1
+// apart.
+constexpr int CombNear = 2, CombReach = 3;
+constexpr double CombShare = 0.9;
+// Combs are left out only where they are most of the lines and more than a
+// board's gems all alike give (their outlines line up beside its cells'
+// sides, a few hundred lines): a whole screen of them gives thousands.
+constexpr size_t MinCombLines = 600;
 // The shortest edge line kept, in blocks: a little below the side of the
 // smallest board, which loses its rounded corners.
 constexpr int MinLineLength = int(MinBoardScale * RecogAreaSize / Block * 0.75);
@@ -38,8 +50,11 @@ constexpr double NominalSlot = 0.9;
 constexpr double OurPitchSlack = 0.3;
 // The most work one search does, whatever the picture holds; a picture that
 // needs more gives no board. Desktops of windows, text, photographs, tables and
-// grids at 3840 x 2160 take up to about 50000 pairs, 150 places and 20 grids;
-// each bound leaves a few times that, and at most about 50 ms of work.
+// grids at 3840 x 2160 take up to about 50000 pairs (with the lines across
+// them, and the pass for a hidden cell, up to about 120000), 150 places and
+// 20 grids; each bound leaves a few times that (boards all alike on a busy
+// desktop come nearest, at about 280000 pairs), and at most about 50 ms of
+// work.
 constexpr int64_t MaxPairs = 300000;      // about 0.15 us each
 constexpr int64_t MaxSidesRead = 4000000; // about 20 ns each
 constexpr int64_t MaxGrids = 40;          // about 1 ms each
@@ -82,6 +97,10 @@ constexpr int32_t ProfileGrain = 30;
 // along together for four fifths of a board's side at least: the rest is
 // the rounded corners and a frame's own gaps.
 constexpr double SideOverlap = 0.8;
+// Another window may hide one cell at the board's edge, and with it a cell's
+// length of the lines along that edge: the lines' overlap may be this share
+// of what it is on a board seen whole (five cells of six).
+constexpr double HiddenCellShare = 5.0 / 6;
 // A cell side shows when half the stretch of it that no rounded corner
 // reaches steps one way: gems and badges cover the rest.
 constexpr double SideShown = 0.5;

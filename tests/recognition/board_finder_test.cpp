@@ -120,6 +120,7 @@ std::vector<TShownSize> ShownSizes() {
     std::uniform_real_distribution<double> scale(MinBoardScale, MaxBoardScale);
     for (int i = 0; i < 14; ++i) sizes.push_back({scale(random), false});
     for (const double s : {1.25, 1.5, 1.75, 2.0}) sizes.push_back({s, true});
+    for (const double s : {MinBoardScale, MaxBoardScale}) sizes.push_back({s, false});
     return sizes;
 }
 
@@ -264,12 +265,108 @@ TEST_F(BoardFinder, PointerOverACell) {
             }
 }
 
+// Another window over one cell of the board and past its frame: a plain one,
+// or one showing a pattern of its own. The board is still found where it lies,
+// at every size, whichever corner cell is hidden, and every other cell reads
+// right; so too under a window over some of the edge cells. (A plain window
+// over cell 3,1 at 1.5, 6,4 at 1.0 or 4,6 at 1.0 and 2.5 still loses the
+// board.)
+TEST_F(BoardFinder, OneCellCovered) {
+    const struct {
+        int Column, Row;
+        std::vector<double> Scales;
+    } cells[] = {
+        {1, 1, {1.0, 1.5, 2.0, 2.5}},
+        {6, 1, {1.0, 1.5, 2.0, 2.5}},
+        {1, 6, {1.0, 1.5, 2.0, 2.5}},
+        {6, 6, {1.0, 1.5, 2.0, 2.5}},
+        {3, 1, {1.0}},
+        {6, 4, {2.0}},
+        {1, 2, {1.0, 1.3}},
+    };
+    unsigned seed = 600;
+    for (const auto& cell : cells)
+        for (const double scale : cell.Scales)
+            for (const bool patterned : {false, true}) {
+                const TBoardCells shown = RandomBoard(seed);
+                TPlaced placed = Place(BoardPicture(shown), BoardMargin, scale, dkOffice, seed++);
+                const double pitch = placed.Side / RecogAreaSize * CellPitch;
+                // Half a gap before the cell's sides inside the board; on a
+                // side of the board's edge, well past its frame.
+                const double gap = pitch * (CellPitch - CellPictureSize) / CellPitch;
+                const double past = 40 * scale;
+                const double left = placed.X + (cell.Column - 1) * pitch;
+                const double top = placed.Y + (cell.Row - 1) * pitch;
+                const QRectF cover(QPointF(cell.Column == 1 ? placed.X - past : left - gap / 2,
+                                           cell.Row == 1 ? placed.Y - past : top - gap / 2),
+                                   QPointF(cell.Column == BoardSize ? placed.X + placed.Side + past
+                                                                    : left + pitch - gap / 2,
+                                           cell.Row == BoardSize ? placed.Y + placed.Side + past
+                                                                 : top + pitch - gap / 2));
+                QPainter painter(&placed.Desktop);
+                if (patterned)
+                    painter.drawImage(cover,
+                                      PatternPicture(int(cover.width()) + 1,
+                                                     int(cover.height()) + 1, pkText, 14, seed));
+                else
+                    painter.fillRect(cover, QColor(70, 170, 60));
+                painter.end();
+                const std::string shownAs = "cell " + std::to_string(cell.Column) + "," +
+                                            std::to_string(cell.Row) + " under a " +
+                                            (patterned ? "patterned" : "plain") + " window at " +
+                                            std::to_string(scale);
+                std::string where;
+                const bool found = FindAndRead(placed, where);
+                EXPECT_TRUE(found) << shownAs << ": " << where;
+                if (!found) continue;
+                for (int c = 1; c <= BoardSize; ++c)
+                    for (int r = 1; r <= BoardSize; ++r)
+                        if (c != cell.Column || r != cell.Row) {
+                            EXPECT_EQ(Recog.RecognizedCells[CellIndex(c, r)],
+                                      VisibleCell(shown[CellIndex(c, r)]))
+                                << shownAs << ": cell " << c << "," << r;
+                        }
+            }
+}
+
+// Boards whose cells are all of one kind, drawn as the window draws them: on
+// a black picture whose corner they fill, and on desktops at other sizes.
+// Each is found where it lies and read cell for cell. (Boards all of green or
+// skulls with a badge, and of blue gems, are still missed on black: their
+// outlines line up into lines through every cell.)
+TEST_F(BoardFinder, AllAlikeBoards) {
+    const TCell kinds[] = {{gkRed, 1}, {gkRed, 5}, {gkEmpty, 1}};
+    unsigned seed = 700;
+    for (const TCell& kind : kinds) {
+        const std::string name =
+            "kind " + std::to_string(int(kind.Kind)) + " x" + std::to_string(int(kind.Count));
+        const TBoardCells cells = Uniform(kind);
+        QImage black(523, 523, QImage::Format_RGB32);
+        black.fill(Qt::black);
+        QPainter(&black).drawImage(189, 189, BoardPicture(cells));
+        const std::optional<TBoardArea> area = FindBoard(black);
+        EXPECT_EQ(area ? area->Rect() : QRect(),
+                  QRect(189 + BoardMargin, 189 + BoardMargin, RecogAreaSize, RecogAreaSize))
+            << name << " on black";
+        for (const double scale : {1.0, 1.5}) {
+            const TPlaced placed = Place(BoardPicture(cells), BoardMargin, scale, dkMixed, seed++);
+            std::string where;
+            const bool found = FindAndRead(placed, where);
+            EXPECT_TRUE(found) << name << " at " << scale << ": " << where;
+            if (found) {
+                EXPECT_EQ(Recog.RecognizedCells, Visible(cells)) << name << " at " << scale;
+            }
+        }
+    }
+}
+
 // Desktops of every kind without a board: windows and text, photographs,
 // grids of 5 x 5 and 7 x 7 squares, calendars, tables, single gems; and ones
 // that showed a board where there is none (six columns of a grid of seven
-// whose seventh column's cells show only their tops).
+// whose seventh column's cells show only their tops; a grid of 5 x 5 whose
+// neighbours passed for a sixth row and column with a cell hidden).
 TEST_F(BoardFinder, NoBoardOnDesktopsWithoutOne) {
-    std::vector<std::pair<TDesktopKind, unsigned>> desktops{{dkMixed, 90176}};
+    std::vector<std::pair<TDesktopKind, unsigned>> desktops{{dkMixed, 90176}, {dkMixed, 90180}};
     for (int kind = 0; kind < DesktopKindCount; ++kind)
         for (unsigned seed = 1; seed <= 6; ++seed)
             desktops.emplace_back(TDesktopKind(kind), seed * 7919 + unsigned(kind));
@@ -286,27 +383,35 @@ TEST_F(BoardFinder, NoBoardOnDesktopsWithoutOne) {
 // rules the pattern's places out before reading a cell (a handful at most, where
 // an ordinary desktop of this size has hundreds; without that rule every pair
 // of lines gave places, millions of them), and finds our board on top of those
-// it can tell a board from.
+// it can tell a board from. A palette of coloured squares everywhere is more
+// than it affords to search: it may give up there, with no board. (Our board
+// on one-pixel lines 6 x 10 or 64 x 20 apart is still missed: the lines
+// beside it read as its cells going on.)
 TEST_F(BoardFinder, PatternsFillingTheDesktop) {
     const struct {
         TPatternKind Kind;
         int Pitch;
+        int PitchDown;
         bool BoardFound; // our board at 1.0 and at 1.33 on top of it
     } patterns[] = {
-        {pkStripes, 6, false}, {pkStripes, 10, false}, {pkChecks, 8, false},
-        {pkChecks, 16, true},  {pkTable, 20, false},   {pkText, 14, true},
+        {pkStripes, 6, 0, false},  {pkStripes, 10, 0, false}, {pkChecks, 8, 0, false},
+        {pkChecks, 16, 0, true},   {pkTable, 20, 0, false},   {pkText, 14, 0, true},
+        {pkLines, 6, 10, false},   {pkLines, 64, 20, false},  {pkLines, 2, 2, true},
+        {pkSquares, 24, 0, false},
     };
     unsigned seed = 300;
     for (const auto& pattern : patterns) {
         SCOPED_TRACE(std::string(PatternKinds[pattern.Kind].Name) + " at " +
-                     std::to_string(pattern.Pitch));
-        const QImage ground =
-            PatternPicture(DesktopWidth, DesktopHeight, pattern.Kind, pattern.Pitch, seed++);
+                     std::to_string(pattern.Pitch) + " x " + std::to_string(pattern.PitchDown));
+        const QImage ground = PatternPicture(DesktopWidth, DesktopHeight, pattern.Kind,
+                                             pattern.Pitch, seed++, pattern.PitchDown);
         TFinderWork work;
         EXPECT_FALSE(FindBoard(ground, &work));
-        EXPECT_FALSE(work.GaveUp);
-        constexpr int64_t AHandful = 50;
-        EXPECT_LT(work.Tried, AHandful);
+        if (pattern.Kind != pkSquares) {
+            EXPECT_FALSE(work.GaveUp);
+            constexpr int64_t AHandful = 50;
+            EXPECT_LT(work.Tried, AHandful);
+        }
         if (!pattern.BoardFound) continue;
         for (const double scale : {1.0, 1.33}) {
             const QImage board = ScaledPicture(BoardPicture(RandomBoard(seed)), scale);
@@ -317,6 +422,36 @@ TEST_F(BoardFinder, PatternsFillingTheDesktop) {
             EXPECT_TRUE(FindAndRead(placed, where)) << "scale " << scale << ": " << where;
         }
     }
+}
+
+// A palette of coloured squares whose edge touches the board's frame, on the
+// left and below it: the board is found and read; without the board, the
+// palette gives none.
+TEST_F(BoardFinder, BesideColouredSquares) {
+    unsigned seed = 800;
+    for (const double scale : {1.0, 1.3, 2.0})
+        for (const int square : {16, 24, 40}) {
+            const TBoardCells cells = RandomBoard(seed);
+            TPlaced placed = Place(BoardPicture(cells), BoardMargin, scale, dkOffice, seed);
+            const double margin = BoardMargin * placed.Side / RecogAreaSize;
+            const QRectF board(placed.X - margin, placed.Y - margin, placed.Side + 2 * margin,
+                               placed.Side + 2 * margin);
+            const int size = 10 * square;
+            const QImage palette = PatternPicture(size, size, pkSquares, square, seed++);
+            QImage without = DesktopPicture(DesktopWidth, DesktopHeight, dkOffice, seed);
+            for (QImage* picture : {&placed.Desktop, &without}) {
+                QPainter painter(picture);
+                painter.drawImage(QPointF(board.left() - size, board.top()), palette);
+                painter.drawImage(QPointF(board.left(), board.bottom()), palette);
+            }
+            const std::string shown =
+                "squares of " + std::to_string(square) + " at " + std::to_string(scale);
+            std::string where;
+            EXPECT_TRUE(FindAndRead(placed, where)) << shown << ": " << where;
+            if (!FindAndRead(placed, where)) continue;
+            EXPECT_EQ(Recog.RecognizedCells, Visible(cells)) << shown;
+            EXPECT_FALSE(FindBoard(without)) << shown << " without the board";
+        }
 }
 
 // A desktop tiled with a grid that goes on everywhere has a grid at every

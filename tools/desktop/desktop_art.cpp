@@ -217,8 +217,10 @@ QImage DesktopPicture(int Width, int Height, TDesktopKind Kind, unsigned Seed,
     return desktop;
 }
 
-QImage PatternPicture(int Width, int Height, TPatternKind Kind, int Pitch, unsigned Seed) {
+QImage PatternPicture(int Width, int Height, TPatternKind Kind, int Pitch, unsigned Seed,
+                      int PitchDown) {
     TRandom random(Seed);
+    const int down = PitchDown > 0 ? PitchDown : Pitch * 5 / 3;
     QImage picture(Width, Height, QImage::Format_RGB32);
     const QRect area = picture.rect();
     const QColor light = RandomColor(random, 150, 255), dark = RandomColor(random, 0, 100);
@@ -226,12 +228,11 @@ QImage PatternPicture(int Width, int Height, TPatternKind Kind, int Pitch, unsig
     switch (Kind) {
     case pkStripes: {
         // Light and dark stripes both ways, their crossings darker still.
-        const int across = Pitch * 5 / 3;
         picture.fill(light);
         for (int x = Pitch; x < Width; x += 2 * Pitch) p.fillRect(x, 0, Pitch, Height, dark);
         p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        for (int y = across; y < Height; y += 2 * across)
-            p.fillRect(0, y, Width, across, QColor(96, 96, 96));
+        for (int y = down; y < Height; y += 2 * down)
+            p.fillRect(0, y, Width, down, QColor(96, 96, 96));
         break;
     }
     case pkChecks:
@@ -266,6 +267,20 @@ QImage PatternPicture(int Width, int Height, TPatternKind Kind, int Pitch, unsig
                     QRect(x, y, cell, cell).adjusted(cell / 8, cell / 8, -cell / 8, -cell / 8));
             }
         break;
+    case pkLines:
+        picture.fill(light);
+        for (int x = 0; x < Width; x += Pitch) p.fillRect(x, 0, 1, Height, dark);
+        for (int y = 0; y < Height; y += down) p.fillRect(0, y, Width, 1, dark);
+        break;
+    case pkSquares: {
+        // Squares of every colour a pixel or more apart, on a grey ground.
+        const int gap = std::max(1, Pitch / 8);
+        picture.fill(QColor(128, 128, 128));
+        for (int y = 0; y < Height; y += Pitch)
+            for (int x = 0; x < Width; x += Pitch)
+                p.fillRect(x, y, Pitch - gap, Pitch - gap, RandomColor(random));
+        break;
+    }
     }
     return picture;
 }

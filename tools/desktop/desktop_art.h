@@ -25,21 +25,27 @@ QImage DesktopPicture(int Width, int Height, TDesktopKind Kind, unsigned Seed,
 // Patterns that fill a whole picture with long straight edges at a small
 // pitch, the pictures that give an edge-based finder the most to try: a plaid
 // of stripes, an image editor's transparency checks, a large table, a page of
-// fine text, and square slots with round gems going on in every direction.
-// Pitch is the stripes' width (the crossing ones are 5/3 as high), the
-// checks' side, the table's row height, the text's line height, the slots'.
-enum TPatternKind { pkStripes, pkChecks, pkTable, pkText, pkSlots };
+// fine text, square slots with round gems going on in every direction, a
+// grid of one-pixel lines (a spreadsheet's rules, graph paper) and a palette
+// of coloured squares.
+// Pitch is the stripes' width, the checks' side, the table's row height, the
+// text's line height, the slots' pitch, the lines' distance across and the
+// squares' pitch. PitchDown is the crossing stripes' or lines' distance down;
+// 0 takes 5/3 of Pitch.
+enum TPatternKind { pkStripes, pkChecks, pkTable, pkText, pkSlots, pkLines, pkSquares };
 struct TPatternKindInfo {
     const char* Name;
     int Pitch; // a usual pitch: an image editor's checks are 8 pixels, say
 };
-constexpr TPatternKindInfo PatternKinds[] = {
-    {"stripes", 6}, {"checks", 8}, {"table", 20}, {"text", 14}, {"slots", 54}};
+constexpr TPatternKindInfo PatternKinds[] = {{"stripes", 6}, {"checks", 8}, {"table", 20},
+                                             {"text", 14},   {"slots", 54}, {"lines", 6},
+                                             {"squares", 24}};
 constexpr int PatternKindCount = int(std::size(PatternKinds));
 
 // A Width x Height picture filled with Kind at Pitch pixels, the same for the
 // same Seed.
-QImage PatternPicture(int Width, int Height, TPatternKind Kind, int Pitch, unsigned Seed);
+QImage PatternPicture(int Width, int Height, TPatternKind Kind, int Pitch, unsigned Seed,
+                      int PitchDown = 0);
 
 // Picture scaled by Scale with smooth filtering, as a game drawn at another
 // size shows it; the size is rounded to whole pixels.
