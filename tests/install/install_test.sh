@@ -12,9 +12,15 @@
 # Works as root (whom no permission stops: the prefix is compared byte for
 # byte instead) and as a normal user; needs no network.
 #
-#   install_test.sh SOURCE_DIR BUILD_DIR
+#   install_test.sh SOURCE_DIR BUILD_DIR [--no-package]
+#
+# --no-package leaves out the Debian package: a sanitizer build passes it, as
+# the package is made from a Release build and its checks (its files, its
+# dependencies, lintian) find nothing there that the Release build's run misses.
 set -euo pipefail
 src=$(cd "$1" && pwd) build=$(cd "$2" && pwd)
+package=yes
+[ "${3:-}" = --no-package ] && package=no
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zarbix-install.XXXXXX")
 trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
@@ -102,6 +108,12 @@ grep -q '<launchable type="desktop-id">zarbix.desktop</launchable>' "$metainfo" 
 # The metainfo with the menu entry and icon it names, as a software centre reads them.
 appstreamcli validate-tree --no-net "$stage/usr" >"$work/appstream.log" 2>&1 ||
     fail "appstreamcli: $(cat "$work/appstream.log")"
+
+if [ "$package" = no ]; then
+    step "the Debian package: left to the Release build"
+    echo "all checks passed"
+    exit 0
+fi
 
 step "the Debian package"
 cpack -G DEB -B "$work/package" --config "$build/CPackConfig.cmake" >"$work/cpack.log" ||
