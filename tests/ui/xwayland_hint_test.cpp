@@ -28,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -158,11 +159,12 @@ protected:
         return Answered();
     }
 
-    // The hint's window while Xwayland maps it: its place on the screen.
-    std::optional<QRect> HintShown() {
+    // The program's windows that Xwayland shows: their places on the screen.
+    std::vector<QRect> ShownWindows() {
         static const QRegularExpression line(
             QStringLiteral("^\\s*(0x[0-9a-f]+) \"Zarbix\": \\(\"zarbix\" \"Zarbix\"\\)\\s+"
                            "(\\d+)x(\\d+)\\+(-?\\d+)\\+(-?\\d+)"));
+        std::vector<QRect> shown;
         const std::optional<QString> tree = RunProgram(
             QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")}, X11);
         for (const QString& w : tree.value_or(QString()).split(QLatin1Char('\n'))) {
@@ -171,10 +173,10 @@ protected:
             const std::optional<QString> state =
                 RunProgram(QStringLiteral("xwininfo"), {QStringLiteral("-id"), m.captured(1)}, X11);
             if (!state || !state->contains(QStringLiteral("IsViewable"))) continue;
-            return QRect(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(2).toInt(),
-                         m.captured(3).toInt());
+            shown.emplace_back(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(2).toInt(),
+                               m.captured(3).toInt());
         }
-        return std::nullopt;
+        return shown;
     }
 
     const TTempFolder FDir{"zarbix_xwayland"};
@@ -193,13 +195,17 @@ TEST_F(XwaylandHint, AClickOnAHintedCellReachesTheGame) {
                           X11)
             .has_value();
     }));
-    std::optional<QRect> hint;
-    ASSERT_TRUE(WaitUntil([&] { return (hint = HintShown()).has_value(); }))
-        << "the move never showed on the game's board";
+    // Xwayland may map the hint's window at its default size before it takes
+    // the board's place, and the main window is the program's too: the wait
+    // is for a window shown on the board.
     const QRect board(GamePlace + QPoint(BoardMargin, BoardMargin), QSize(321, 321));
-    ASSERT_TRUE(
-        board.adjusted(-BoardMargin, -BoardMargin, BoardMargin, BoardMargin).contains(*hint))
-        << hint->x() << "," << hint->y() << " " << hint->width() << "x" << hint->height();
+    const QRect near = board.adjusted(-BoardMargin, -BoardMargin, BoardMargin, BoardMargin);
+    std::optional<QRect> hint;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (const QRect& shown : ShownWindows())
+            if (near.contains(shown)) hint = shown;
+        return hint.has_value();
+    })) << "the move never showed on the game's board";
 
     // The middle of the first framed cell.
     const int side = std::min(hint->width(), hint->height());
