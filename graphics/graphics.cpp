@@ -3,6 +3,7 @@
 #include "engine/move_kinds.h"
 #include "settings/options.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFontMetrics>
 #include <QImageReader>
@@ -65,7 +66,8 @@ const char* FileNameOf(QImage TzbxGraphics::*Field) {
     return "";
 }
 
-const char* const LoadErrorPrefix = "Ошибка загрузки изображений: ";
+const char* const LoadErrorPrefix =
+    QT_TRANSLATE_NOOP("TzbxGraphics", "Ошибка загрузки изображений: ");
 
 // Reads Path as Format only: a file of another format fails even when Qt could
 // decode it, so a misnamed file is caught at start-up.
@@ -142,7 +144,8 @@ bool TzbxGraphics::LoadImages(const TDataPaths& Paths, std::string& Error) {
         QString error;
         if (!ReadPicture(QString::fromStdString(Paths.ReadPath(file.FileName)), file.Format,
                          this->*file.Field, error)) {
-            Error = LoadErrorPrefix + error.toStdString();
+            Error = (QCoreApplication::translate("TzbxGraphics", LoadErrorPrefix) + error)
+                        .toStdString();
             return false;
         }
     }

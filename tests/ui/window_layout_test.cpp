@@ -291,8 +291,27 @@ TEST(Translation, AMissingOrBrokenFileLeavesRussianAndSaysWhy) {
         InstallTranslation(TLanguage::English, QStringLiteral(ZARBIX_BIN_DIR "/data"), warning));
     ASSERT_TRUE(english) << warning.toStdString();
     EXPECT_EQ(QCoreApplication::translate("TFormMain", "Захват !"), QStringLiteral("Capture!"));
+    // The capture's notes from below the window too.
+    EXPECT_EQ(QCoreApplication::translate("ScreenGrab", "Захват не удался: "),
+              QStringLiteral("Capture failed: "));
     english.reset();
     EXPECT_EQ(QCoreApplication::translate("TFormMain", "Захват !"), source);
+}
+
+// Every text of the translation file has its English, with no Russian letter.
+TEST(Translation, EveryTextIsTranslated) {
+    QFile file(QStringLiteral(ZARBIX_SOURCE_DIR "/ui/translations/zarbix_en.ts"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString ts = QString::fromUtf8(file.readAll());
+    EXPECT_FALSE(ts.contains(QLatin1String("type=\"unfinished\"")));
+    int translations = 0;
+    for (qsizetype at = ts.indexOf(QLatin1String("<translation>")); at >= 0;
+         at = ts.indexOf(QLatin1String("<translation>"), at + 1), ++translations) {
+        const qsizetype end = ts.indexOf(QLatin1String("</translation>"), at);
+        const QString english = ts.mid(at, end - at);
+        EXPECT_FALSE(HasCyrillic(english)) << english.toStdString();
+    }
+    EXPECT_EQ(translations, ts.count(QLatin1String("<source>")));
 }
 
 TEST(Translation, TheKindsNamesAreTheTablesOwn) {

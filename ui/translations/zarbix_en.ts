@@ -2,6 +2,173 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ru">
 <context>
+    <name>ScreenGrab</name>
+    <message>
+        <source>слежение за экраном здесь не поддерживается</source>
+        <translation>watching the screen is not supported here</translation>
+    </message>
+    <message>
+        <source>Захват не удался: </source>
+        <translation>Capture failed: </translation>
+    </message>
+    <message>
+        <source>нет папки изображений %1, куда рабочий стол сохраняет снимки, и создать её не удалось: %2</source>
+        <translation>there is no pictures folder %1 where the desktop saves screenshots, and it could not be made: %2</translation>
+    </message>
+    <message>
+        <source>не удалось подключиться к PipeWire</source>
+        <translation>could not connect to PipeWire</translation>
+    </message>
+    <message>
+        <source>трансляция экрана прервалась: %1</source>
+        <translation>the screen cast broke off: %1</translation>
+    </message>
+    <message>
+        <source>ошибка PipeWire</source>
+        <translation>PipeWire error</translation>
+    </message>
+    <message>
+        <source>трансляция экрана закончилась</source>
+        <translation>the screen cast has ended</translation>
+    </message>
+    <message>
+        <source>трансляция экрана прервалась: PipeWire закрылся</source>
+        <translation>the screen cast broke off: PipeWire closed</translation>
+    </message>
+    <message>
+        <source>его содержимое стёрто</source>
+        <translation>its contents were erased</translation>
+    </message>
+    <message>
+        <source>стереть его содержимое не удалось</source>
+        <translation>its contents could not be erased</translation>
+    </message>
+    <message>
+        <source>файл снимка %1 — символическая ссылка, снимок не принят</source>
+        <translation>the screenshot file %1 is a symbolic link, the screenshot is not taken</translation>
+    </message>
+    <message>
+        <source>файл снимка %1 не открывается: %2</source>
+        <translation>the screenshot file %1 does not open: %2</translation>
+    </message>
+    <message>
+        <source>файл снимка %1 не читается: %2</source>
+        <translation>the screenshot file %1 cannot be read: %2</translation>
+    </message>
+    <message>
+        <source>файл снимка %1 — не обычный файл, снимок не принят</source>
+        <translation>the screenshot file %1 is not a regular file, the screenshot is not taken</translation>
+    </message>
+    <message>
+        <source>файл снимка %1 принадлежит другому пользователю, снимок не принят, %2; этот файл может удалить только его владелец или администратор</source>
+        <translation>the screenshot file %1 belongs to another user, the screenshot is not taken, %2; only its owner or an administrator can delete this file</translation>
+    </message>
+    <message>
+        <source>у файла снимка %1 есть другие имена, снимок не принят, %2</source>
+        <translation>the screenshot file %1 has other names, the screenshot is not taken, %2</translation>
+    </message>
+    <message>
+        <source>снимок экрана остался в файле %1: удалить его не удалось (%2), %3</source>
+        <translation>the screenshot stayed in the file %1: it could not be deleted (%2), %3</translation>
+    </message>
+    <message>
+        <source>файл подменён</source>
+        <translation>the file was replaced</translation>
+    </message>
+    <message>
+        <source>рабочий стол не предлагает трансляцию экрана</source>
+        <translation>the desktop offers no screen cast</translation>
+    </message>
+    <message>
+        <source>нет сеансовой шины D-Bus</source>
+        <translation>there is no D-Bus session bus</translation>
+    </message>
+    <message>
+        <source>пользователь не дал показать экран</source>
+        <translation>the user did not share the screen</translation>
+    </message>
+    <message>
+        <source>рабочий стол отказал в трансляции экрана (ответ портала %1)</source>
+        <translation>the desktop refused the screen cast (portal answer %1)</translation>
+    </message>
+    <message>
+        <source> (портал не назвал сеанс)</source>
+        <translation> (the portal named no session)</translation>
+    </message>
+    <message>
+        <source> (портал не назвал поток)</source>
+        <translation> (the portal named no stream)</translation>
+    </message>
+    <message>
+        <source>портал не открыл PipeWire (%1)</source>
+        <translation>the portal did not open PipeWire (%1)</translation>
+    </message>
+    <message>
+        <source>трансляция экрана остановлена на рабочем столе</source>
+        <translation>the screen cast was stopped on the desktop</translation>
+    </message>
+    <message>
+        <source>трансляция экрана ещё не началась</source>
+        <translation>the screen cast has not started yet</translation>
+    </message>
+    <message>
+        <source>установите xdg-desktop-portal-gnome, -kde или -wlr с -gtk</source>
+        <translation>install xdg-desktop-portal-gnome, -kde or -wlr with -gtk</translation>
+    </message>
+    <message>
+        <source>рабочий стол запомнил ответ «Запретить» на вопрос, можно ли программам делать снимки экрана; разрешите их командой gdbus call --session --dest org.freedesktop.impl.portal.PermissionStore --object-path /org/freedesktop/impl/portal/PermissionStore --method org.freedesktop.impl.portal.PermissionStore.SetPermission screenshot true screenshot &apos;&apos; &quot;[&apos;yes&apos;]&quot;</source>
+        <translation>the desktop remembered the answer “Deny” to whether programs may take screenshots; allow them with the command gdbus call --session --dest org.freedesktop.impl.portal.PermissionStore --object-path /org/freedesktop/impl/portal/PermissionStore --method org.freedesktop.impl.portal.PermissionStore.SetPermission screenshot true screenshot '' "['yes']"</translation>
+    </message>
+    <message>
+        <source>снимок экрана отменён на рабочем столе</source>
+        <translation>the screenshot was cancelled on the desktop</translation>
+    </message>
+    <message>
+        <source>рабочий стол отказал в снимке экрана (ответ портала %1)</source>
+        <translation>the desktop refused the screenshot (portal answer %1)</translation>
+    </message>
+    <message>
+        <source>нет сеансовой шины D-Bus; установите dbus-user-session и войдите в сеанс заново</source>
+        <translation>there is no D-Bus session bus; install dbus-user-session and log in again</translation>
+    </message>
+    <message>
+        <source>портал снимков экрана не отвечает</source>
+        <translation>the screenshot portal does not answer</translation>
+    </message>
+    <message>
+        <source>нет портала снимков экрана</source>
+        <translation>there is no screenshot portal</translation>
+    </message>
+    <message>
+        <source>снимок экрана отменён</source>
+        <translation>the screenshot was cancelled</translation>
+    </message>
+    <message>
+        <source>рабочий стол не прислал снимок за %1 с; если он спрашивал, можно ли делать снимки экрана, повторите захват и ответьте «Разрешить»</source>
+        <translation>the desktop sent no screenshot within %1 s; if it asked whether screenshots may be taken, capture again and answer “Allow”</translation>
+    </message>
+    <message>
+        <source>портал снимков экрана прислал не имя файла (%1)</source>
+        <translation>the screenshot portal sent something other than a file name (%1)</translation>
+    </message>
+    <message>
+        <source>портал снимков экрана прислал файл, который не читается как картинка (%1)</source>
+        <translation>the screenshot portal sent a file that does not read as a picture (%1)</translation>
+    </message>
+    <message>
+        <source>нет связи с X-сервером (переменная DISPLAY)</source>
+        <translation>no connection to the X server (variable DISPLAY)</translation>
+    </message>
+    <message>
+        <source>X-сервер не отдал изображение экрана (GetImage)</source>
+        <translation>the X server gave no picture of the screen (GetImage)</translation>
+    </message>
+    <message>
+        <source>экран X-сервера не в 24-битном цвете; запустите сеанс с глубиной цвета 24</source>
+        <translation>the X server's screen is not in 24-bit colour; start a session of colour depth 24</translation>
+    </message>
+</context>
+<context>
     <name>TFormCapturePicture</name>
     <message>
         <source>Щёлкните левую верхнюю ячейку игрового поля (Esc - отмена)</source>
@@ -315,6 +482,13 @@ on the game's board</translation>
     <message>
         <source>Слежение за игрой выключено: </source>
         <translation>Watching the game is off: </translation>
+    </message>
+</context>
+<context>
+    <name>TzbxGraphics</name>
+    <message>
+        <source>Ошибка загрузки изображений: </source>
+        <translation>Error loading pictures: </translation>
     </message>
 </context>
 </TS>
