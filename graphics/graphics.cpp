@@ -5,6 +5,7 @@
 #include "engine/move_kinds.h"
 #include "settings/options.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -77,7 +78,8 @@ const char* FileNameOf(QImage TzbxGraphics::*Field) {
     return "";
 }
 
-const char* const LoadErrorPrefix = "Ошибка загрузки изображений: ";
+const char* const LoadErrorPrefix =
+    QT_TRANSLATE_NOOP("TzbxGraphics", "Ошибка загрузки изображений: ");
 
 // The pen of a row: pictures and texts placed one after another from offset 0.
 class TRowPen {
@@ -130,7 +132,9 @@ bool TzbxGraphics::LoadImages(const TDataPaths& Paths, std::string& Error) {
     for (const TPictureFile& file : PictureFiles) this->*file.Field = QImage();
     LoadProblems.clear();
     if (LoadPictures(Paths, {}, bfUseShipped, Error)) return true;
-    Error = LoadErrorPrefix + ("Cannot load " + Error);
+    Error = (QCoreApplication::translate("TzbxGraphics", LoadErrorPrefix) +
+             QString::fromStdString("Cannot load " + Error))
+                .toStdString();
     return false;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/x11/screen_grab_x11.h"
 #include "platform/x11/window_geometry_x11.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 
 TSession CurrentSession() {
@@ -36,7 +37,8 @@ std::unique_ptr<TScreenWatch> CreateScreenWatch(const std::string& RestoreToken)
     case TSession::Other:
         break;
     }
-    return MakeUnavailableWatch(QString::fromUtf8("слежение за экраном здесь не поддерживается"));
+    return MakeUnavailableWatch(
+        QCoreApplication::translate("ScreenGrab", "слежение за экраном здесь не поддерживается"));
 }
 
 std::unique_ptr<THotKeyBackend> CreateHotKeyBackend(THotKey& Owner) {

@@ -1,11 +1,12 @@
 #include "platform/screen_grab.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 
 #include <cstdint>
 
 TGrabResult GrabFailure(const QString& Why) {
-    return {QImage(), QString::fromUtf8("Захват не удался: ") + Why};
+    return {QImage(), QCoreApplication::translate("ScreenGrab", "Захват не удался: ") + Why};
 }
 
 QImage BlackPicture(const TRect32& Rect) {

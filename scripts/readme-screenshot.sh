@@ -2,19 +2,26 @@
 # Makes docs/window.png, the README's picture of the window: Zarbix started on
 # the sample board under a private X server (scripts/with-x11.sh); a double
 # click on the best move selects it, which shows its markers, and opens it.
-#   scripts/readme-screenshot.sh [OUT.png]
+# LANGUAGE is the window's `language` (ru, the default, or en).
+#   scripts/readme-screenshot.sh [OUT.png [LANGUAGE]]
+#   scripts/readme-screenshot.sh docs/window-en.png en
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-docs/window.png}
+language=${2:-ru}
 
 if [ -z "${ZARBIX_SCREENSHOT_INSIDE:-}" ]; then
     cmake --build build --target zarbix zarbix-screenshot zarbix-data >/dev/null
-    ZARBIX_SCREENSHOT_INSIDE=1 exec scripts/with-x11.sh "$0" "$out"
+    ZARBIX_SCREENSHOT_INSIDE=1 exec scripts/with-x11.sh "$0" "$out" "$language"
 fi
 
-build/bin/zarbix --board data/sample-board.txt &
+# A private copy of the data folder speaking LANGUAGE.
+data=$(mktemp -d "${TMPDIR:-/tmp}/zarbix-screenshot.XXXXXX")
+cp build/bin/data/* "$data/"
+sed -i "/^\[main\]/a language=$language" "$data/config.ini"
+build/bin/zarbix --data "$data" --board data/sample-board.txt &
 pid=$!
-trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true' EXIT
+trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true; rm -rf "$data"' EXIT
 window=$(xdotool search --sync --onlyvisible --name "^Zarbix v" | head -n1)
 sleep 2 # the search at the saved depth, and the window's placing
 

@@ -127,6 +127,11 @@ constexpr TSwitchKey SwitchKeys[] = {
 };
 
 constexpr const char* CastTokenKey = "cast_token";
+constexpr const char* LanguageKeyName = "language";
+
+// The texts of `language`, in TLanguage's order.
+constexpr const char* LanguageKeys[] = {"ru", "en", "system"};
+static_assert(std::size(LanguageKeys) == size_t(TLanguage::System) + 1);
 
 // Token as a value one line of the file holds; empty when it cannot.
 std::string StorableToken(const std::string& Token) {
@@ -188,6 +193,16 @@ std::string FullPath(const std::string& Path) {
 
 } // namespace
 
+const char* LanguageKey(TLanguage Language) {
+    return LanguageKeys[size_t(Language)];
+}
+
+std::optional<TLanguage> LanguageOfKey(const std::string& Key) {
+    for (size_t i = 0; i < std::size(LanguageKeys); ++i)
+        if (Key == LanguageKeys[i]) return TLanguage(i);
+    return std::nullopt;
+}
+
 TzbxOptions::TzbxOptions(std::string IniPath)
     : IniFile(std::make_unique<TIniFile>(std::move(IniPath))) {}
 
@@ -220,6 +235,8 @@ void TzbxOptions::Load() {
     for (const TSwitchKey& key : SwitchKeys)
         this->*key.Value = ReadSwitch(ini, key.Section, key.Key, key.Default, LoadProblems);
     CastToken = StorableToken(ini.ReadString(MainSection, CastTokenKey).value_or(std::string()));
+    Language = LanguageOfKey(ini.ReadString(MainSection, LanguageKeyName).value_or(std::string()))
+                   .value_or(TLanguage::Russian);
 
     // Sets start empty, so siBlood and mkRitual never survive a restart; an
     // element joins only when its key reads exactly 1.
@@ -264,13 +281,12 @@ bool TzbxOptions::Save(std::string& Error) {
     return saved;
 }
 
-bool TzbxOptions::SaveCastToken(const std::string& Token, std::string& Error) {
-    CastToken = StorableToken(Token);
+bool TzbxOptions::SaveMainKey(const char* Key, const std::string& Value, std::string& Error) {
     bool saved = false;
     try {
         // Only this key changes; whatever else is unsaved stays unsaved.
         if (IniFile->Read()) {
-            IniFile->WriteString(MainSection, CastTokenKey, CastToken);
+            IniFile->WriteString(MainSection, Key, Value);
             saved = IniFile->UpdateFile();
         }
     } catch (const std::exception&) {
@@ -278,6 +294,16 @@ bool TzbxOptions::SaveCastToken(const std::string& Token, std::string& Error) {
     }
     if (!saved) Error = "Unable to write to " + FullPath(IniPath());
     return saved;
+}
+
+bool TzbxOptions::SaveCastToken(const std::string& Token, std::string& Error) {
+    CastToken = StorableToken(Token);
+    return SaveMainKey(CastTokenKey, CastToken, Error);
+}
+
+bool TzbxOptions::SaveLanguage(TLanguage Value, std::string& Error) {
+    Language = Value;
+    return SaveMainKey(LanguageKeyName, LanguageKey(Language), Error);
 }
 
 int32_t TzbxOptions::ScoreGains(const TGains& Gains) const {

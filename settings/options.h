@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,14 @@ constexpr int32_t MaxScreenCoordinate = 32767;
 
 // The six spin edits of the main window that mirror a setting.
 enum class TSpinEdit : uint8_t { Red, Blue, Green, Skull, Turn, Level };
+
+// The language of the window: `language` in [main], as "ru", "en" or "system"
+// (the desktop's: Russian where it is Russian, English otherwise).
+enum class TLanguage : uint8_t { Russian, English, System };
+// The key's text of Language, and the language a text names; nullopt for
+// any other text.
+const char* LanguageKey(TLanguage Language);
+std::optional<TLanguage> LanguageOfKey(const std::string& Key);
 
 // What the setters tell whoever shows the settings. Every callback is optional.
 struct TOptionsListener {
@@ -86,6 +95,9 @@ public:
     std::string CastToken;
     // The selected move is framed on the game's own board too.
     bool GameHint = false;
+    // The window's language; an unknown value in the file reads as Russian.
+    // Written by SaveLanguage alone, never by Save.
+    TLanguage Language = TLanguage::Russian;
 
     TOptionsListener Listener;
 
@@ -104,6 +116,9 @@ public:
     // A token that a line of the file cannot hold (a control character) is
     // kept as none. False with Error as Save's when the file was not written.
     bool SaveCastToken(const std::string& Token, std::string& Error);
+    // Makes Value the language and writes that key alone at once, as
+    // SaveCastToken does: the window takes it at its next start.
+    bool SaveLanguage(TLanguage Value, std::string& Error);
 
     int32_t ScoreGains(const TGains& Gains) const;
     TPoints Points() const;
@@ -124,5 +139,8 @@ public:
     void EndUpdate() { Updating = false; }
 
 private:
+    // Writes Key of [main] alone into the file, leaving every other line.
+    bool SaveMainKey(const char* Key, const std::string& Value, std::string& Error);
+
     std::unique_ptr<TIniFile> IniFile;
 };

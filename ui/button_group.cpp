@@ -34,8 +34,10 @@ QString TButtonGroup::Caption(int Index) const {
     return FButtons[Index]->text();
 }
 
+// The hint names the element, for a screen reader too: the caption is a number.
 void TButtonGroup::SetHint(int Index, const QString& Hint) {
     FButtons[Index]->setToolTip(Hint);
+    FButtons[Index]->setAccessibleName(Hint);
 }
 
 void TButtonGroup::SetImageIndex(int Index, int ImageIndex) {

@@ -1,5 +1,6 @@
 #include "ui/form_capture_picture.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -15,7 +16,8 @@ TFormCapturePicture::TFormCapturePicture(QImage Screen, QWidget* Parent)
 }
 
 QString TFormCapturePicture::Hint() {
-    return QString::fromUtf8("Щёлкните левую верхнюю ячейку игрового поля (Esc - отмена)");
+    return QCoreApplication::translate(
+        "TFormCapturePicture", "Щёлкните левую верхнюю ячейку игрового поля (Esc - отмена)");
 }
 
 void TFormCapturePicture::keyPressEvent(QKeyEvent* Event) {

@@ -20,7 +20,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
@@ -29,6 +32,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QTreeView>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include <climits>
@@ -38,45 +42,82 @@ namespace {
 static_assert(TButtonGroup::ButtonCount == MoveKindCount);
 static_assert(TButtonGroup::ButtonCount == ShowItemCount);
 
-const char* const PointsHint =
-    "Очков за %1. Используется при расчете очков комбинации дял сортировке в дереве ходов";
+// The room around the window's content and between its columns and rows, in
+// the window's units: the toolkit's classic compact spacing.
+constexpr int WindowMargin = 8;
+constexpr int ColumnGap = 6;
+constexpr int RowGap = 3;
+// The tree's least width: a row's move and its counters at the window's font.
+constexpr int TreeMinWidth = 282;
+// The counters strip's size: five counters of 16 pixels with their numbers.
+constexpr QSize CountersStripSize(136, 16);
+// The weights' pictures.
+constexpr QSize WeightIconSize(20, 16);
+// The widest number a spin edit is made wide enough for; a longer one
+// scrolls inside the box.
+constexpr const char* WidestTypicalNumber = "-9999";
 
-QLabel* MakeLabel(QWidget* Parent, const char* Caption, int Left, int Top) {
-    auto* label = new QLabel(QString::fromUtf8(Caption), Parent);
-    label->move(Left, Top);
-    label->adjustSize();
-    return label;
-}
+// A spin edit without bounds that asks only for the room of a typical number,
+// not of the widest 32-bit one.
+class TNumberEdit : public QSpinBox {
+public:
+    explicit TNumberEdit(QWidget* Parent) : QSpinBox(Parent) {
+        setRange(INT_MIN, INT_MAX); // no bounds
+        setSingleStep(1);
+    }
+    QSize sizeHint() const override { return Narrowed(QSpinBox::sizeHint()); }
+    QSize minimumSizeHint() const override { return Narrowed(QSpinBox::minimumSizeHint()); }
 
-QSpinBox* MakeSpinEdit(QWidget* Parent, const QRect& Place, const QString& Hint) {
-    auto* edit = new QSpinBox(Parent);
-    edit->setRange(INT_MIN, INT_MAX); // no bounds
-    edit->setSingleStep(1);
-    edit->setGeometry(Place);
+private:
+    QSize Narrowed(QSize Hint) const {
+        const QFontMetrics metrics(font());
+        const int range = std::max(metrics.horizontalAdvance(textFromValue(minimum())),
+                                   metrics.horizontalAdvance(textFromValue(maximum())));
+        const int typical = metrics.horizontalAdvance(QLatin1String(WidestTypicalNumber));
+        Hint.setWidth(Hint.width() - std::max(0, range - typical));
+        return Hint;
+    }
+};
+
+QSpinBox* MakeSpinEdit(QWidget* Parent, const QString& Name, const QString& Hint) {
+    auto* edit = new TNumberEdit(Parent);
+    edit->setAccessibleName(Name);
     edit->setToolTip(Hint);
     return edit;
 }
 
-TPictureBox* MakeIcon(QWidget* Parent, const QRect& Place, const QImage& Picture) {
+TPictureBox* MakeIcon(QWidget* Parent) {
     auto* icon = new TPictureBox(Parent);
-    icon->setGeometry(Place);
-    icon->SetPicture(Picture);
+    icon->setFixedSize(WeightIconSize);
     return icon;
 }
 
-QCheckBox* MakeCheckBox(QWidget* Parent, const char* Caption, const QRect& Place, const char* Hint,
+QCheckBox* MakeCheckBox(QWidget* Parent, const QString& Caption, const QString& Hint,
                         bool Checked) {
-    auto* box = new QCheckBox(QString::fromUtf8(Caption), Parent);
-    // The laid-out width, or what this style's box and font need, if more:
-    // a caption is never cut off.
-    box->setGeometry(Place.x(), Place.y(), std::max(Place.width(), box->sizeHint().width()),
-                     Place.height());
-    if (Hint) box->setToolTip(QString::fromUtf8(Hint));
+    auto* box = new QCheckBox(Caption, Parent);
+    if (!Hint.isEmpty()) box->setToolTip(Hint);
     box->setChecked(Checked);
     return box;
 }
 
 } // namespace
+
+// The move kinds' and the counters' names as the engine's and the settings'
+// tables hold them, here marked for translation.
+const char* const TFormMain::MoveKindNames[MoveKindCount] = {
+    QT_TRANSLATE_NOOP("TFormMain", "Перестановка"),
+    QT_TRANSLATE_NOOP("TFormMain", "Детонация"),
+    QT_TRANSLATE_NOOP("TFormMain", "Сдвиг"),
+    QT_TRANSLATE_NOOP("TFormMain", "Альтернативная атака"),
+    QT_TRANSLATE_NOOP("TFormMain", "Ритуал крови"),
+};
+const char* const TFormMain::ShowItemNames[ShowItemCount] = {
+    QT_TRANSLATE_NOOP("TFormMain", "Собранные кристаллы"),
+    QT_TRANSLATE_NOOP("TFormMain", "Собранные черепа"),
+    QT_TRANSLATE_NOOP("TFormMain", "Властелин стихий - Количество сложений"),
+    QT_TRANSLATE_NOOP("TFormMain", "Хаос - Количество пустых ячеек"),
+    QT_TRANSLATE_NOOP("TFormMain", "Бурлящая кровь - красных кристаллов больше"),
+};
 
 QFont TFormMain::WindowFont() {
     QFont font(QStringLiteral("DejaVu Sans Condensed"));
@@ -88,7 +129,6 @@ TFormMain::TFormMain(const std::string& DataDir) {
     setFont(WindowFont());
     setAttribute(Qt::WA_AlwaysShowToolTips);
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    resize(DesignWidth, DesignHeight);
 
     // The hot key; a key held by another program is silently left alone.
     FHotKey = std::make_unique<THotKey>();
@@ -112,6 +152,7 @@ TFormMain::TFormMain(const std::string& DataDir) {
     // The settings show their stored values in the controls.
     BindSettings();
     FSession->LoadSettings();
+    ShowLanguage();
     // What the loading refused or replaced, in the capture note until a capture speaks.
     QStringList problems;
     for (const std::string& problem : FSession->LoadProblems())
@@ -159,111 +200,15 @@ TFormMain::~TFormMain() {
 }
 
 void TFormMain::CreateControls() {
+    // Step 1. The board column: the board picture, the markers over it.
     Ui.Image = new TPictureBox(this);
     Ui.Image->AutoSize = true;
-    Ui.Image->setGeometry(8, 8, BoardPictureSize, BoardPictureSize);
+    Ui.Image->setFixedSize(BoardPictureSize, BoardPictureSize);
     Ui.Image->ClearCanvas(BoardPictureSize, BoardPictureSize);
-    Ui.Image->setToolTip(QString::fromUtf8("Если стол не соответствует вашему кликните по "
-                                           "несоответствующей ячейки правой кнопкой мыши"));
-
-    Ui.ButtonRecog = new QPushButton(QString::fromUtf8("Захват !"), this);
-    Ui.ButtonRecog->setGeometry(348, 8, 187, 25);
-    Ui.ButtonRecog->setToolTip(
-        QString::fromUtf8("Производит захват изображения с экрана и его анализ. (Ctrl+F2)"));
-    QObject::connect(Ui.ButtonRecog, &QPushButton::clicked, this, [this] { ButtonRecogClick(); });
-
-    Ui.ImageCurrent = new TPictureBox(this);
-    Ui.ImageCurrent->AutoSize = true;
-    Ui.ImageCurrent->setGeometry(348, 33, 136, 16);
-    Ui.ImageCurrent->ClearCanvas(136, 16);
-
-    Ui.EditNewCapture = MakeCheckBox(this, "Новый", {484, 33, 51, 17},
-                                     "При настройке нового захвата поставьте эту галочку", false);
-
-    Ui.TreeView = new QTreeView(this);
-    Ui.TreeView->setGeometry(348, 53, 282, 289);
-    Anchor(Ui.TreeView, true);
-
-    Ui.Label3 = MakeLabel(this, "Просчитывать:", 541, 8);
-    Anchor(Ui.Label3, false);
-    Ui.ButtonCombos = new TButtonGroup(ImageList, this);
-    Ui.ButtonCombos->setGeometry(619, 2, 123, 24);
-    Anchor(Ui.ButtonCombos, false);
-    Ui.Label2 = MakeLabel(this, "Отображать:", 551, 30);
-    Anchor(Ui.Label2, false);
-    Ui.ButtonSpells = new TButtonGroup(ImageList, this);
-    Ui.ButtonSpells->setGeometry(619, 25, 123, 24);
-    Anchor(Ui.ButtonSpells, false);
-    for (int i = 0; i < TButtonGroup::ButtonCount; ++i) {
-        Ui.ButtonCombos->SetHint(i, QString::fromUtf8(MoveKinds[i].Name));
-        Ui.ButtonCombos->SetImageIndex(i, ComboOffImages[i]);
-        Ui.ButtonSpells->SetHint(i, QString::fromUtf8(ShowItems[i].Hint));
-        Ui.ButtonSpells->SetImageIndex(i, SpellOffImages[i]);
-    }
-    Ui.ButtonCombos->OnButtonClicked = [this](int Index) { ButtonCombosButtonClicked(Index); };
-    Ui.ButtonSpells->OnButtonClicked = [this](int Index) { ButtonSpellsButtonClicked(Index); };
-
-    Ui.LabelPoints = MakeLabel(this, "Очки :", 666, 53);
-    Anchor(Ui.LabelPoints, false);
-    const QString hint = QString::fromUtf8(PointsHint);
-    Ui.ImageRed = MakeIcon(this, {634, 72, 20, 16}, {});
-    Ui.ImageBlue = MakeIcon(this, {695, 72, 20, 16}, {});
-    Ui.ImageGreen = MakeIcon(this, {634, 97, 20, 16}, {});
-    Ui.ImageSkull = MakeIcon(this, {695, 97, 20, 16}, {});
-    Ui.ImageTurn = MakeIcon(this, {634, 119, 20, 16}, {});
-    Ui.EditRed =
-        MakeSpinEdit(this, {654, 69, 38, 22}, hint.arg(QString::fromUtf8("красный камень")));
-    Ui.EditBlue =
-        MakeSpinEdit(this, {715, 69, 38, 22}, hint.arg(QString::fromUtf8("синий камень")));
-    Ui.EditGreen =
-        MakeSpinEdit(this, {654, 94, 38, 22}, hint.arg(QString::fromUtf8("зеленый камень")));
-    Ui.EditSkull = MakeSpinEdit(this, {715, 94, 38, 22}, hint.arg(QString::fromUtf8("череп")));
-    Ui.EditTurn = MakeSpinEdit(this, {654, 116, 99, 22},
-                               QString::fromUtf8("Очков за дополнительный ход. Используется при "
-                                                 "расчете очков комбинации для сортировки в дереве "
-                                                 "ходов"));
-    Ui.Label1 = MakeLabel(this, "Прогноз:", 637, 147);
-    Ui.EditLevel =
-        MakeSpinEdit(this, {688, 144, 38, 22},
-                     QString::fromUtf8("На сколько ходов вглубь прогнозировать дерево. На "
-                                       "слабых компьютерах установить в 2"));
-    for (QWidget* control : std::initializer_list<QWidget*>{
-             Ui.ImageRed, Ui.ImageBlue, Ui.ImageGreen, Ui.ImageSkull, Ui.ImageTurn, Ui.EditRed,
-             Ui.EditBlue, Ui.EditGreen, Ui.EditSkull, Ui.EditTurn, Ui.Label1, Ui.EditLevel})
-        Anchor(control, false);
-
-    Ui.ButtonSave = new QPushButton(QString::fromUtf8("Сохранить"), this);
-    Ui.ButtonSave->setGeometry(636, 166, 106, 25);
-    Ui.ButtonSave->setToolTip(QString::fromUtf8("Сохранить настройки (Точка захвата и очки)"));
-    QObject::connect(Ui.ButtonSave, &QPushButton::clicked, this, [this] { ButtonSaveClick(); });
-    Anchor(Ui.ButtonSave, false);
-
-    Ui.EditAlwaysOnTop = MakeCheckBox(this, "Поверх всех окон", {636, 191, 106, 17},
-                                      "Окно Zarbix поверх всех окон", true);
-    QObject::connect(Ui.EditAlwaysOnTop, &QCheckBox::clicked, this,
-                     [this] { EditAlwaysOnTopClick(); });
-    Anchor(Ui.EditAlwaysOnTop, false);
-    Ui.CheckBoxDebug = MakeCheckBox(this, "Режим отладки", {636, 206, 106, 17}, nullptr, false);
-    QObject::connect(Ui.CheckBoxDebug, &QCheckBox::clicked, this,
-                     [this](bool Checked) { SetDebug(Checked); });
-    Anchor(Ui.CheckBoxDebug, false);
-    Ui.EditWatch =
-        MakeCheckBox(this, "Следить за игрой", {636, 223, 106, 17},
-                     "Захватывать поле игры самому, как только оно изменилось и замерло", false);
-    QObject::connect(Ui.EditWatch, &QCheckBox::clicked, this, [this] { EditWatchClick(); });
-    Anchor(Ui.EditWatch, false);
-    // In two lines: the column is narrower than the caption.
-    Ui.EditGameHint = MakeCheckBox(this, "Показывать ход\nна поле игры", {636, 240, 106, 28},
-                                   "Рамки выбранного хода поверх поля игры", false);
-    Ui.EditGameHint->setAccessibleName(QString::fromUtf8("Показывать ход на поле игры"));
-    Anchor(Ui.EditGameHint, false);
-    Ui.LabelStatus = new QLabel(this);
-    Ui.LabelStatus->setGeometry(636, 270, 108, 68);
-    Ui.LabelStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Ui.LabelStatus->setWordWrap(true);
-    Anchor(Ui.LabelStatus, false);
-
-    // The markers lie over the board picture, ImageP1 above ImageP2.
+    Ui.Image->setToolTip(tr("Если стол не соответствует вашему кликните по "
+                            "несоответствующей ячейки правой кнопкой мыши"));
+    // The markers lie over the board picture, ImageP1 above ImageP2, outside
+    // the layouts.
     Ui.ImageP2 = new TPictureBox(this);
     Ui.ImageP2->AutoSize = true;
     Ui.ImageP2->hide();
@@ -271,7 +216,162 @@ void TFormMain::CreateControls() {
     Ui.ImageP1->AutoSize = true;
     Ui.ImageP1->hide();
 
+    // Step 2. The capture bar: the button, the counters strip, "Новый", and
+    // the capture note under the tree.
+    Ui.ButtonRecog = new QPushButton(tr("Захват !"), this);
+    Ui.ButtonRecog->setToolTip(
+        tr("Производит захват изображения с экрана и его анализ. (Ctrl+F2)"));
+    QObject::connect(Ui.ButtonRecog, &QPushButton::clicked, this, [this] { ButtonRecogClick(); });
+    Ui.ImageCurrent = new TPictureBox(this);
+    Ui.ImageCurrent->AutoSize = true;
+    Ui.ImageCurrent->setFixedSize(CountersStripSize);
+    Ui.ImageCurrent->ClearCanvas(CountersStripSize.width(), CountersStripSize.height());
+    Ui.EditNewCapture = MakeCheckBox(
+        this, tr("Новый"), tr("При настройке нового захвата поставьте эту галочку"), false);
+    Ui.LabelCaptureNote = new QLabel(this);
+    Ui.LabelCaptureNote->setAutoFillBackground(true);
+    Ui.LabelCaptureNote->setWordWrap(true);
+    Ui.LabelCaptureNote->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Up to four lines; the whole note is its tooltip.
+    Ui.LabelCaptureNote->setMaximumHeight(4 * Ui.LabelCaptureNote->fontMetrics().lineSpacing() + 2);
+    Ui.LabelCaptureNote->hide();
+
+    // Step 3. The tree.
+    Ui.TreeView = new QTreeView(this);
+    Ui.TreeView->setMinimumWidth(TreeMinWidth);
+    Ui.TreeView->setAccessibleName(tr("Дерево ходов"));
+
+    // Step 4. The settings column.
+    Ui.Label3 = new QLabel(tr("Просчитывать:"), this);
+    Ui.ButtonCombos = new TButtonGroup(ImageList, this);
+    Ui.Label2 = new QLabel(tr("Отображать:"), this);
+    Ui.ButtonSpells = new TButtonGroup(ImageList, this);
+    for (int i = 0; i < TButtonGroup::ButtonCount; ++i) {
+        Ui.ButtonCombos->SetHint(i, tr(MoveKindNames[i]));
+        Ui.ButtonCombos->SetImageIndex(i, ComboOffImages[i]);
+        Ui.ButtonSpells->SetHint(i, tr(ShowItemNames[i]));
+        Ui.ButtonSpells->SetImageIndex(i, SpellOffImages[i]);
+    }
+    Ui.ButtonCombos->setAccessibleName(tr("Просчитывать"));
+    Ui.ButtonSpells->setAccessibleName(tr("Отображать"));
+    Ui.ButtonCombos->OnButtonClicked = [this](int Index) { ButtonCombosButtonClicked(Index); };
+    Ui.ButtonSpells->OnButtonClicked = [this](int Index) { ButtonSpellsButtonClicked(Index); };
+
+    Ui.LabelPoints = new QLabel(tr("Очки :"), this);
+    Ui.ImageRed = MakeIcon(this);
+    Ui.ImageBlue = MakeIcon(this);
+    Ui.ImageGreen = MakeIcon(this);
+    Ui.ImageSkull = MakeIcon(this);
+    Ui.ImageTurn = MakeIcon(this);
+    const QString points =
+        tr("Очков за %1. Используется при расчете очков комбинации дял сортировке в дереве ходов");
+    Ui.EditRed = MakeSpinEdit(this, tr("Красный камень"), points.arg(tr("красный камень")));
+    Ui.EditBlue = MakeSpinEdit(this, tr("Синий камень"), points.arg(tr("синий камень")));
+    Ui.EditGreen = MakeSpinEdit(this, tr("Зеленый камень"), points.arg(tr("зеленый камень")));
+    Ui.EditSkull = MakeSpinEdit(this, tr("Череп"), points.arg(tr("череп")));
+    Ui.EditTurn = MakeSpinEdit(this, tr("Дополнительный ход"),
+                               tr("Очков за дополнительный ход. Используется при расчете очков "
+                                  "комбинации для сортировки в дереве ходов"));
+    Ui.Label1 = new QLabel(tr("Прогноз:"), this);
+    Ui.EditLevel = MakeSpinEdit(this, tr("Прогноз"),
+                                tr("На сколько ходов вглубь прогнозировать дерево. На слабых "
+                                   "компьютерах установить в 2"));
+    Ui.Label1->setBuddy(Ui.EditLevel);
+
+    Ui.ButtonSave = new QPushButton(tr("Сохранить"), this);
+    Ui.ButtonSave->setToolTip(tr("Сохранить настройки (Точка захвата и очки)"));
+    QObject::connect(Ui.ButtonSave, &QPushButton::clicked, this, [this] { ButtonSaveClick(); });
+
+    Ui.EditAlwaysOnTop =
+        MakeCheckBox(this, tr("Поверх всех окон"), tr("Окно Zarbix поверх всех окон"), true);
+    QObject::connect(Ui.EditAlwaysOnTop, &QCheckBox::clicked, this,
+                     [this] { EditAlwaysOnTopClick(); });
+    Ui.CheckBoxDebug = MakeCheckBox(this, tr("Режим отладки"), {}, false);
+    QObject::connect(Ui.CheckBoxDebug, &QCheckBox::clicked, this,
+                     [this](bool Checked) { SetDebug(Checked); });
+    Ui.EditWatch = MakeCheckBox(
+        this, tr("Следить за игрой"),
+        tr("Захватывать поле игры самому, как только оно изменилось и замерло"), false);
+    QObject::connect(Ui.EditWatch, &QCheckBox::clicked, this, [this] { EditWatchClick(); });
+    // In two lines: the column is narrower than the caption.
+    Ui.EditGameHint = MakeCheckBox(this, tr("Показывать ход\nна поле игры"),
+                                   tr("Рамки выбранного хода поверх поля игры"), false);
+    Ui.EditGameHint->setAccessibleName(tr("Показывать ход на поле игры"));
+    CreateLanguageControls();
+    Ui.LabelStatus = new QLabel(this);
+    Ui.LabelStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Ui.LabelStatus->setWordWrap(true);
+
+    LayOutControls();
     SetTabOrder();
+}
+
+void TFormMain::LayOutControls() {
+    // Three columns: the board; the capture bar over the tree, which takes
+    // whatever room the window has beyond its content; the settings. The
+    // capture note runs under the tree and the settings.
+    auto* window = new QGridLayout(this);
+    window->setContentsMargins(WindowMargin, WindowMargin, WindowMargin, WindowMargin);
+    window->setHorizontalSpacing(ColumnGap);
+    window->setVerticalSpacing(RowGap);
+    window->addWidget(Ui.Image, 0, 0, 2, 1, Qt::AlignLeft | Qt::AlignTop);
+
+    auto* bar = new QGridLayout;
+    bar->setSpacing(0);
+    bar->addWidget(Ui.ButtonRecog, 0, 0, 1, 2);
+    bar->addWidget(Ui.ImageCurrent, 1, 0);
+    bar->addWidget(Ui.EditNewCapture, 1, 1);
+    auto* barRow = new QHBoxLayout;
+    barRow->addLayout(bar);
+    barRow->addStretch();
+    auto* middle = new QVBoxLayout;
+    middle->setSpacing(RowGap);
+    middle->addLayout(barRow);
+    middle->addWidget(Ui.TreeView, 1);
+    window->addLayout(middle, 0, 1);
+    window->setColumnStretch(1, 1);
+    window->setRowStretch(0, 1);
+
+    auto* settings = new QVBoxLayout;
+    settings->setSpacing(RowGap);
+    auto* groups = new QGridLayout;
+    groups->setSpacing(RowGap);
+    groups->addWidget(Ui.Label3, 0, 0, Qt::AlignRight);
+    groups->addWidget(Ui.ButtonCombos, 0, 1);
+    groups->addWidget(Ui.Label2, 1, 0, Qt::AlignRight);
+    groups->addWidget(Ui.ButtonSpells, 1, 1);
+    settings->addLayout(groups);
+    settings->addWidget(Ui.LabelPoints, 0, Qt::AlignHCenter);
+    auto* weights = new QGridLayout;
+    weights->setSpacing(RowGap);
+    weights->addWidget(Ui.ImageRed, 0, 0);
+    weights->addWidget(Ui.EditRed, 0, 1);
+    weights->addWidget(Ui.ImageBlue, 0, 2);
+    weights->addWidget(Ui.EditBlue, 0, 3);
+    weights->addWidget(Ui.ImageGreen, 1, 0);
+    weights->addWidget(Ui.EditGreen, 1, 1);
+    weights->addWidget(Ui.ImageSkull, 1, 2);
+    weights->addWidget(Ui.EditSkull, 1, 3);
+    weights->addWidget(Ui.ImageTurn, 2, 0);
+    weights->addWidget(Ui.EditTurn, 2, 1, 1, 3);
+    auto* level = new QHBoxLayout;
+    level->addWidget(Ui.Label1);
+    level->addWidget(Ui.EditLevel);
+    level->addStretch();
+    weights->addLayout(level, 3, 0, 1, 4);
+    settings->addLayout(weights);
+    settings->addWidget(Ui.ButtonSave);
+    for (QWidget* control :
+         {static_cast<QWidget*>(Ui.EditAlwaysOnTop), static_cast<QWidget*>(Ui.CheckBoxDebug),
+          static_cast<QWidget*>(Ui.EditWatch), static_cast<QWidget*>(Ui.EditGameHint)})
+        settings->addWidget(control);
+    auto* language = new QHBoxLayout;
+    language->addWidget(Ui.LabelLanguage);
+    language->addWidget(Ui.EditLanguage, 1);
+    settings->addLayout(language);
+    settings->addWidget(Ui.LabelStatus, 1);
+    window->addLayout(settings, 0, 2);
+    window->addWidget(Ui.LabelCaptureNote, 1, 1, 1, 2);
 }
 
 void TFormMain::BindSettings() {
@@ -303,35 +403,14 @@ void TFormMain::BindSettings() {
 }
 
 void TFormMain::SetTabOrder() {
-    QWidget* const order[] = {Ui.TreeView,   Ui.ButtonRecog,  Ui.EditNewCapture, Ui.EditAlwaysOnTop,
-                              Ui.EditWatch,  Ui.EditGameHint, Ui.EditRed,        Ui.EditBlue,
-                              Ui.EditGreen,  Ui.EditSkull,    Ui.EditTurn,       Ui.EditLevel,
-                              Ui.ButtonSave, Ui.ButtonSpells, Ui.ButtonCombos,   Ui.CheckBoxDebug};
+    // Column by column, top to bottom: the capture bar and the tree, then the
+    // settings.
+    QWidget* const order[] = {Ui.ButtonRecog,     Ui.EditNewCapture, Ui.TreeView,  Ui.ButtonCombos,
+                              Ui.ButtonSpells,    Ui.EditRed,        Ui.EditBlue,  Ui.EditGreen,
+                              Ui.EditSkull,       Ui.EditTurn,       Ui.EditLevel, Ui.ButtonSave,
+                              Ui.EditAlwaysOnTop, Ui.CheckBoxDebug,  Ui.EditWatch, Ui.EditGameHint,
+                              Ui.EditLanguage};
     for (size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
-}
-
-void TFormMain::Anchor(QWidget* Control, bool Stretch) {
-    FAnchors.push_back({Control, Control->geometry(), Stretch});
-}
-
-void TFormMain::resizeEvent(QResizeEvent* Event) {
-    QWidget::resizeEvent(Event);
-    LayOutControls();
-}
-
-void TFormMain::LayOutControls() {
-    for (const TAnchor& a : FAnchors) {
-        const int right = DesignWidth - (a.Design.x() + a.Design.width());
-        if (a.Stretch) {
-            const int bottom = DesignHeight - (a.Design.y() + a.Design.height());
-            a.Control->setGeometry(a.Design.x(), a.Design.y(),
-                                   std::max(0, width() - right - a.Design.x()),
-                                   std::max(0, height() - bottom - a.Design.y()));
-        } else {
-            a.Control->move(width() - right - a.Design.width(), a.Design.y());
-        }
-    }
-    LayOutCaptureNote();
 }
 
 void TFormMain::FormActivate() {
@@ -360,7 +439,7 @@ void TFormMain::UpdateCaption() {
     QString caption =
         QStringLiteral("Zarbix v") + QString::fromStdString(GetFileVersionText(
                                          QCoreApplication::applicationFilePath().toStdString()));
-    if (FDebug) caption += QString::fromUtf8(" - режим отладки");
+    if (FDebug) caption += tr(" - режим отладки");
     setWindowTitle(caption);
 }
 

@@ -7,12 +7,15 @@
 #pragma once
 
 #include "capture/capture_controller.h"
+#include "engine/move_kinds.h"
 #include "engine/result_tree.h"
 #include "session/game_session.h"
+#include "settings/show_items.h"
 #include "ui/form_main_controls.h"
 #include "ui/image_list.h"
 #include "ui/replay_player.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QImage>
 #include <QRect>
@@ -47,11 +50,9 @@ class TzbxOptions;
 class TzbxRecognition;
 
 class TFormMain : public QWidget {
+    Q_DECLARE_TR_FUNCTIONS(TFormMain)
+
 public:
-    // Client size at design time; anchored controls keep their distance to the
-    // right (and bottom) edge of this size.
-    static constexpr int DesignWidth = 750;
-    static constexpr int DesignHeight = 346;
     static constexpr double InactiveOpacity = 200.0 / 255.0;
     // The frame's distance to the work area's right and bottom edges at start.
     static constexpr int CornerGap = 5;
@@ -112,11 +113,14 @@ public:
     const TGameHintWindow& GameHint() const { return *FGameHint; }
     // False where no window of ours can be placed over the game's.
     static bool GameHintPossible();
+    // The names of the move kinds and of the counters shown in the rows, in
+    // the order of their kinds; untranslated (tr() gives the current language's).
+    static const char* const MoveKindNames[MoveKindCount];
+    static const char* const ShowItemNames[ShowItemCount];
 
 protected:
     void changeEvent(QEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
-    void resizeEvent(QResizeEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
 
 private:
@@ -170,17 +174,15 @@ private:
     // when Line is empty.
     void ShowCaptureNote(const QString& Line, bool Error);
 
-    struct TAnchor {
-        QWidget* Control;
-        QRect Design;
-        bool Stretch; // anchored on all sides; otherwise top and right only
-    };
-
     void CreateControls();
+    // The language switch (form_main_language.cpp): the choice is written at
+    // once and taken at the next start.
+    void CreateLanguageControls();
+    void EditLanguageChange(int Index);
+    void ShowLanguage();
     void BindSettings();
     void BindSearch();
     void SetTabOrder();
-    void Anchor(QWidget* Control, bool Stretch);
     void DrawBoardPicture(const TBoardCells& Cells, const TCellSet& Unread = {});
     // Remakes the board picture and the counters strip at the screen's scale.
     void FitCanvasesToScreen();
@@ -212,10 +214,8 @@ private:
     // The capture's words while a grab waits for the desktop.
     void BindCapture();
     void ShowDesktopWait(bool Waiting);
-    // Places every control for the window's size (the anchored ones as
-    // designed, then the capture note under the tree).
+    // Puts the controls into the window's layouts.
     void LayOutControls();
-    void LayOutCaptureNote();
     bool ConfirmBoard();
     // Question in the confirmation dialog at the tree; a cancel answers No.
     bool AskAtTree(const QString& Question);
@@ -257,7 +257,6 @@ private:
     // The cell last right-clicked.
     uint8_t FEditCol = 0, FEditRow = 0;
     std::unique_ptr<THotKey> FHotKey;
-    std::vector<TAnchor> FAnchors;
     bool FClosing = false;
     bool FPlaced = false;
     // A capture command came during the reading: it runs after it.

@@ -68,8 +68,8 @@ void TFormMain::ShowDesktopWait(bool Waiting) {
     }
     // The board stays in view while the user answers the desktop's question.
     Ui.Image->setVisible(true);
-    ShowCaptureNote(QString::fromUtf8("Ждём рабочий стол: если он спрашивает, можно ли делать "
-                                      "снимки экрана, ответьте «Разрешить»"),
+    ShowCaptureNote(tr("Ждём рабочий стол: если он спрашивает, можно ли делать "
+                       "снимки экрана, ответьте «Разрешить»"),
                     false);
 }
 
@@ -123,9 +123,8 @@ TCaptureReport TFormMain::Capture(bool Locate, bool Watching) {
         hooks.Hidden.push_back(ToScreenPixels(frameGeometry()));
     QTimer looking;
     looking.setSingleShot(true);
-    QObject::connect(&looking, &QTimer::timeout, this, [this] {
-        ShowCaptureNote(QString::fromUtf8("Ищем поле игры на экране…"), false);
-    });
+    QObject::connect(&looking, &QTimer::timeout, this,
+                     [this] { ShowCaptureNote(tr("Ищем поле игры на экране…"), false); });
     hooks.Looking = [this, &looking](bool Looking) {
         if (Looking) {
             looking.start(LookingNoteMs);
@@ -164,26 +163,26 @@ void TFormMain::ShowCaptureReport(const TCaptureReport& Report) {
             failed = true;
             break;
         case TCaptureNote::NoBoard:
-            lines << QString::fromUtf8("Поле не найдено ни в точке захвата, ни на экране; "
-                                       "осталось прежнее поле");
+            lines << tr("Поле не найдено ни в точке захвата, ни на экране; "
+                        "осталось прежнее поле");
             failed = true;
             break;
         case TCaptureNote::FoundElsewhere:
-            lines << QString::fromUtf8("Поле найдено на экране в %1, %2 (масштаб %3); точка "
-                                       "захвата теперь там, «Сохранить» её запомнит")
+            lines << tr("Поле найдено на экране в %1, %2 (масштаб %3); точка "
+                        "захвата теперь там, «Сохранить» её запомнит")
                          .arg(Report.CaptureX)
                          .arg(Report.CaptureY)
                          .arg(Report.Outcome.Area.Scale(), 0, 'f', 2);
             break;
         case TCaptureNote::CellsNotRead:
-            lines << QString::fromUtf8("Клетки не распознаны: исправьте их правой кнопкой мыши "
-                                       "и обучите распознавание по этому полю");
+            lines << tr("Клетки не распознаны: исправьте их правой кнопкой мыши "
+                        "и обучите распознавание по этому полю");
             break;
         case TCaptureNote::UnreadCells:
-            lines << QString::fromUtf8("%1 клеток не распознано").arg(Report.UnreadCells.count());
+            lines << tr("%1 клеток не распознано").arg(Report.UnreadCells.count());
             break;
         case TCaptureNote::StillMoving:
-            lines << QString::fromUtf8("Поле ещё двигалось: показано последнее чтение");
+            lines << tr("Поле ещё двигалось: показано последнее чтение");
             break;
         case TCaptureNote::GrabWarning:
             lines << Report.GrabWarning;
@@ -203,15 +202,8 @@ bool TFormMain::ConcealBoardPicture(bool Conceal) {
 
 void TFormMain::ShowCaptureNote(const QString& Line, bool Error) {
     if (Line.isEmpty()) {
-        if (Ui.LabelCaptureNote) Ui.LabelCaptureNote->hide();
-        LayOutControls();
+        Ui.LabelCaptureNote->hide();
         return;
-    }
-    if (!Ui.LabelCaptureNote) {
-        Ui.LabelCaptureNote = new QLabel(this);
-        Ui.LabelCaptureNote->setAutoFillBackground(true);
-        Ui.LabelCaptureNote->setWordWrap(true);
-        Ui.LabelCaptureNote->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     }
     Ui.LabelCaptureNote->setStyleSheet(
         Error ? QStringLiteral("color: #a00000; background: #fff4f0; border: 1px solid #a00000;")
@@ -219,21 +211,6 @@ void TFormMain::ShowCaptureNote(const QString& Line, bool Error) {
     Ui.LabelCaptureNote->setText(Line);
     Ui.LabelCaptureNote->setToolTip(Line);
     Ui.LabelCaptureNote->show();
-    LayOutControls();
-}
-
-void TFormMain::LayOutCaptureNote() {
-    if (!Ui.LabelCaptureNote || Ui.LabelCaptureNote->isHidden()) return;
-    // Under the tree, from its left edge to the window's right margin; the
-    // tree, at its full height here, gives up its bottom to it, so nothing is
-    // covered.
-    const int bottom = Ui.TreeView->y() + Ui.TreeView->height();
-    const int width = this->width() - Ui.TreeView->x() - Ui.Image->x();
-    const int lines = Ui.LabelCaptureNote->fontMetrics().lineSpacing();
-    const int height = std::min(Ui.LabelCaptureNote->heightForWidth(width), 4 * lines) + 2;
-    Ui.LabelCaptureNote->setGeometry(Ui.TreeView->x(), bottom - height, width, height);
-    Ui.LabelCaptureNote->raise();
-    Ui.TreeView->resize(Ui.TreeView->width(), std::max(0, bottom - height - Ui.TreeView->y()));
 }
 
 void TFormMain::CancelPointSearch() {
@@ -251,7 +228,7 @@ bool TFormMain::SearchCapturePoint() {
     // confirmed or the search is cancelled (a click or the hot key meanwhile).
     TCaptureController::TPointSearchHooks hooks;
     hooks.Continue = [this](int Tried) {
-        Ui.ButtonRecog->setText(QString::fromUtf8("Идет поиск: ") + QString::number(Tried));
+        Ui.ButtonRecog->setText(tr("Идет поиск: ") + QString::number(Tried));
         QCoreApplication::processEvents();
         return FCaptureMode == TCaptureMode::PointSearch;
     };
@@ -268,12 +245,12 @@ bool TFormMain::SearchCapturePoint() {
     const QString grabError = FSession->Controller().GrabError();
     ShowCaptureNote(grabError, true);
     const bool taken = placed && FCaptureMode == TCaptureMode::PointSearch && grabError.isEmpty() &&
-                       AskAtTree(QString::fromUtf8("Ни одно положение не подтверждено. Взять "
-                                                   "поле там, где оно указано, как есть?"));
+                       AskAtTree(tr("Ни одно положение не подтверждено. Взять "
+                                    "поле там, где оно указано, как есть?"));
     if (taken) FSession->SetCapturePoint(placed->x(), placed->y());
 
     Ui.EditNewCapture->setChecked(false);
-    Ui.ButtonRecog->setText(QString::fromUtf8("Захват !"));
+    Ui.ButtonRecog->setText(tr("Захват !"));
     FCaptureMode = TCaptureMode::Idle;
     return taken;
 }
@@ -325,7 +302,7 @@ QPoint TFormMain::ConfirmationCorner() const {
 }
 
 bool TFormMain::ConfirmBoard() {
-    return AskAtTree(QString::fromUtf8("Совпадает ли распознанное поле с вашим ?"));
+    return AskAtTree(tr("Совпадает ли распознанное поле с вашим ?"));
 }
 
 bool TFormMain::AskAtTree(const QString& Question) {

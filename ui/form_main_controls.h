@@ -6,6 +6,7 @@
 
 class QAction;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -42,11 +43,14 @@ struct TFormMainControls {
     // "Показывать ход на поле игры": the selected move framed on the game's
     // own board.
     QCheckBox* EditGameHint = nullptr;
+    // The window's language: "Русский", "Английский", "Как в системе".
+    QLabel* LabelLanguage = nullptr;
+    QComboBox* EditLanguage = nullptr;
     // One line under the settings: the search's progress or its end.
     QLabel* LabelStatus = nullptr;
     // The note under the tree on the last capture: why its grab failed, that
     // no board was seen, where the board was found, or that it was still
-    // moving. Made by the first note; hidden while there is nothing to say.
+    // moving. Hidden while there is nothing to say.
     QLabel* LabelCaptureNote = nullptr;
     // The result tree's context menu and its replay item.
     QMenu* PopupMenuCombo = nullptr;

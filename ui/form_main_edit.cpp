@@ -20,14 +20,18 @@ void TFormMain::CreateCellMenu() {
         bool Content;
     };
     static const TItem items[] = {
-        {"x11", "x1", 1, -1, false},         {"x21", "x3", 3, -1, false},
-        {"x31", "x5", 5, -1, false},         {"N1", "Пусто", gkEmpty, -1, true},
-        {"N2", "Красный", gkRed, 2, true},   {"N3", "Синий", gkBlue, 0, true},
-        {"N4", "Зеленый", gkGreen, 1, true}, {"N5", "Череп", gkSkull, 3, true},
+        {"x11", "x1", 1, -1, false},
+        {"x21", "x3", 3, -1, false},
+        {"x31", "x5", 5, -1, false},
+        {"N1", QT_TRANSLATE_NOOP("TFormMain", "Пусто"), gkEmpty, -1, true},
+        {"N2", QT_TRANSLATE_NOOP("TFormMain", "Красный"), gkRed, 2, true},
+        {"N3", QT_TRANSLATE_NOOP("TFormMain", "Синий"), gkBlue, 0, true},
+        {"N4", QT_TRANSLATE_NOOP("TFormMain", "Зеленый"), gkGreen, 1, true},
+        {"N5", QT_TRANSLATE_NOOP("TFormMain", "Череп"), gkSkull, 3, true},
     };
     Ui.PopupMenu = new QMenu(this);
     for (const TItem& item : items) {
-        QAction* action = Ui.PopupMenu->addAction(QString::fromUtf8(item.Caption));
+        QAction* action = Ui.PopupMenu->addAction(tr(item.Caption));
         action->setObjectName(QString::fromLatin1(item.Name));
         action->setData(item.Tag);
         if (item.Icon >= 0) action->setIcon(ImageList.Icon(item.Icon));

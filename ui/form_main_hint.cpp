@@ -59,8 +59,8 @@ void TFormMain::CreateGameHint() {
     if (!GameHintPossible()) {
         Ui.EditGameHint->setEnabled(false);
         Ui.EditGameHint->setToolTip(
-            QString::fromUtf8("В сеансе Wayland программа не может поместить своё окно над "
-                              "полем игры"));
+            tr("В сеансе Wayland программа не может поместить своё окно над "
+               "полем игры"));
     }
     QObject::connect(Ui.EditGameHint, &QCheckBox::toggled, this, [this](bool Checked) {
         Options().GameHint = Checked;

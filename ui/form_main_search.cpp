@@ -9,15 +9,13 @@
 
 void TFormMain::BindSearch() {
     FSession->OnSearchProgress = [this](const TSearchRunner::TProgress& P) {
-        ShowStatus(QString::fromUtf8("Поиск: %1 из %2 ходов, найдено %3")
-                       .arg(P.RootDone)
-                       .arg(P.RootTotal)
-                       .arg(P.Filed));
+        ShowStatus(
+            tr("Поиск: %1 из %2 ходов, найдено %3").arg(P.RootDone).arg(P.RootTotal).arg(P.Filed));
     };
     FSession->OnSearchFinished = [this](const TSearchOutcome& Outcome) {
         if (Outcome.End == TSearchEnd::Cut)
-            ShowStatus(QString::fromUtf8("Не хватило памяти: дерево обрезано на глубине %1")
-                           .arg(Outcome.CutDepth));
+            ShowStatus(
+                tr("Не хватило памяти: дерево обрезано на глубине %1").arg(Outcome.CutDepth));
         else
             ShowStatus({});
     };
@@ -27,7 +25,7 @@ void TFormMain::BindSearch() {
 
 void TFormMain::CancelSearch() {
     if (!FSession->CancelSearch()) return;
-    ShowStatus(QString::fromUtf8("Поиск прерван"));
+    ShowStatus(tr("Поиск прерван"));
 }
 
 bool TFormMain::SearchRunning() const {

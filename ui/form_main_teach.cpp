@@ -27,8 +27,7 @@ void ShowReport(QMessageBox& Box, const std::string& Report) {
 
 void TFormMain::CreateTeachItem() {
     Ui.PopupMenu->addSeparator();
-    Ui.ButtonTeach =
-        Ui.PopupMenu->addAction(QString::fromUtf8("Обучить распознавание по этому полю"));
+    Ui.ButtonTeach = Ui.PopupMenu->addAction(tr("Обучить распознавание по этому полю"));
     Ui.ButtonTeach->setObjectName(QStringLiteral("ButtonTeach"));
     QObject::connect(Ui.ButtonTeach, &QAction::triggered, this, [this] { TeachRecognition(); });
 }
@@ -37,8 +36,7 @@ void TFormMain::TeachRecognition() {
     const QString title = QCoreApplication::applicationName();
     // The last capture and the board as corrected since.
     if (!FSession->HasCapture()) {
-        QMessageBox::warning(
-            this, title, QString::fromUtf8("Нет захваченного поля: сначала нажмите «Захват !»."));
+        QMessageBox::warning(this, title, tr("Нет захваченного поля: сначала нажмите «Захват !»."));
         return;
     }
     TTaughtMasks taught;
@@ -48,7 +46,7 @@ void TFormMain::TeachRecognition() {
         taught.Strict.Measured || taught.Found.Measured ? TeachReport(taught) : std::string();
     if (!learnt) {
         QMessageBox box(QMessageBox::Warning, title,
-                        QString::fromUtf8("Обучение невозможно: ") + QString::fromStdString(error),
+                        tr("Обучение невозможно: ") + QString::fromStdString(error),
                         QMessageBox::Ok, this);
         if (!report.empty()) ShowReport(box, report);
         box.exec();
@@ -57,8 +55,8 @@ void TFormMain::TeachRecognition() {
 
     // What will change, and the user's consent.
     QMessageBox ask(QMessageBox::Question, title,
-                    QString::fromUtf8("Заменить маски распознавания и пороги в папке данных? "
-                                      "Прежние маски сохранятся как *.bak."),
+                    tr("Заменить маски распознавания и пороги в папке данных? "
+                       "Прежние маски сохранятся как *.bak."),
                     QMessageBox::Yes | QMessageBox::No, this);
     ShowReport(ask, report);
     ask.setDefaultButton(QMessageBox::No);

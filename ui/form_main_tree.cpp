@@ -17,7 +17,7 @@ void TFormMain::CreateTreeControls() {
     QObject::connect(Ui.TreeView, &QTreeView::doubleClicked, this, [this] { TreeViewDblClick(); });
 
     Ui.PopupMenuCombo = new QMenu(this);
-    Ui.ButtonShowCombo = Ui.PopupMenuCombo->addAction(QString::fromUtf8("Показать ход"));
+    Ui.ButtonShowCombo = Ui.PopupMenuCombo->addAction(tr("Показать ход"));
     Ui.ButtonShowCombo->setObjectName(QStringLiteral("ButtonShowCombo"));
     QObject::connect(Ui.ButtonShowCombo, &QAction::triggered, this,
                      [this] { ButtonShowComboClick(); });

@@ -18,7 +18,7 @@ void TFormMain::BindWatch() {
     FSession->OnWatchStopped = [this](const QString& Why) {
         Ui.EditWatch->setChecked(false);
         Options().Watch = false;
-        ShowCaptureNote(QString::fromUtf8("Слежение за игрой выключено: ") + Why, true);
+        ShowCaptureNote(tr("Слежение за игрой выключено: ") + Why, true);
     };
 }
 

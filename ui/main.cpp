@@ -4,8 +4,11 @@
 #include "engine/board_text.h"
 #include "graphics/graphics.h"
 #include "platform/capture_channel.h"
+#include "settings/options.h"
+#include "settings/paths.h"
 #include "ui/form_capture.h"
 #include "ui/form_main.h"
+#include "ui/translation.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -76,6 +79,14 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Zarbix"));
     QApplication::setFont(TFormMain::WindowFont());
+    // The language before any control is made; without its translation the
+    // window speaks Russian.
+    const TDataPaths paths = DataPaths(a.Data.value_or(""));
+    TzbxOptions settings(paths);
+    settings.Load();
+    QString warning;
+    InstallTranslation(settings.Language, QString::fromStdString(paths.Shipped), warning);
+    if (!warning.isEmpty()) std::fprintf(stderr, "zarbix: %s\n", qPrintable(warning));
 
     // The main window with its objects.
     TFormMain form(a.Data.value_or(""));

@@ -1,5 +1,6 @@
 #include "platform/portal/pictures_folder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
@@ -52,8 +53,9 @@ TPicturesFolder EnsurePicturesFolder() {
         if (::stat(name.constData(), &seen) == 0) continue;
         if (errno != ENOENT || (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)) {
             folder.Error =
-                QString::fromUtf8("нет папки изображений %1, куда рабочий стол сохраняет "
-                                  "снимки, и создать её не удалось: %2")
+                QCoreApplication::translate("ScreenGrab",
+                                            "нет папки изображений %1, куда рабочий стол сохраняет "
+                                            "снимки, и создать её не удалось: %2")
                     .arg(folder.Path, QString::fromLocal8Bit(std::strerror(errno)));
             break;
         }

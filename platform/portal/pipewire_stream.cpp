@@ -1,5 +1,7 @@
 #include "platform/portal/pipewire_stream.h"
 
+#include <QCoreApplication>
+
 #include <pipewire/pipewire.h>
 #include <spa/buffer/meta.h>
 #include <spa/param/buffers.h>
@@ -118,7 +120,8 @@ TPipeWireStream::~TPipeWireStream() {
 }
 
 QString TPipeWireStream::Connect(int Fd, uint32_t Node) {
-    const QString failed = QString::fromUtf8("не удалось подключиться к PipeWire");
+    const QString failed =
+        QCoreApplication::translate("ScreenGrab", "не удалось подключиться к PipeWire");
     if (FLoop) {
         close(Fd);
         return failed;
@@ -167,10 +170,11 @@ void TPipeWireStream::End(const QString& Why) {
 void TPipeWireStream::OnStateChanged(void* Self, int Old, int State, const char* Error) {
     auto& stream = *static_cast<TPipeWireStream*>(Self);
     if (State == PW_STREAM_STATE_ERROR)
-        stream.End(QString::fromUtf8("трансляция экрана прервалась: %1")
-                       .arg(QString::fromUtf8(Error ? Error : "ошибка PipeWire")));
+        stream.End(QCoreApplication::translate("ScreenGrab", "трансляция экрана прервалась: %1")
+                       .arg(Error ? QString::fromUtf8(Error)
+                                  : QCoreApplication::translate("ScreenGrab", "ошибка PipeWire")));
     else if (State == PW_STREAM_STATE_UNCONNECTED && Old != PW_STREAM_STATE_UNCONNECTED)
-        stream.End(QString::fromUtf8("трансляция экрана закончилась"));
+        stream.End(QCoreApplication::translate("ScreenGrab", "трансляция экрана закончилась"));
 }
 
 void TPipeWireStream::OnCoreError(void* Self, uint32_t Id, int /*Seq*/, int Res,
@@ -179,9 +183,11 @@ void TPipeWireStream::OnCoreError(void* Self, uint32_t Id, int /*Seq*/, int Res,
     // end the connection (EPIPE: PipeWire has gone).
     if (Id != PW_ID_CORE) return;
     auto& stream = *static_cast<TPipeWireStream*>(Self);
-    stream.End(Res == -EPIPE ? QString::fromUtf8("трансляция экрана прервалась: PipeWire закрылся")
-                             : QString::fromUtf8("трансляция экрана прервалась: %1")
-                                   .arg(QString::fromUtf8(Message ? Message : "")));
+    stream.End(Res == -EPIPE
+                   ? QCoreApplication::translate("ScreenGrab",
+                                                 "трансляция экрана прервалась: PipeWire закрылся")
+                   : QCoreApplication::translate("ScreenGrab", "трансляция экрана прервалась: %1")
+                         .arg(QString::fromUtf8(Message ? Message : "")));
 }
 
 void TPipeWireStream::OnParamChanged(void* Self, uint32_t Id, const spa_pod* Param) {

@@ -1,5 +1,6 @@
 #include "platform/portal/portal_file.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <cerrno>
@@ -54,8 +55,8 @@ bool Empty(const QByteArray& Path, const struct stat& Seen) {
 }
 
 QString Emptied(bool Done) {
-    return Done ? QString::fromUtf8("его содержимое стёрто")
-                : QString::fromUtf8("стереть его содержимое не удалось");
+    return Done ? QCoreApplication::translate("ScreenGrab", "его содержимое стёрто")
+                : QCoreApplication::translate("ScreenGrab", "стереть его содержимое не удалось");
 }
 
 bool ReadAll(int Fd, QByteArray& Data) {
@@ -83,25 +84,28 @@ TPortalFile TakePortalFile(const QString& Path) {
         const int code = errno;
         file.Error =
             code == ELOOP
-                ? QString::fromUtf8("файл снимка %1 — символическая ссылка, снимок не принят")
+                ? QCoreApplication::translate(
+                      "ScreenGrab", "файл снимка %1 — символическая ссылка, снимок не принят")
                       .arg(Path)
-                : QString::fromUtf8("файл снимка %1 не открывается: %2")
+                : QCoreApplication::translate("ScreenGrab", "файл снимка %1 не открывается: %2")
                       .arg(Path, SystemError(code));
         return file;
     }
     struct stat seen {};
     if (::fstat(fd.Get(), &seen) != 0) {
-        file.Error =
-            QString::fromUtf8("файл снимка %1 не читается: %2").arg(Path, SystemError(errno));
+        file.Error = QCoreApplication::translate("ScreenGrab", "файл снимка %1 не читается: %2")
+                         .arg(Path, SystemError(errno));
         return file;
     }
     if (!S_ISREG(seen.st_mode)) {
-        file.Error =
-            QString::fromUtf8("файл снимка %1 — не обычный файл, снимок не принят").arg(Path);
+        file.Error = QCoreApplication::translate(
+                         "ScreenGrab", "файл снимка %1 — не обычный файл, снимок не принят")
+                         .arg(Path);
         return file;
     }
     if (seen.st_uid != ::geteuid()) {
-        file.Error = QString::fromUtf8("файл снимка %1 принадлежит другому пользователю, снимок не "
+        file.Error = QCoreApplication::translate(
+                         "ScreenGrab", "файл снимка %1 принадлежит другому пользователю, снимок не "
                                        "принят, %2; этот файл может удалить только его владелец "
                                        "или администратор")
                          .arg(Path, Emptied(Empty(path, seen)));
@@ -110,14 +114,15 @@ TPortalFile TakePortalFile(const QString& Path) {
     if (seen.st_nlink != 1) {
         // Another name of the file would keep the picture after this one is
         // deleted.
-        file.Error = QString::fromUtf8("у файла снимка %1 есть другие имена, снимок не принят, %2")
+        file.Error = QCoreApplication::translate(
+                         "ScreenGrab", "у файла снимка %1 есть другие имена, снимок не принят, %2")
                          .arg(Path, Emptied(Empty(path, seen)));
         return file;
     }
     if (!ReadAll(fd.Get(), file.Data)) {
         file.Data.clear();
-        file.Error =
-            QString::fromUtf8("файл снимка %1 не читается: %2").arg(Path, SystemError(errno));
+        file.Error = QCoreApplication::translate("ScreenGrab", "файл снимка %1 не читается: %2")
+                         .arg(Path, SystemError(errno));
     }
     // Delete the name only while it still is the file that was read.
     struct stat named {};
@@ -131,8 +136,11 @@ TPortalFile TakePortalFile(const QString& Path) {
     if (code == ENOENT) return file; // already gone
     if (code != 0)
         file.Warning =
-            QString::fromUtf8("снимок экрана остался в файле %1: удалить его не удалось (%2), %3")
-                .arg(Path, code == EEXIST ? QString::fromUtf8("файл подменён") : SystemError(code),
+            QCoreApplication::translate(
+                "ScreenGrab", "снимок экрана остался в файле %1: удалить его не удалось (%2), %3")
+                .arg(Path,
+                     code == EEXIST ? QCoreApplication::translate("ScreenGrab", "файл подменён")
+                                    : SystemError(code),
                      Emptied(code != EEXIST && Empty(path, seen)));
     return file;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/portal/pipewire_stream.h"
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -30,7 +31,8 @@ constexpr uint PersistVersion = 4;
 
 // The words for a watch that cannot begin or has ended.
 QString NoScreenCast() {
-    return QString::fromUtf8("рабочий стол не предлагает трансляцию экрана");
+    return QCoreApplication::translate("ScreenGrab",
+                                       "рабочий стол не предлагает трансляцию экрана");
 }
 
 // A pair of ints (ii) under Key of Properties, if it is one.
@@ -98,7 +100,7 @@ TScreenCastWatch::~TScreenCastWatch() {
 void TScreenCastWatch::Start(std::function<void(const QString& Why)> Done) {
     FDone = std::move(Done);
     if (!FBus.isConnected()) {
-        Finish(QString::fromUtf8("нет сеансовой шины D-Bus"));
+        Finish(QCoreApplication::translate("ScreenGrab", "нет сеансовой шины D-Bus"));
         return;
     }
     // Subscribed before the first request: its answer may come at once.
@@ -171,11 +173,12 @@ void TScreenCastWatch::TakeAnswer() {
     const TThen then = std::move(FThen);
     FThen = nullptr;
     if (answer->Code == CodeCancelled) {
-        Finish(QString::fromUtf8("пользователь не дал показать экран"));
+        Finish(QCoreApplication::translate("ScreenGrab", "пользователь не дал показать экран"));
         return;
     }
     if (answer->Code != 0) {
-        Finish(QString::fromUtf8("рабочий стол отказал в трансляции экрана (ответ портала %1)")
+        Finish(QCoreApplication::translate(
+                   "ScreenGrab", "рабочий стол отказал в трансляции экрана (ответ портала %1)")
                    .arg(answer->Code));
         return;
     }
@@ -189,7 +192,8 @@ void TScreenCastWatch::CreateSession() {
     Ask(QStringLiteral("CreateSession"), {options}, token, [this](const TPortalAnswer& Answer) {
         FSession = Answer.Results.value(QStringLiteral("session_handle")).toString();
         if (FSession.isEmpty()) {
-            Finish(NoScreenCast() + QString::fromUtf8(" (портал не назвал сеанс)"));
+            Finish(NoScreenCast() +
+                   QCoreApplication::translate("ScreenGrab", " (портал не назвал сеанс)"));
             return;
         }
         FBus.connect(PortalService, FSession, SessionInterface, QStringLiteral("Closed"), this,
@@ -221,7 +225,8 @@ void TScreenCastWatch::StartCast() {
         token, [this](const TPortalAnswer& Answer) {
             const std::optional<TCastStart> start = ParseCastStart(Answer.Results);
             if (!start) {
-                Finish(NoScreenCast() + QString::fromUtf8(" (портал не назвал поток)"));
+                Finish(NoScreenCast() +
+                       QCoreApplication::translate("ScreenGrab", " (портал не назвал поток)"));
                 return;
             }
             FArea = start->Area;
@@ -237,29 +242,29 @@ void TScreenCastWatch::OpenRemote(uint32_t Node) {
         PortalService, PortalPath, ScreenCastInterface, QStringLiteral("OpenPipeWireRemote"));
     call << QVariant::fromValue(QDBusObjectPath(FSession)) << QVariantMap();
     auto* watcher = new QDBusPendingCallWatcher(FBus.asyncCall(call), this);
-    connect(
-        watcher, &QDBusPendingCallWatcher::finished, this,
-        [this, Node](QDBusPendingCallWatcher* W) {
-            W->deleteLater();
-            const QDBusMessage reply = W->reply();
-            const auto remote = reply.arguments().value(0).value<QDBusUnixFileDescriptor>();
-            if (reply.type() != QDBusMessage::ReplyMessage || !remote.isValid()) {
-                Finish(
-                    QString::fromUtf8("портал не открыл PipeWire (%1)").arg(reply.errorMessage()));
-                return;
-            }
-            // The stream's thread tells this thread; a call queued for a
-            // watch that has gone is dropped with it.
-            FStream = std::make_unique<TPipeWireStream>(FFrames, [this](const QString& Why) {
-                QMetaObject::invokeMethod(
-                    this, [this, Why] { End(Why); }, Qt::QueuedConnection);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, Node](QDBusPendingCallWatcher* W) {
+                W->deleteLater();
+                const QDBusMessage reply = W->reply();
+                const auto remote = reply.arguments().value(0).value<QDBusUnixFileDescriptor>();
+                if (reply.type() != QDBusMessage::ReplyMessage || !remote.isValid()) {
+                    Finish(
+                        QCoreApplication::translate("ScreenGrab", "портал не открыл PipeWire (%1)")
+                            .arg(reply.errorMessage()));
+                    return;
+                }
+                // The stream's thread tells this thread; a call queued for a
+                // watch that has gone is dropped with it.
+                FStream = std::make_unique<TPipeWireStream>(FFrames, [this](const QString& Why) {
+                    QMetaObject::invokeMethod(
+                        this, [this, Why] { End(Why); }, Qt::QueuedConnection);
+                });
+                const QString why =
+                    FStream->Connect(fcntl(remote.fileDescriptor(), F_DUPFD_CLOEXEC, 3), Node);
+                if (!why.isEmpty()) FStream.reset();
+                FLooking = why.isEmpty();
+                Finish(why);
             });
-            const QString why =
-                FStream->Connect(fcntl(remote.fileDescriptor(), F_DUPFD_CLOEXEC, 3), Node);
-            if (!why.isEmpty()) FStream.reset();
-            FLooking = why.isEmpty();
-            Finish(why);
-        });
 }
 
 void TScreenCastWatch::Finish(const QString& Why) {
@@ -271,7 +276,8 @@ void TScreenCastWatch::Finish(const QString& Why) {
 
 void TScreenCastWatch::SessionClosed(const QVariantMap& /*Details*/) {
     FSession.clear(); // closed already
-    End(QString::fromUtf8("трансляция экрана остановлена на рабочем столе"));
+    End(QCoreApplication::translate("ScreenGrab",
+                                    "трансляция экрана остановлена на рабочем столе"));
 }
 
 void TScreenCastWatch::End(const QString& Why) {
@@ -291,7 +297,9 @@ void TScreenCastWatch::End(const QString& Why) {
 TGrabResult TScreenCastWatch::Look(const TRect32& Rect) {
     const std::shared_ptr<const TCastFrame> frame = FEnded ? nullptr : FFrames.Latest();
     if (!frame)
-        return GrabFailure(FEnded ? QString::fromUtf8("трансляция экрана закончилась")
-                                  : QString::fromUtf8("трансляция экрана ещё не началась"));
+        return GrabFailure(
+            FEnded
+                ? QCoreApplication::translate("ScreenGrab", "трансляция экрана закончилась")
+                : QCoreApplication::translate("ScreenGrab", "трансляция экрана ещё не началась"));
     return {CutCastFrame(*frame, FArea, Rect), {}};
 }

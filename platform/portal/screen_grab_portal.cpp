@@ -4,6 +4,7 @@
 #include "platform/portal/portal_file.h"
 #include "platform/portal/portal_requests.h"
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -30,7 +31,8 @@ const QString PermissionStorePath = QStringLiteral("/org/freedesktop/impl/portal
 
 // What to install where the portal is missing, named in every such message
 // (each pulls in xdg-desktop-portal itself).
-const char* const PortalPackages = "установите xdg-desktop-portal-gnome, -kde или -wlr с -gtk";
+const char* const PortalPackages =
+    QT_TRANSLATE_NOOP("ScreenGrab", "установите xdg-desktop-portal-gnome, -kde или -wlr с -gtk");
 
 // The Response codes of a request.
 constexpr uint CodeCancelled = 1;
@@ -40,7 +42,8 @@ std::atomic<qint64> AllPortalMs{0};
 std::atomic<int> Grabs{0};
 
 TGrabResult NoPortal(const QString& What) {
-    return GrabFailure(What + QStringLiteral("; ") + QString::fromUtf8(PortalPackages));
+    return GrabFailure(What + QStringLiteral("; ") +
+                       QCoreApplication::translate("ScreenGrab", PortalPackages));
 }
 
 // The request object the portal makes for a handle token: its path is
@@ -71,15 +74,19 @@ bool ScreenshotsDenied(QDBusConnection& Bus, int CallMs) {
 QString Refusal(QDBusConnection& Bus, int CallMs, uint Code, const TPicturesFolder& Pictures) {
     if (!Pictures.Error.isEmpty()) return Pictures.Error;
     if (Code != CodeCancelled && ScreenshotsDenied(Bus, CallMs))
-        return QString::fromUtf8(
+        return QCoreApplication::translate(
+            "ScreenGrab",
             "рабочий стол запомнил ответ «Запретить» на вопрос, можно ли программам делать "
             "снимки экрана; разрешите их командой gdbus call --session --dest "
             "org.freedesktop.impl.portal.PermissionStore --object-path "
             "/org/freedesktop/impl/portal/PermissionStore --method "
             "org.freedesktop.impl.portal.PermissionStore.SetPermission screenshot true "
             "screenshot '' \"['yes']\"");
-    if (Code == CodeCancelled) return QString::fromUtf8("снимок экрана отменён на рабочем столе");
-    return QString::fromUtf8("рабочий стол отказал в снимке экрана (ответ портала %1)").arg(Code);
+    if (Code == CodeCancelled)
+        return QCoreApplication::translate("ScreenGrab", "снимок экрана отменён на рабочем столе");
+    return QCoreApplication::translate("ScreenGrab",
+                                       "рабочий стол отказал в снимке экрана (ответ портала %1)")
+        .arg(Code);
 }
 
 } // namespace
@@ -130,9 +137,9 @@ bool TPortalScreenGrabber::WaitForAnswer(const QString& Path) {
 TGrabResult TPortalScreenGrabber::RequestScreenshot() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
-        return GrabFailure(
-            QString::fromUtf8("нет сеансовой шины D-Bus; установите dbus-user-session "
-                              "и войдите в сеанс заново"));
+        return GrabFailure(QCoreApplication::translate(
+            "ScreenGrab", "нет сеансовой шины D-Bus; установите dbus-user-session "
+                          "и войдите в сеанс заново"));
     // Subscribed before the first call: the answer may come at once.
     TPortalRequests& requests = TPortalRequests::Get();
     const TPicturesFolder pictures = EnsurePicturesFolder();
@@ -145,8 +152,9 @@ TGrabResult TPortalScreenGrabber::RequestScreenshot() {
     if (reply.type() == QDBusMessage::ErrorMessage) {
         if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply") ||
             reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.Timeout"))
-            return NoPortal(QString::fromUtf8("портал снимков экрана не отвечает"));
-        return NoPortal(QString::fromUtf8("нет портала снимков экрана"));
+            return NoPortal(
+                QCoreApplication::translate("ScreenGrab", "портал снимков экрана не отвечает"));
+        return NoPortal(QCoreApplication::translate("ScreenGrab", "нет портала снимков экрана"));
     }
     // An older portal names a request path of its own; its answer may have
     // come already, and is kept for it.
@@ -156,8 +164,10 @@ TGrabResult TPortalScreenGrabber::RequestScreenshot() {
     FCancelled = false;
     if (!WaitForAnswer(path)) {
         requests.Abandon(path);
-        if (FCancelled) return GrabFailure(QString::fromUtf8("снимок экрана отменён"));
-        return GrabFailure(QString::fromUtf8("рабочий стол не прислал снимок за %1 с; если он "
+        if (FCancelled)
+            return GrabFailure(QCoreApplication::translate("ScreenGrab", "снимок экрана отменён"));
+        return GrabFailure(QCoreApplication::translate(
+                               "ScreenGrab", "рабочий стол не прислал снимок за %1 с; если он "
                                              "спрашивал, можно ли делать снимки экрана, повторите "
                                              "захват и ответьте «Разрешить»")
                                .arg(FTimes.ResponseMs / 1000));
@@ -166,16 +176,18 @@ TGrabResult TPortalScreenGrabber::RequestScreenshot() {
     if (answer.Code != 0) return GrabFailure(Refusal(bus, FTimes.CallMs, answer.Code, pictures));
     const QString name = ScreenshotFile(answer.Results);
     if (name.isEmpty())
-        return GrabFailure(QString::fromUtf8("портал снимков экрана прислал не имя файла (%1)")
+        return GrabFailure(QCoreApplication::translate(
+                               "ScreenGrab", "портал снимков экрана прислал не имя файла (%1)")
                                .arg(answer.Results.value(QStringLiteral("uri")).toString()));
     const TPortalFile file = TakePortalFile(name);
     if (!file.Error.isEmpty()) return GrabFailure(file.Error);
     const QImage screen = QImage::fromData(file.Data);
     if (screen.isNull())
-        return GrabFailure(
-            QString::fromUtf8("портал снимков экрана прислал файл, который не читается как "
-                              "картинка (%1)")
-                .arg(name));
+        return GrabFailure(QCoreApplication::translate(
+                               "ScreenGrab",
+                               "портал снимков экрана прислал файл, который не читается как "
+                               "картинка (%1)")
+                               .arg(name));
     return {screen.convertToFormat(QImage::Format_RGB32), {}, file.Warning};
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/x11/x11_connection.h"
 
+#include <QCoreApplication>
 #include <QRect>
 
 #include <xcb/randr.h>
@@ -91,10 +92,12 @@ TGrabResult TX11ScreenGrabber::Grab(const TRect32& Rect) {
     // The connection and root window Qt uses.
     xcb_connection_t* Connection = X11::QtConnection();
     if (!Connection)
-        return GrabFailure(QString::fromUtf8("нет связи с X-сервером (переменная DISPLAY)"));
+        return GrabFailure(QCoreApplication::translate(
+            "ScreenGrab", "нет связи с X-сервером (переменная DISPLAY)"));
     const xcb_screen_t* Screen = X11::DefaultScreen(Connection);
     if (!Screen || !IsRgb32Layout(Connection, *Screen))
-        return GrabFailure(QString::fromUtf8(
+        return GrabFailure(QCoreApplication::translate(
+            "ScreenGrab",
             "экран X-сервера не в 24-битном цвете; запустите сеанс с глубиной цвета 24"));
     // Wholly outside the root (this also keeps the QRect below from overflowing).
     if (Rect.Left >= Screen->width_in_pixels || Rect.Top >= Screen->height_in_pixels ||
@@ -107,8 +110,8 @@ TGrabResult TX11ScreenGrabber::Grab(const TRect32& Rect) {
         const QRect Part = Monitor.intersected(Wanted);
         if (!Part.isEmpty() &&
             !CopyRootPart(Connection, Screen->root, Part, Wanted.topLeft(), Picture))
-            return GrabFailure(
-                QString::fromUtf8("X-сервер не отдал изображение экрана (GetImage)"));
+            return GrabFailure(QCoreApplication::translate(
+                "ScreenGrab", "X-сервер не отдал изображение экрана (GetImage)"));
     }
     return {Picture, {}};
 }

@@ -361,6 +361,27 @@ TEST_F(Options, SaveThenLoadRoundTrips) {
     EXPECT_EQ(loaded.CastToken, "0f1e2d3c-token");
 }
 
+TEST_F(Options, LanguageReadsItsThreeValuesAndRussianForAnyOther) {
+    const std::pair<const char*, TLanguage> cases[] = {
+        {"", TLanguage::Russian},
+        {"language=ru\n", TLanguage::Russian},
+        {"language=en\n", TLanguage::English},
+        {"language=system\n", TLanguage::System},
+        {"language=EN\n", TLanguage::Russian},
+        {"language=de\n", TLanguage::Russian},
+    };
+    for (const auto& [line, language] : cases) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(LoadFrom(std::string("[main]\n") + line)->Language, language);
+    }
+    // The window's switch writes the key alone, at once.
+    auto options = LoadFrom("[points]\nred=7\n[main]\nlanguage=ru\n");
+    options->SetRedPoints(99);
+    std::string error;
+    ASSERT_TRUE(options->SaveLanguage(TLanguage::English, error)) << error;
+    EXPECT_EQ(ReadText(Path), "[points]\nred=7\n[main]\nlanguage=en\n");
+}
+
 TEST_F(Options, CastTokenIsWrittenAloneAtOnce) {
     auto options = LoadFrom("[points]\nred=7\n[main]\nwatch=1\n");
     options->SetRedPoints(99); // unsaved: must stay so

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -34,7 +35,8 @@ TEST_F(WindowTest, StartsWithCaptionPlaceAndBlankBoard) {
     const QRect outer = Form->frameGeometry();
     EXPECT_EQ(outer.x() + outer.width(), work.width() - 5);
     EXPECT_EQ(outer.y() + outer.height(), work.height() - 5);
-    EXPECT_EQ(Form->size(), QSize(750, 346));
+    // As large as its content asks, no smaller.
+    EXPECT_EQ(Form->size(), Form->sizeHint().expandedTo(Form->minimumSize()));
     EXPECT_TRUE(Form->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(WindowProperty(*Form, "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"));
     // Board picture and counters strip blank: one colour everywhere.
@@ -47,74 +49,6 @@ TEST_F(WindowTest, StartsWithCaptionPlaceAndBlankBoard) {
     EXPECT_FALSE(Form->Ui.ImageP2->isVisible());
     EXPECT_EQ(Form->Session().Tree().NodeCount(), 0u);
     X11Test::SaveScreenshot(QStringLiteral("window_start"));
-}
-
-TEST_F(WindowTest, ControlsSitAtTheirPlacesAndFollowTheRightEdge) {
-    struct TPlace {
-        const char* Name;
-        QWidget* Control;
-        QRect Place; // width/height 0: only the corner is given
-        QString Caption;
-    };
-    const std::vector<TPlace> places = {
-        {"Image", Form->Ui.Image, {8, 8, 334, 334}, {}},
-        {"ButtonRecog", Form->Ui.ButtonRecog, {348, 8, 187, 25}, "Захват !"},
-        {"ImageCurrent", Form->Ui.ImageCurrent, {348, 33, 136, 16}, {}},
-        {"EditNewCapture", Form->Ui.EditNewCapture, {484, 33, 51, 17}, "Новый"},
-        {"TreeView", Form->Ui.TreeView, {348, 53, 282, 289}, {}},
-        {"Label3", Form->Ui.Label3, {541, 8, 0, 0}, "Просчитывать:"},
-        {"ButtonCombos", Form->Ui.ButtonCombos, {619, 2, 123, 24}, {}},
-        {"Label2", Form->Ui.Label2, {551, 30, 0, 0}, "Отображать:"},
-        {"ButtonSpells", Form->Ui.ButtonSpells, {619, 25, 123, 24}, {}},
-        {"LabelPoints", Form->Ui.LabelPoints, {666, 53, 0, 0}, "Очки :"},
-        {"ImageRed", Form->Ui.ImageRed, {634, 72, 20, 16}, {}},
-        {"ImageBlue", Form->Ui.ImageBlue, {695, 72, 20, 16}, {}},
-        {"EditRed", Form->Ui.EditRed, {654, 69, 38, 22}, {}},
-        {"EditBlue", Form->Ui.EditBlue, {715, 69, 38, 22}, {}},
-        {"ImageGreen", Form->Ui.ImageGreen, {634, 97, 20, 16}, {}},
-        {"ImageSkull", Form->Ui.ImageSkull, {695, 97, 20, 16}, {}},
-        {"EditGreen", Form->Ui.EditGreen, {654, 94, 38, 22}, {}},
-        {"EditSkull", Form->Ui.EditSkull, {715, 94, 38, 22}, {}},
-        {"ImageTurn", Form->Ui.ImageTurn, {634, 119, 20, 16}, {}},
-        {"EditTurn", Form->Ui.EditTurn, {654, 116, 99, 22}, {}},
-        {"Label1", Form->Ui.Label1, {637, 147, 0, 0}, "Прогноз:"},
-        {"EditLevel", Form->Ui.EditLevel, {688, 144, 38, 22}, {}},
-        {"ButtonSave", Form->Ui.ButtonSave, {636, 166, 106, 25}, "Сохранить"},
-        {"EditAlwaysOnTop", Form->Ui.EditAlwaysOnTop, {636, 191, 106, 17}, "Поверх всех окон"},
-        {"CheckBoxDebug", Form->Ui.CheckBoxDebug, {636, 206, 106, 17}, "Режим отладки"},
-        {"EditWatch", Form->Ui.EditWatch, {636, 223, 106, 17}, "Следить за игрой"},
-    };
-    auto check = [](const TPlace& p, int DX, int DW, int DH) {
-        SCOPED_TRACE(p.Name);
-        EXPECT_EQ(p.Control->pos(), p.Place.topLeft() + QPoint(DX, 0));
-        if (auto* box = qobject_cast<QCheckBox*>(p.Control)) {
-            // Check boxes widen to their caption where the font needs it.
-            EXPECT_EQ(box->width(), std::max(p.Place.width(), box->sizeHint().width()));
-            EXPECT_LE(box->width() - p.Place.width(), 12);
-            EXPECT_EQ(box->height(), p.Place.height());
-        } else if (p.Place.width()) {
-            EXPECT_EQ(p.Control->size(), p.Place.size() + QSize(DW, DH));
-        }
-        if (!p.Caption.isEmpty()) {
-            QString text;
-            if (auto* b = qobject_cast<QAbstractButton*>(p.Control)) text = b->text();
-            if (auto* l = qobject_cast<QLabel*>(p.Control)) text = l->text();
-            EXPECT_EQ(text, p.Caption);
-        }
-    };
-    for (const TPlace& p : places) check(p, 0, 0, 0);
-
-    // Wider and taller: right-anchored controls move, the tree stretches,
-    // the rest stays.
-    Form->resize(850, 400);
-    X11Test::WaitUntil([this] { return Form->width() == 850; });
-    for (const TPlace& p : places) {
-        const bool left = p.Place.x() < 541 && p.Control != Form->Ui.TreeView;
-        if (p.Control == Form->Ui.TreeView)
-            check(p, 0, 100, 54);
-        else
-            check(p, left ? 0 : 100, 0, 0);
-    }
 }
 
 TEST_F(WindowTest, HintsAndButtonGroups) {
@@ -161,16 +95,17 @@ TEST_F(WindowTest, ButtonPicturesFollowTheSettings) {
     }
 }
 
-TEST_F(WindowTest, TabKeyFollowsTheFormsOrder) {
+// Column by column, top to bottom, and round again.
+TEST_F(WindowTest, TabKeyFollowsTheColumns) {
     const std::vector<QWidget*> order = {
-        Form->Ui.TreeView,        Form->Ui.ButtonRecog,  Form->Ui.EditNewCapture,
-        Form->Ui.EditAlwaysOnTop, Form->Ui.EditWatch,    Form->Ui.EditGameHint,
-        Form->Ui.EditRed,         Form->Ui.EditBlue,     Form->Ui.EditGreen,
-        Form->Ui.EditSkull,       Form->Ui.EditTurn,     Form->Ui.EditLevel,
-        Form->Ui.ButtonSave,      Form->Ui.ButtonSpells, Form->Ui.ButtonCombos,
-        Form->Ui.CheckBoxDebug,   Form->Ui.TreeView};
-    Form->Ui.TreeView->setFocus();
-    ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->Ui.TreeView->hasFocus(); }));
+        Form->Ui.ButtonRecog,     Form->Ui.EditNewCapture, Form->Ui.TreeView,
+        Form->Ui.ButtonCombos,    Form->Ui.ButtonSpells,   Form->Ui.EditRed,
+        Form->Ui.EditBlue,        Form->Ui.EditGreen,      Form->Ui.EditSkull,
+        Form->Ui.EditTurn,        Form->Ui.EditLevel,      Form->Ui.ButtonSave,
+        Form->Ui.EditAlwaysOnTop, Form->Ui.CheckBoxDebug,  Form->Ui.EditWatch,
+        Form->Ui.EditGameHint,    Form->Ui.EditLanguage,   Form->Ui.ButtonRecog};
+    Form->Ui.ButtonRecog->setFocus();
+    ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->Ui.ButtonRecog->hasFocus(); }));
     for (size_t i = 1; i < order.size(); ++i) {
         X11Test::Xdo({QStringLiteral("key"), QStringLiteral("Tab")});
         // One miss puts every later control off by one: the first is enough.

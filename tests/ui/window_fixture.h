@@ -6,6 +6,7 @@
 #include "tests/ui/data_folder.h"
 #include "ui/form_capture.h"
 #include "ui/form_main.h"
+#include "ui/translation.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -13,6 +14,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
+#include <QTranslator>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -106,6 +108,12 @@ class WindowTest : public testing::Test {
 protected:
     void SetUp() override {
         FData = CopyDataFolder(FDir);
+        // The window's language is installed before its controls are made.
+        if (FLanguage != TLanguage::Russian) {
+            QString warning;
+            FTranslator.reset(InstallTranslation(FLanguage, FData, warning));
+            ASSERT_TRUE(FTranslator) << warning.toStdString();
+        }
         // The pointer rests where no window of the tests lies.
         X11Test::Xdo({QStringLiteral("mousemove"), QStringLiteral("1250"), QStringLiteral("20")});
         Form = std::make_unique<TFormMain>(FData.toStdString());
@@ -127,8 +135,11 @@ protected:
     void TearDown() override {
         Overlay.reset();
         Form.reset();
+        FTranslator.reset();
     }
 
+    TLanguage FLanguage = TLanguage::Russian;
+    std::unique_ptr<QTranslator> FTranslator;
     const TTempFolder FDir{"zarbix_window"};
     QString FData;
     std::unique_ptr<TFormMain> Form;
