@@ -76,8 +76,8 @@ written=$(cd "$user" && ls | LC_ALL=C sort | tr '\n' ' ')
 masks="mask_gem_blue.bmp mask_gem_green.bmp mask_gem_red.bmp mask_skull.bmp mask_x3.bmp mask_x5.bmp"
 [ "$written" = "config.ini $(printf 'found_%s ' $masks)$(printf '%s ' $masks)" ] ||
     fail "the user's folder holds: $written"
-# Only the four limits changed since the save; every other line stays.
-keep='^(found_)?(gem_limit|count_limit)='
+# Only the six limits changed since the save; every other line stays.
+keep='^(found_)?(gem_limit|count_limit|likeness_limit)='
 diff <(grep -Ev "$keep" "$user/config.ini") <(sed 's/^level=.*/level=2/' "$shipped/config.ini" | grep -Ev "$keep") ||
     fail "teaching changed more of config.ini than the limits"
 
