@@ -200,18 +200,20 @@ TEST_F(XwaylandHint, AClickOnAHintedCellReachesTheGame) {
     // is for a window shown on the board.
     const QRect board(GamePlace + QPoint(BoardMargin, BoardMargin), QSize(321, 321));
     const QRect near = board.adjusted(-BoardMargin, -BoardMargin, BoardMargin, BoardMargin);
-    std::optional<QRect> hint;
-    ASSERT_TRUE(WaitUntil([&] {
+    const auto hintOnBoard = [&]() -> std::optional<QRect> {
         for (const QRect& shown : ShownWindows())
-            if (near.contains(shown)) hint = shown;
-        return hint.has_value();
-    })) << "the move never showed on the game's board";
+            if (near.contains(shown)) return shown;
+        return std::nullopt;
+    };
+    std::optional<QRect> hint;
+    ASSERT_TRUE(WaitUntil([&] { return (hint = hintOnBoard()).has_value(); }))
+        << "the move never showed on the game's board";
 
     // The middle of the first framed cell.
     const int side = std::min(hint->width(), hint->height());
     const QPoint cell = hint->topLeft() + QPoint(side / 2, side / 2);
     ASSERT_TRUE(PointerTo(cell));
-    EXPECT_TRUE(WaitUntil([&] { return !HintShown(); })) << "the frames stayed under the pointer";
+    EXPECT_TRUE(WaitUntil([&] { return !hintOnBoard(); })) << "the frames stayed under the pointer";
     // A hand on the mouse moves it a little before it clicks; sway finds the
     // window under the pointer anew only when it moves.
     const QPoint at = cell + QPoint(1, 0);
