@@ -8,11 +8,12 @@
 set -euo pipefail
 zarbix=$1 level=$2 config=$3
 
-# Points in the window's own coordinates, as it lays its controls out
-# (ui/form_main.cpp): the text of the depth's spin edit, left of its arrows,
-# and the middle of the save button.
-level_edit=(697 155)
-save_button=(689 178)
+# The window's size follows its content, font and language, so the depth's
+# spin edit is reached as a user reaches it without the mouse: a click in the
+# middle of the window lands in the tree, and the tab order goes on through
+# the two move-kind groups and the five point weights to the depth, then to
+# the save button (ui/form_main.cpp, SetTabOrder).
+tabs_from_tree_to_level=8
 
 "$zarbix" &
 pid=$!
@@ -32,10 +33,12 @@ done
 for _ in 1 2 3 4 5; do
     xdotool windowactivate --sync "$window" 2>/dev/null || true
     sleep 0.5
-    xdotool mousemove --window "$window" "${level_edit[@]}" click 1
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    xdotool mousemove --window "$window" $((WIDTH / 2)) $((HEIGHT / 2)) click 1
+    for _ in $(seq 1 "$tabs_from_tree_to_level"); do xdotool key --clearmodifiers Tab; done
     xdotool key --clearmodifiers ctrl+a
     xdotool type --delay 50 "$level"
-    xdotool mousemove --window "$window" "${save_button[@]}" click 1
+    xdotool key --clearmodifiers Tab space
     for _ in $(seq 1 100); do
         grep -qx "level=$level" "$config" 2>/dev/null && exit 0
         sleep 0.1
