@@ -256,10 +256,14 @@ TEST(WindowStart, SettingsOutOfRangeAreToldInTheNote) {
     ASSERT_TRUE(X11Test::WaitUntil([&] { return form.Ui.LabelCaptureNote->isVisible(); }));
     EXPECT_EQ(form.Ui.LabelCaptureNote->text(),
               data + QStringLiteral("/config.ini: [main] level=\"-5\" lies outside 1..20; 1 used"));
-    // On the screen: the note's light red ground inside its border.
-    const QPoint inside = form.Ui.LabelCaptureNote->mapToGlobal(QPoint(3, 3));
-    EXPECT_TRUE(X11Test::WaitUntil(
-        [&] { return X11Test::ScreenPixel(inside.x(), inside.y()) == qRgb(0xff, 0xf4, 0xf0); }));
+    // On the screen: the note's light red ground inside its border. The point
+    // is taken afresh each time: the window manager may still move the window.
+    QRgb seen = 0;
+    EXPECT_TRUE(X11Test::WaitUntil([&] {
+        const QPoint inside = form.Ui.LabelCaptureNote->mapToGlobal(QPoint(3, 3));
+        seen = X11Test::ScreenPixel(inside.x(), inside.y());
+        return seen == qRgb(0xff, 0xf4, 0xf0);
+    })) << std::hex << seen;
     X11Test::SaveScreenshot(QStringLiteral("window_start_settings_note"));
 }
 
