@@ -263,7 +263,8 @@ TEST(WindowStart, SettingsOutOfRangeAreToldInTheNote) {
         const QPoint inside = form.Ui.LabelCaptureNote->mapToGlobal(QPoint(3, 3));
         seen = X11Test::ScreenPixel(inside.x(), inside.y());
         return seen == qRgb(0xff, 0xf4, 0xf0);
-    })) << std::hex << seen;
+    })) << std::hex
+        << seen;
     X11Test::SaveScreenshot(QStringLiteral("window_start_settings_note"));
 }
 
