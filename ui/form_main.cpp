@@ -163,11 +163,10 @@ TFormMain::TFormMain(const std::string& DataDir) {
     Ui.ImageP1->SetPicture(Graphics().FAim);
     Ui.ImageP2->SetPicture(Graphics().FAim);
 
-    BindSearch();
-    BindCapture();
-    // After the search's handlers, which it wraps.
+    CreateSearchControls();
     CreateGameHint();
-    BindWatch();
+    // The window hears the session from now on.
+    FSession->SetListener(this);
     FSession->Recognition().OnDebugText = [this](int X, int Y, const std::string& Text) {
         if (!FDebug) return;
         QPainter painter(&Ui.Image->Canvas);
@@ -191,6 +190,8 @@ TFormMain::TFormMain(const std::string& DataDir) {
 }
 
 TFormMain::~TFormMain() {
+    // The session, which goes after the window's body, tells it nothing more.
+    FSession->SetListener(nullptr);
     // The view goes with the window's children, after the model; the model
     // unbinds itself from the session's tree, so it goes before the session.
     Ui.TreeView->setModel(nullptr);
@@ -510,12 +511,11 @@ void TFormMain::DrawCountersStrip(const TBoardCells& Cells) {
 void TFormMain::ShowCapturedBoard(const TBoardCells& Cells, const TCellSet& Unread) {
     StopReplay();
     ShowStatus({});
-    FSession->SetBoard(Cells);
+    FSession->SetBoard(Cells, TSearchCause::Capture);
     if (!FDebug) {
         DrawBoardPicture(Table().Cells, Unread);
         DrawCountersStrip(Table().Cells);
     }
-    FSelectBest = true;
 }
 
 QPoint TFormMain::BottomRightCorner(QSize Frame) const {

@@ -1,7 +1,7 @@
 // The main window: the board picture, the capture button, the result tree and
 // the settings controls. The game itself (board, tree, settings, pictures,
 // recogniser, capture and search) is its session's: the window asks the
-// session and shows what it answers. Every handler runs on the one
+// session and shows what it answers, and is the session's listener. Every handler runs on the one
 // user-interface thread, while a search runs on worker threads and hands its
 // tree over when it is done.
 #pragma once
@@ -49,7 +49,7 @@ class TzbxGraphics;
 class TzbxOptions;
 class TzbxRecognition;
 
-class TFormMain : public QWidget {
+class TFormMain : public QWidget, private TSessionListener {
     Q_DECLARE_TR_FUNCTIONS(TFormMain)
 
 public:
@@ -101,7 +101,9 @@ public:
     // What the window is doing, for the tests.
     bool DebugMode() const { return FDebug; }
     // A capture command is running, from its start to its outcome.
-    bool CaptureRunning() const { return FCaptureMode != TCaptureMode::Idle; }
+    bool CaptureRunning() const {
+        return FCaptureMode != TCaptureMode::Idle && FCaptureMode != TCaptureMode::BestToSelect;
+    }
     // The cell the cell menu edits (column, row from 1); 0, 0 before any.
     QPoint EditedCell() const { return {FEditCol, FEditRow}; }
     // The replay of the selected move.
@@ -181,7 +183,7 @@ private:
     void EditLanguageChange(int Index);
     void ShowLanguage();
     void BindSettings();
-    void BindSearch();
+    void CreateSearchControls();
     void SetTabOrder();
     void DrawBoardPicture(const TBoardCells& Cells, const TCellSet& Unread = {});
     // Remakes the board picture and the counters strip at the screen's scale.
@@ -201,8 +203,6 @@ private:
     // watcher (Watching): read once, as it has seen the board stand still,
     // and made the board only when it is a new board of the game's.
     TCaptureReport Capture(bool Locate, bool Watching = false);
-    // What the session's watcher asks of the window (form_main_watch.cpp).
-    void BindWatch();
     // Checks the watch box as the settings say and starts watching if so.
     void StartWatchFromSettings();
     // Takes the board picture off the screen (true) or puts it back; false
@@ -212,7 +212,6 @@ private:
     // closes meanwhile, which ends the wait at once.
     bool SettleScreen(int Ms);
     // The capture's words while a grab waits for the desktop.
-    void BindCapture();
     void ShowDesktopWait(bool Waiting);
     // Puts the controls into the window's layouts.
     void LayOutControls();
@@ -231,6 +230,24 @@ private:
     // Words a capture's report: its notes in a line, red for a failure.
     void ShowCaptureReport(const TCaptureReport& Report);
     void PlaceMarker(TPictureBox* Marker, TCellPos Pos);
+    void HideMarkers();
+    // After a capture's search the best move is selected, as a click on it.
+    void SelectBestMove();
+
+    // What the session tells and asks (TSessionListener): the search in the
+    // status line and the markers (form_main_search.cpp), the capture's
+    // words (form_main_capture.cpp), watching (form_main_watch.cpp) and the
+    // move on the game's board (form_main_hint.cpp).
+    void SearchStarted(TSearchCause Cause) override;
+    void SearchProgress(const TSearchRunner::TProgress& Progress) override;
+    void SearchFinished(const TSearchOutcome& Outcome) override;
+    void CaptureReported(const TCaptureReport& Report) override;
+    void DesktopWait(bool Waiting) override;
+    void GameBoardChanged() override;
+    void WatchStopped(const QString& Why) override;
+    bool WatchBusy() const override;
+    QRegion WatchLeftOut() const override;
+    std::optional<TCaptureReport> WatchCapture(bool Locate) override;
 
     // Shorthands for the session's parts the window's controls show.
     TzbxGraphics& Graphics() { return FSession->Graphics(); }
@@ -241,14 +258,16 @@ private:
     // The tree view's model over the session's tree.
     std::unique_ptr<TResultTreeModel> FTreeModel;
     bool FDebug = false;
-    // What the capture command is doing. A trigger meanwhile cancels a
-    // point search, does nothing while a cancelled one unwinds, and runs
-    // after a reading.
+    // What the capture command is doing, and what waits for it. A trigger
+    // meanwhile cancels a point search, does nothing while a cancelled one
+    // unwinds, and runs after a reading.
     enum class TCaptureMode : uint8_t {
         Idle,
-        PointSearch, // from the overlay to the search's end
-        Cancelled,   // a cancelled point search unwinding
-        Reading,     // the board read until it stands still
+        PointSearch,      // from the overlay to the search's end
+        Cancelled,        // a cancelled point search unwinding
+        Reading,          // the board read until it stands still
+        ReadingThenAgain, // the same, and a trigger came meanwhile: one more after it
+        BestToSelect,     // a capture made the board: its search's end selects the best move
     };
     TCaptureMode FCaptureMode = TCaptureMode::Idle;
     TFormCapture* FormCapture = nullptr;
@@ -259,8 +278,6 @@ private:
     std::unique_ptr<THotKey> FHotKey;
     bool FClosing = false;
     bool FPlaced = false;
-    // A capture command came during the reading: it runs after it.
-    bool FTriggerPending = false;
     // The wait in progress (SettleScreen), which a close ends.
     QEventLoop* FWaitLoop = nullptr;
     // The confirmation of a found capture point while it is open.
@@ -271,7 +288,4 @@ private:
     // Hears the markers for the hint; goes with the window's body, before
     // the session it reads and the markers it hears.
     QObject* FMarkerWatch = nullptr;
-    // Raised when a capture made the board: its search's end selects the
-    // best move.
-    bool FSelectBest = false;
 };

@@ -13,8 +13,7 @@ void TFormMain::ShowMove() {
     const TNodeRef node = SelectedResult();
     if (node == TResultTree::NoNode) return;
     // The markers belong to the selected position, not to the replay.
-    Ui.ImageP1->hide();
-    Ui.ImageP2->hide();
+    HideMarkers();
     FReplay.Play(FSession->ReplaySteps(node));
 }
 

@@ -27,12 +27,11 @@ void TFormMain::CreateTreeControls() {
     });
 
     FReplay.OnDraw = [this](const TBoardCells& Snapshot) { DrawBoardPicture(Snapshot); };
+}
 
-    // A new search hides both markers.
-    FSession->OnHideMarkers = [this] {
-        Ui.ImageP1->hide();
-        Ui.ImageP2->hide();
-    };
+void TFormMain::HideMarkers() {
+    Ui.ImageP1->hide();
+    Ui.ImageP2->hide();
 }
 
 TNodeRef TFormMain::SelectedResult() const {

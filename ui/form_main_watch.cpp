@@ -8,18 +8,20 @@
 #include <QApplication>
 #include <QCheckBox>
 
-void TFormMain::BindWatch() {
-    FSession->WatchBusy = [this] {
-        // A menu open over the board (a correction on its way) counts as a dialog.
-        return CaptureRunning() || FClosing || QApplication::activeModalWidget() ||
-               QApplication::activePopupWidget();
-    };
-    FSession->OnWatchCapture = [this](bool Locate) { return Capture(Locate, true); };
-    FSession->OnWatchStopped = [this](const QString& Why) {
-        Ui.EditWatch->setChecked(false);
-        Options().Watch = false;
-        ShowCaptureNote(tr("Слежение за игрой выключено: ") + Why, true);
-    };
+bool TFormMain::WatchBusy() const {
+    // A menu open over the board (a correction on its way) counts as a dialog.
+    return CaptureRunning() || FClosing || QApplication::activeModalWidget() ||
+           QApplication::activePopupWidget();
+}
+
+std::optional<TCaptureReport> TFormMain::WatchCapture(bool Locate) {
+    return Capture(Locate, true);
+}
+
+void TFormMain::WatchStopped(const QString& Why) {
+    Ui.EditWatch->setChecked(false);
+    Options().Watch = false;
+    ShowCaptureNote(tr("Слежение за игрой выключено: ") + Why, true);
 }
 
 void TFormMain::StartWatchFromSettings() {

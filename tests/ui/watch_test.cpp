@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "settings/options.h"
 #include "tests/engine/test_boards.h"
+#include "tests/support/session_relay.h"
 #include "tests/ui/window_fixture.h"
 
 #include <QCheckBox>
@@ -48,6 +49,21 @@ private:
     std::function<void()> FAfterLook;
 };
 
+// Every capture the watcher has made, and the cells it read.
+class TReadRecorder : public TSessionRelay {
+public:
+    TReadRecorder(TGameSession& Session, std::vector<TBoardCells>& Reads)
+        : TSessionRelay(Session), FReads(Reads) {}
+    std::optional<TCaptureReport> WatchCapture(bool Locate) override {
+        std::optional<TCaptureReport> report = TSessionRelay::WatchCapture(Locate);
+        if (report) FReads.push_back(report->Cells);
+        return report;
+    }
+
+private:
+    std::vector<TBoardCells>& FReads;
+};
+
 class WatchTest : public WindowTest {
 protected:
     void SetUp() override {
@@ -60,15 +76,10 @@ protected:
         Form->activateWindow();
         Form->Session().Options().SetCaptureX(TruePoint.x());
         Form->Session().Options().SetCaptureY(TruePoint.y());
-        // Every capture the watcher has made, and the cells it read.
-        const auto inner = Form->Session().OnWatchCapture;
-        Form->Session().OnWatchCapture = [this, inner](bool Locate) {
-            const TCaptureReport report = inner(Locate);
-            Reads.push_back(report.Cells);
-            return report;
-        };
+        Relay = std::make_unique<TReadRecorder>(Form->Session(), Reads);
     }
     void TearDown() override {
+        Relay.reset();
         Game.reset();
         WindowTest::TearDown();
     }
@@ -97,6 +108,7 @@ protected:
 
     std::unique_ptr<TGameWindow> Game;
     std::vector<TBoardCells> Reads;
+    std::unique_ptr<TReadRecorder> Relay;
     int Looks = 0;
 };
 
