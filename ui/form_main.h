@@ -45,6 +45,7 @@ class TGameHintWindow;
 class THotKey;
 class TPictureBox;
 class TResultTreeModel;
+class TSettingsPanel;
 class TzbxGraphics;
 class TzbxOptions;
 class TzbxRecognition;
@@ -79,6 +80,12 @@ public:
 
     // The replay of the selected result (form_main_replay.cpp).
     void ShowMove();
+    // Shows the markers' cells on the game's board, or nothing when the check
+    // box is off or no marker shows (form_main_hint.cpp).
+    void UpdateGameHint();
+    // Shows Line in the capture note (in red when Error), or hides the note
+    // when Line is empty.
+    void ShowCaptureNote(const QString& Line, bool Error);
     // Translucency: opaque while active, InactiveOpacity otherwise.
     void FormActivate();
     void FormDeactivate();
@@ -161,28 +168,13 @@ private:
     void SetCellCount(QAction* Sender);
     void SetGemType(QAction* Sender);
     void UpdateCaption();
-    void EditAlwaysOnTopClick();
-    void ButtonCombosButtonClicked(int Index);
-    void ButtonSpellsButtonClicked(int Index);
-    void ButtonSaveClick();
-    void EditWatchClick();
     // Ends a running capture-point search: closes the overlay or the
     // confirmation that is open, and the search stops at its next position.
     void CancelPointSearch();
-    // One line under the settings: the search's progress, a cut tree, or
-    // what a capture found; empty clears it.
+    // One line under the settings (TSettingsPanel::ShowStatus).
     void ShowStatus(const QString& Text);
-    // Shows Line in the capture note (in red when Error), or hides the note
-    // when Line is empty.
-    void ShowCaptureNote(const QString& Line, bool Error);
 
     void CreateControls();
-    // The language switch (form_main_language.cpp): the choice is written at
-    // once and taken at the next start.
-    void CreateLanguageControls();
-    void EditLanguageChange(int Index);
-    void ShowLanguage();
-    void BindSettings();
     void CreateSearchControls();
     void SetTabOrder();
     void DrawBoardPicture(const TBoardCells& Cells, const TCellSet& Unread = {});
@@ -203,8 +195,6 @@ private:
     // watcher (Watching): read once, as it has seen the board stand still,
     // and made the board only when it is a new board of the game's.
     TCaptureReport Capture(bool Locate, bool Watching = false);
-    // Checks the watch box as the settings say and starts watching if so.
-    void StartWatchFromSettings();
     // Takes the board picture off the screen (true) or puts it back; false
     // when the window closes meanwhile.
     bool ConcealBoardPicture(bool Conceal);
@@ -222,9 +212,6 @@ private:
     void CreateCellMenu();
     void CreateTeachItem();
     void CreateGameHint();
-    // Shows the markers' cells on the game's board, or nothing when the check
-    // box is off or no marker shows.
-    void UpdateGameHint();
     // The selected node when it owns a record; NoNode otherwise.
     TNodeRef SelectedResult() const;
     // Words a capture's report: its notes in a line, red for a failure.
@@ -257,6 +244,8 @@ private:
     std::unique_ptr<TGameSession> FSession;
     // The tree view's model over the session's tree.
     std::unique_ptr<TResultTreeModel> FTreeModel;
+    // The settings column, one of the window's children.
+    TSettingsPanel* FSettings = nullptr;
     bool FDebug = false;
     // What the capture command is doing, and what waits for it. A trigger
     // meanwhile cancels a point search, does nothing while a cancelled one

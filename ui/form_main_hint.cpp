@@ -54,18 +54,6 @@ void TFormMain::CreateGameHint() {
     FMarkerWatch = new TMarkerWatch(*this);
     Ui.ImageP1->installEventFilter(FMarkerWatch);
     Ui.ImageP2->installEventFilter(FMarkerWatch);
-
-    Ui.EditGameHint->setChecked(Options().GameHint);
-    if (!GameHintPossible()) {
-        Ui.EditGameHint->setEnabled(false);
-        Ui.EditGameHint->setToolTip(
-            tr("В сеансе Wayland программа не может поместить своё окно над "
-               "полем игры"));
-    }
-    QObject::connect(Ui.EditGameHint, &QCheckBox::toggled, this, [this](bool Checked) {
-        Options().GameHint = Checked;
-        UpdateGameHint();
-    });
 }
 
 // Watching looks past the frames, and takes them off once the game's board

@@ -4,6 +4,7 @@
 #include "settings/options.h"
 #include "ui/form_main.h"
 #include "ui/result_tree_model.h"
+#include "ui/settings_panel.h"
 
 #include <QKeySequence>
 #include <QLabel>
@@ -50,5 +51,5 @@ bool TFormMain::SearchRunning() const {
 }
 
 void TFormMain::ShowStatus(const QString& Text) {
-    Ui.LabelStatus->setText(Text);
+    FSettings->ShowStatus(Text);
 }

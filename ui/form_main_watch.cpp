@@ -1,7 +1,6 @@
-// Following the game: the check box "Следить за игрой" (made with the other
-// controls) bound to the watch setting, and what the session's watcher asks
-// of the window: when it must wait, how a capture is made and shown, and why
-// watching stopped.
+// Following the game: what the session's watcher asks of the window (when it
+// must wait, how a capture is made and shown) and why watching stopped. The
+// check box "Следить за игрой" is the settings panel's.
 #include "settings/options.h"
 #include "ui/form_main.h"
 
@@ -22,20 +21,4 @@ void TFormMain::WatchStopped(const QString& Why) {
     Ui.EditWatch->setChecked(false);
     Options().Watch = false;
     ShowCaptureNote(tr("Слежение за игрой выключено: ") + Why, true);
-}
-
-void TFormMain::StartWatchFromSettings() {
-    Ui.EditWatch->setChecked(Options().Watch);
-    if (Options().Watch) FSession->StartWatch();
-}
-
-void TFormMain::EditWatchClick() {
-    Options().Watch = Ui.EditWatch->isChecked();
-    if (Options().Watch) {
-        // A note from a watch that stopped before is old news.
-        ShowCaptureNote({}, false);
-        FSession->StartWatch();
-    } else {
-        FSession->StopWatch();
-    }
 }

@@ -216,7 +216,8 @@ TEST_F(WatchTest, TheCheckBoxIsBoundToTheSettingAndSaysWhyWatchingStopped) {
 TEST_F(WatchTest, TheCheckBoxCoversNoOtherControl) {
     for (QCheckBox* box : {Form->Ui.EditWatch, Form->Ui.EditGameHint}) {
         SCOPED_TRACE(box->text().toStdString());
-        const QRect place = box->geometry();
+        // In the window's coordinates: the box stands in the settings' panel.
+        const QRect place(box->mapTo(Form.get(), QPoint(0, 0)), box->size());
         // Its caption whole, at this scale's font, and inside the window.
         QStyleOptionButton option;
         option.initFrom(box);
@@ -230,9 +231,14 @@ TEST_F(WatchTest, TheCheckBoxCoversNoOtherControl) {
         EXPECT_LE(text.height(), place.height());
         EXPECT_GE(place.top(), 0);
         EXPECT_LE(place.bottom(), Form->height());
-        for (QWidget* other : Form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (other == box || !other->isVisible()) continue;
-            EXPECT_FALSE(place.intersects(other->geometry()))
+        // The controls laid out beside it: the window's and its panel's own.
+        for (QWidget* other : Form->findChildren<QWidget*>()) {
+            if (other == box || !other->isVisible() || other->isAncestorOf(box) ||
+                (other->parentWidget() != Form.get() &&
+                 other->parentWidget() != box->parentWidget()))
+                continue;
+            const QRect otherPlace(other->mapTo(Form.get(), QPoint(0, 0)), other->size());
+            EXPECT_FALSE(place.intersects(otherPlace))
                 << other->metaObject()->className() << " " << other->objectName().toStdString()
                 << " at " << other->x() << "," << other->y();
         }
