@@ -36,7 +36,6 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-
 namespace {
 
 // The tree's least width: a row's move and its counters at the window's font.
@@ -90,6 +89,7 @@ TFormMain::TFormMain(const std::string& DataDir) {
     FTreeModel = std::make_unique<TResultTreeModel>(FSession->Tree());
     SetupResultTreeView(*Ui.TreeView, *FTreeModel, Graphics());
     CreateTreeControls();
+    CreateReplayControls();
     CreateCellMenu();
     CreateTeachItem();
 

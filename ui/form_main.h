@@ -209,6 +209,8 @@ private:
     // Question in the confirmation dialog at the tree; a cancel answers No.
     bool AskAtTree(const QString& Question);
     void CreateTreeControls();
+    // The tree's context menu with its replay item (form_main_replay.cpp).
+    void CreateReplayControls();
     void CreateCellMenu();
     void CreateTeachItem();
     void CreateGameHint();
