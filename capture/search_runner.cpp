@@ -25,7 +25,6 @@ void TSearchRunner::Start(const TBoardCells& Cells, int32_t Level, const TSearch
                           size_t ByteLimit, unsigned Threads) {
     Cancel();
     FShown.ClearResults();
-    if (FShown.OnHideMarkers) FShown.OnHideMarkers();
     FControl = std::make_unique<TSearchControl>();
     FControl->ByteLimit = ByteLimit;
     FControl->Threads = Threads;

@@ -33,7 +33,7 @@ public:
     std::function<void(const TProgress&)> OnProgress;
     std::function<void(const TSearchOutcome&)> OnFinished;
 
-    // Clears the shown tree (hiding the move markers) and searches Cells to
+    // Clears the shown tree and searches Cells to
     // Level levels in the background. Threads 0 uses every core.
     void Start(const TBoardCells& Cells, int32_t Level, const TSearchConfig& Config,
                size_t ByteLimit, unsigned Threads);

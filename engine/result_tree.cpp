@@ -104,7 +104,6 @@ void TResultTree::Absorb(const TFiler& F) {
 
 void TResultTree::RestartSearch(const TBoardCells& Cells, int32_t Level) {
     ClearResults();
-    if (OnHideMarkers) OnHideMarkers();
     SearchMoves(NoNode, Cells, true, Level);
 }
 

@@ -73,8 +73,6 @@ public:
     // until set. BuildTree takes its own.
     void SetConfig(const TSearchConfig& Config) { FConfig = Config; }
     const TSearchConfig& Config() const { return FConfig; }
-    // Called by RestartSearch after clearing, to hide the move markers.
-    std::function<void()> OnHideMarkers;
     // Candidates resolved by all searches since construction.
     uint64_t Evaluations = 0;
 
@@ -96,11 +94,11 @@ public:
 
     // Releases every node and record.
     void ClearResults();
-    // Clears, hides the markers and searches Cells to Level levels, the user to move.
+    // Clears and searches Cells to Level levels, the user to move.
     void RestartSearch(const TBoardCells& Cells, int32_t Level);
     // Clears this tree and files Cells's search to Level levels with Config, on
     // Control.Threads threads, and keeps Config as this tree's settings. Calls
-    // neither Listener nor OnHideMarkers, so it may run on any thread on a
+    // no Listener, so it may run on any thread on a
     // tree no view is bound to. The finished tree is node for node, in the
     // same order, the tree RestartSearch gives for the same board, level and
     // settings. A cut or cancelled tree is complete above the level at which
@@ -111,7 +109,7 @@ public:
     TSearchOutcome BuildTree(const TBoardCells& Cells, int32_t Level, const TSearchConfig& Config,
                              TSearchControl& Control);
     // Takes Other's nodes and its count of evaluations (Other is left empty),
-    // keeping this tree's Listener, settings and OnHideMarkers; tells Listener
+    // keeping this tree's Listener and settings; tells Listener
     // BeginReset and EndReset around it.
     void Adopt(TResultTree& Other);
     // Files the results of Cells under Parent and, down to Depth levels, below them.

@@ -23,10 +23,8 @@ TGameSession::TGameSession(const TDataPaths& Paths,
     FOptions = std::make_unique<TzbxOptions>(FPaths);
     FGraphics->FOptions = FOptions.get();
     FRecognition = std::make_unique<TzbxRecognition>();
-    // A new search takes the move markers off the board.
-    FTree.OnHideMarkers = [this] {
-        if (OnHideMarkers) OnHideMarkers();
-    };
+    // Every change a setter tells of reaches the tree's settings.
+    FOptions->Listener.Changed = [this] { SettingsChanged(); };
     MakeController(Grabber ? std::move(Grabber) : CreateScreenGrabber());
 
     TGameWatch::THooks watch;
@@ -44,7 +42,7 @@ TGameSession::TGameSession(const TDataPaths& Paths,
     };
     watch.RestCheckMs = [this] { return FOptions->RestCheckMs; };
     watch.RestLimitMs = [this] { return FOptions->RestLimitMs; };
-    watch.Busy = [this] { return FCapturing || (WatchBusy && WatchBusy()); };
+    watch.Busy = [this] { return FListener->WatchBusy(); };
     watch.Capture = [this] { return WatchCapture(); };
     watch.Started = [this] {
         // The user chose the screen once: a later run must not ask again,
@@ -53,13 +51,9 @@ TGameSession::TGameSession(const TDataPaths& Paths,
         std::string error;
         if (token != FOptions->CastToken) FOptions->SaveCastToken(token, error);
     };
-    watch.Stopped = [this](const QString& Why) {
-        if (OnWatchStopped) OnWatchStopped(Why);
-    };
-    watch.LeftOut = [this] { return WatchLeftOut ? WatchLeftOut() : QRegion(); };
-    watch.Moved = [this] {
-        if (OnGameMoved) OnGameMoved();
-    };
+    watch.Stopped = [this](const QString& Why) { FListener->WatchStopped(Why); };
+    watch.LeftOut = [this] { return FListener->WatchLeftOut(); };
+    watch.Moved = [this] { FListener->GameBoardChanged(); };
     FWatch = std::make_unique<TGameWatch>(std::move(watch));
 }
 
@@ -73,15 +67,9 @@ void TGameSession::MakeController(std::unique_ptr<TScreenGrabber> Grabber) {
     FCapture = std::make_unique<TCaptureController>(FTable, FTree, *FOptions, *FRecognition,
                                                     std::move(Grabber));
     TSearchRunner& search = FCapture->Search();
-    search.OnProgress = [this](const TSearchRunner::TProgress& P) {
-        if (OnSearchProgress) OnSearchProgress(P);
-    };
-    search.OnFinished = [this](const TSearchOutcome& Outcome) {
-        if (OnSearchFinished) OnSearchFinished(Outcome);
-    };
-    FCapture->OnDesktopWait = [this](bool Waiting) {
-        if (OnDesktopWait) OnDesktopWait(Waiting);
-    };
+    search.OnProgress = [this](const TSearchRunner::TProgress& P) { FListener->SearchProgress(P); };
+    search.OnFinished = [this](const TSearchOutcome& O) { FListener->SearchFinished(O); };
+    FCapture->OnDesktopWait = [this](bool Waiting) { FListener->DesktopWait(Waiting); };
 }
 
 std::vector<std::string> TGameSession::LoadProblems() const {
@@ -91,21 +79,6 @@ std::vector<std::string> TGameSession::LoadProblems() const {
 }
 
 void TGameSession::LoadSettings() {
-    // Every change a setter tells of reaches the tree's settings too, after
-    // the window's controls have heard of it.
-    TOptionsListener& listener = FOptions->Listener;
-    listener.SetSpinValue = [this, shown = listener.SetSpinValue](TSpinEdit Edit, int32_t Value) {
-        if (shown) shown(Edit, Value);
-        SettingsChanged();
-    };
-    listener.CombosChanged = [this, shown = listener.CombosChanged](TMoveKinds Value) {
-        if (shown) shown(Value);
-        SettingsChanged();
-    };
-    listener.DisplayChanged = [this, shown = listener.DisplayChanged](TShowItems Value) {
-        if (shown) shown(Value);
-        SettingsChanged();
-    };
     FOptions->Load();
     ConfigureRecognition(*FRecognition, *FOptions, *FGraphics);
     SettingsChanged();
@@ -133,13 +106,12 @@ TWatchSight TGameSession::WatchCapture() {
         TCaptureController& Capture;
         ~TReadThroughEnd() { Capture.ReadThrough(nullptr); }
     } readThroughEnd{*FCapture};
-    TCaptureReport report;
-    if (OnWatchCapture) {
-        report = OnWatchCapture(true);
-    } else {
-        report = Capture(true, {});
-        if (report.Outcome.Read && report.NewBoard) SetBoard(report.Cells);
+    std::optional<TCaptureReport> shown = FListener->WatchCapture(true);
+    if (!shown) {
+        shown = Capture(true, {});
+        if (shown->Outcome.Read && shown->NewBoard) SetBoard(shown->Cells, TSearchCause::Capture);
     }
+    const TCaptureReport& report = *shown;
     if (!report.GrabError.isEmpty()) return TWatchSight::Failed;
     if (report.Outcome.Cancelled) return TWatchSight::Cancelled;
     return report.Outcome.Read ? TWatchSight::Board : TWatchSight::NoBoard;
@@ -148,10 +120,8 @@ TWatchSight TGameSession::WatchCapture() {
 TCaptureReport TGameSession::Capture(bool Locate, const TCaptureController::TCaptureHooks& Hooks) {
     TCaptureReport report;
     const bool searched = CancelSearch();
-    FCapturing = true;
     report.Outcome = FCapture->CaptureBoard(Locate, Hooks);
-    FCapturing = false;
-    if (searched && !report.Outcome.Read) RestartSearch();
+    if (searched && !report.Outcome.Read) RestartSearch(TSearchCause::KeptBoard);
     // Whatever the capture area shows now is what the board was read from.
     FWatch->Settle();
     report.GrabError = FCapture->GrabError();
@@ -177,7 +147,25 @@ TCaptureReport TGameSession::Capture(bool Locate, const TCaptureController::TCap
         FLastRead = report.Cells;
     }
     if (!report.GrabWarning.isEmpty()) report.Notes.push_back(TCaptureNote::GrabWarning);
+    FListener->CaptureReported(report);
     return report;
+}
+
+bool TGameSession::SearchCapturePoint(const QRect& Area,
+                                      const TCaptureController::TPointSearchHooks& Hooks) {
+    return FCapture->SearchCapturePoint(Area, Hooks);
+}
+
+bool TGameSession::SearchCapturePointAround(const QImage& Screen, const QRect& Desktop,
+                                            QPoint Click,
+                                            const TCaptureController::TPointSearchHooks& Hooks) {
+    // The click lies somewhere on the cell: every corner it may belong to.
+    const QRect area(
+        Click - QPoint(CellPictureSize - 1, CellPictureSize - 1),
+        QSize(RecogAreaSize + CellPictureSize - 1, RecogAreaSize + CellPictureSize - 1));
+    const QImage part = CutPicture(Screen, Desktop.topLeft(),
+                                   {area.left(), area.top(), area.right() + 1, area.bottom() + 1});
+    return FCapture->SearchCapturePoint(part, area, Hooks);
 }
 
 void TGameSession::CancelCaptureWait() {
@@ -188,9 +176,9 @@ bool TGameSession::CancelBoardSearch() {
     return FCapture->CancelBoardSearch();
 }
 
-void TGameSession::SetBoard(const TBoardCells& Cells) {
+void TGameSession::SetBoard(const TBoardCells& Cells, TSearchCause Cause) {
     FCapture->SetBoard(Cells);
-    RestartSearch();
+    RestartSearch(Cause);
 }
 
 bool TGameSession::SetCellCount(int Col, int Row, int Count) {
@@ -199,14 +187,14 @@ bool TGameSession::SetCellCount(int Col, int Row, int Count) {
     if (Col < 1 || Col > BoardSize || Row < 1 || Row > BoardSize || !count || *count == 0)
         return false;
     FTable.Cells[CellIndex(Col, Row)].Count = *count;
-    RestartSearch();
+    RestartSearch(TSearchCause::CellEdit);
     return true;
 }
 
 bool TGameSession::SetCellKind(int Col, int Row, TGemKind Kind) {
     if (Col < 1 || Col > BoardSize || Row < 1 || Row > BoardSize) return false;
     FTable.Cells[CellIndex(Col, Row)].Kind = Kind;
-    RestartSearch();
+    RestartSearch(TSearchCause::CellEdit);
     return true;
 }
 
@@ -214,9 +202,10 @@ bool TGameSession::HoldsPosition() const {
     return FTable.Cells[CellIndex(BoardSize, BoardSize)].Kind != gkEmpty;
 }
 
-void TGameSession::RestartSearch() {
+void TGameSession::RestartSearch(TSearchCause Cause) {
     SettingsChanged();
     FCapture->RestartSearch();
+    FListener->SearchStarted(Cause);
 }
 
 bool TGameSession::CancelSearch() {

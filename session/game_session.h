@@ -1,8 +1,8 @@
 // The game beside the window: the board, the result tree, the settings, the
 // pictures, the recogniser and the capture road over them, for the program's
 // whole life. The window asks (capture, edit a cell, teach, search, replay)
-// and shows; the session does, and tells the window through its callbacks
-// what the background search did. Every call is made on the window's thread;
+// and shows; the session does, and tells the window through its one
+// listener (TSessionListener) what happened. Every call is made on the window's thread;
 // only the search runs on worker threads, and hands its tree over on this one.
 #pragma once
 
@@ -12,47 +12,18 @@
 #include "graphics/graphics.h"
 #include "recognition/mask_maker.h"
 #include "recognition/recognition.h"
+#include "session/capture_report.h"
 #include "session/game_watch.h"
+#include "session/session_listener.h"
 #include "settings/options.h"
 #include "settings/paths.h"
 
 #include <QString>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-// What a capture has to tell, in the order it is told; the window words it.
-enum class TCaptureNote : uint8_t {
-    GrabFailed,     // the screen could not be read (TCaptureReport::GrabError says why)
-    NoBoard,        // no board at the capture point nor anywhere on the screen
-    FoundElsewhere, // read where the finder saw the board, now the capture point
-    CellsNotRead,   // a board was found but not one gem of it read
-    UnreadCells,    // some cells show no gem's picture (TCaptureReport::UnreadCells)
-    StillMoving,    // the readings still differed when their time ran out
-    GrabWarning,    // a grab worked but warned (TCaptureReport::GrabWarning says of what)
-};
-
-// A capture's outcome. With Outcome.Read the board read is Cells, and the
-// window makes it the board (TGameSession::SetBoard), even when a grab failed
-// after the first reading; otherwise the board stays as it was.
-struct TCaptureReport {
-    TCaptureOutcome Outcome;
-    TBoardCells Cells{};
-    // Cells that matched a mask but show no picture of its gem or skull
-    // (something covers them): read as empty, for the user to correct.
-    TCellSet UnreadCells;
-    std::vector<TCaptureNote> Notes;
-    QString GrabError;
-    QString GrabWarning;
-    // With Outcome.Read: the cells differ from those the last capture read
-    // (or none was read before), so the game's board has changed since.
-    bool NewBoard = false;
-    // The capture point after the capture (screen pixels).
-    int32_t CaptureX = 0, CaptureY = 0;
-};
 
 class TGameSession {
 public:
@@ -86,25 +57,38 @@ public:
     const TTable& Table() const { return FTable; }
     TResultTree& Tree() { return FTree; }
     const TResultTree& Tree() const { return FTree; }
-    TCaptureController& Controller() { return *FCapture; }
 
-    // Heard on the window's thread: the search's progress a few times a
-    // second, its end once the tree holds its results, and a new search's
-    // start, which takes the move markers off the board.
-    std::function<void(const TSearchRunner::TProgress&)> OnSearchProgress;
-    std::function<void(const TSearchOutcome&)> OnSearchFinished;
-    std::function<void()> OnHideMarkers;
-    // Heard from within a capture's grab when it has waited for the desktop
-    // longer than a moment (true: the desktop may be asking the user whether
-    // this program may take screenshots) and when that wait ends (false).
-    std::function<void(bool Waiting)> OnDesktopWait;
+    // The one who hears what happens and answers what watching asks; none
+    // (the start): nobody, and watching captures and sets the board itself.
+    // Listener outlives its use here.
+    void SetListener(TSessionListener* Listener) { FListener = Listener ? Listener : &FNobody; }
+    TSessionListener& Listener() const { return *FListener; }
 
     // Reads the board at the capture point (see TCaptureController::
     // CaptureBoard); the board itself is left to SetBoard. A search running
     // at the start is stopped, so that it does not compete with the
     // readings; when nothing was read, the kept board is searched again.
     // A capture whose search for the board was cancelled reports nothing.
+    // The report goes to the listener too (CaptureReported).
     TCaptureReport Capture(bool Locate, const TCaptureController::TCaptureHooks& Hooks);
+    // The area the next capture reads first (screen pixels), and the last
+    // picture grabbed there (null before a capture).
+    TBoardArea CaptureArea() const { return FCapture->CaptureArea(); }
+    const QImage& LastGrab() const { return FCapture->LastGrab(); }
+    // Why the last grab failed; empty when it worked.
+    const QString& GrabError() const { return FCapture->GrabError(); }
+
+    // The search for a new capture point (see TCaptureController::
+    // SearchCapturePoint) over Area (screen pixels): true when a position
+    // was confirmed, which is now the capture point.
+    bool SearchCapturePoint(const QRect& Area, const TCaptureController::TPointSearchHooks& Hooks);
+    // The same where the user clicked the board's top-left cell: at Click
+    // (screen pixels) on Screen, a picture of Desktop. Every position whose
+    // first cell holds the click is tried.
+    bool SearchCapturePointAround(const QImage& Screen, const QRect& Desktop, QPoint Click,
+                                  const TCaptureController::TPointSearchHooks& Hooks);
+    // The picture of Area (screen pixels); null when the grab failed.
+    QImage GrabArea(const QRect& Area) { return FCapture->GrabArea(Area); }
     // Ends at once a capture's grab that waits for the desktop, and its
     // search for the board.
     void CancelCaptureWait();
@@ -120,21 +104,9 @@ public:
     void StopWatch();
     bool Watching() const { return FWatch->Running(); }
     TGameWatch& Watch() { return *FWatch; }
-    // What watching asks of the window, all optional. WatchBusy: true while
-    // the window must not be read for (the capture-point search, a dialog).
-    // OnWatchCapture: a capture as the capture command makes it, the board
-    // shown only when NewBoard; without it the session captures and sets the
-    // board itself. OnWatchStopped: watching could not start, or stopped.
-    std::function<bool()> WatchBusy;
-    std::function<TCaptureReport(bool Locate)> OnWatchCapture;
-    std::function<void(const QString& Why)> OnWatchStopped;
-    // WatchLeftOut: screen pixels of the window's own over the game's board,
-    // which watching does not look at. OnGameMoved: watching saw the game's
-    // board begin to change.
-    std::function<QRegion()> WatchLeftOut;
-    std::function<void()> OnGameMoved;
-    // Makes Cells the board and searches it.
-    void SetBoard(const TBoardCells& Cells);
+    // Makes Cells the board and searches it; Cause: whence the board came
+    // (a capture's or another).
+    void SetBoard(const TBoardCells& Cells, TSearchCause Cause = TSearchCause::NewBoard);
     // Sets the multiplier (1, 3 or 5) or the content of cell (Col, Row), both
     // 1-based, and searches again; false for a cell or multiplier there is not.
     bool SetCellCount(int Col, int Row, int Count);
@@ -143,8 +115,9 @@ public:
     bool HoldsPosition() const;
 
     // Clears the tree and searches the board to the set depth in the
-    // background with the settings as they are now.
-    void RestartSearch();
+    // background with the settings as they are now; the listener hears of
+    // the start with Cause.
+    void RestartSearch(TSearchCause Cause = TSearchCause::Settings);
     // Stops a running search; false when none ran. The tree stays empty.
     bool CancelSearch();
     bool SearchRunning() const;
@@ -188,8 +161,7 @@ private:
     // The cells the last capture read, to tell a new board of the game's
     // from one the user corrected.
     std::optional<TBoardCells> FLastRead;
-    // Raised while a capture runs: its waits run the event loop, where the
-    // watcher must not start another.
-    bool FCapturing = false;
+    TSessionListener FNobody;
+    TSessionListener* FListener = &FNobody;
     std::unique_ptr<TGameWatch> FWatch;
 };

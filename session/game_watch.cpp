@@ -104,7 +104,9 @@ void TGameWatch::Settle() {
 int TGameWatch::Step(int64_t Now) {
     FRetired.reset();
     if (!FRunning) return -1;
-    if (FHooks.Busy && FHooks.Busy()) return LookIntervalMs;
+    // The capture asked for runs the event loop in its waits, where no look
+    // may start another.
+    if (FCapturing || (FHooks.Busy && FHooks.Busy())) return LookIntervalMs;
 
     // Step 1. A capture is due: the picture stood still by the at-rest rule,
     // or it kept changing past the rule's limit (a capture would read it so
@@ -114,7 +116,9 @@ int TGameWatch::Step(int64_t Now) {
         // A Stop meanwhile (the window closes) lets the watch go only once
         // the capture, which may read through it, has returned.
         FInCallback = true;
+        FCapturing = true;
         const TWatchSight sight = FHooks.Capture();
+        FCapturing = false;
         FInCallback = false;
         // The capture may have stopped watching (a closing window).
         if (!FRunning) return -1;

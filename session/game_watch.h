@@ -49,8 +49,8 @@ public:
         // agree; a picture still changing after RestLimitMs is read as it is.
         std::function<int()> RestCheckMs;
         std::function<int()> RestLimitMs;
-        // True while the watcher must not read: a capture or a capture-point
-        // search runs, or a dialog of ours is open.
+        // True while the watcher must not read: a capture of the user's or a
+        // capture-point search runs, or a dialog of ours is open.
         std::function<bool()> Busy;
         // Captures as the capture command does, looking for the board on the
         // whole screen when none is at the capture point.
@@ -106,6 +106,8 @@ private:
     std::unique_ptr<TScreenWatch> FRetired;
     // Raised while the watch's callbacks run.
     bool FInCallback = false;
+    // Raised while the capture it asked for runs.
+    bool FCapturing = false;
     bool FRunning = false;
     QTimer FTimer;
     QElapsedTimer FClock;

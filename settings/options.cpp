@@ -26,6 +26,7 @@ void PushSpinValue(TzbxOptions& Options, TSpinEdit Edit, int32_t Value) {
         ~TUpdateScope() { Options.EndUpdate(); }
     } scope(Options);
     if (Options.Listener.SetSpinValue) Options.Listener.SetSpinValue(Edit, Value);
+    if (Options.Listener.Changed) Options.Listener.Changed();
 }
 
 // Where a number of the file lives in the settings.
@@ -355,9 +356,11 @@ void TzbxOptions::SetCaptureY(int32_t Value) {
 void TzbxOptions::SetCombos(TMoveKinds Value) {
     Combos = Value;
     if (Listener.CombosChanged) Listener.CombosChanged(Value);
+    if (Listener.Changed) Listener.Changed();
 }
 
 void TzbxOptions::SetDisplay(TShowItems Value) {
     Display = Value;
     if (Listener.DisplayChanged) Listener.DisplayChanged(Value);
+    if (Listener.Changed) Listener.Changed();
 }

@@ -42,6 +42,9 @@ struct TOptionsListener {
     // The set of move kinds searched, or of counters shown, is now Value.
     std::function<void(TMoveKinds Value)> CombosChanged;
     std::function<void(TShowItems Value)> DisplayChanged;
+    // After any of the above, for whoever keeps what the settings make (the
+    // session's search settings), apart from whoever shows them.
+    std::function<void()> Changed;
 };
 
 class TzbxOptions {

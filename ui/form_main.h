@@ -1,7 +1,7 @@
 // The main window: the board picture, the capture button, the result tree and
 // the settings controls. The game itself (board, tree, settings, pictures,
 // recogniser, capture and search) is its session's: the window asks the
-// session and shows what it answers. Every handler runs on the one
+// session and shows what it answers, and is the session's listener. Every handler runs on the one
 // user-interface thread, while a search runs on worker threads and hands its
 // tree over when it is done.
 #pragma once
@@ -45,11 +45,12 @@ class TGameHintWindow;
 class THotKey;
 class TPictureBox;
 class TResultTreeModel;
+class TSettingsPanel;
 class TzbxGraphics;
 class TzbxOptions;
 class TzbxRecognition;
 
-class TFormMain : public QWidget {
+class TFormMain : public QWidget, private TSessionListener {
     Q_DECLARE_TR_FUNCTIONS(TFormMain)
 
 public:
@@ -79,6 +80,12 @@ public:
 
     // The replay of the selected result (form_main_replay.cpp).
     void ShowMove();
+    // Shows the markers' cells on the game's board, or nothing when the check
+    // box is off or no marker shows (form_main_hint.cpp).
+    void UpdateGameHint();
+    // Shows Line in the capture note (in red when Error), or hides the note
+    // when Line is empty.
+    void ShowCaptureNote(const QString& Line, bool Error);
     // Translucency: opaque while active, InactiveOpacity otherwise.
     void FormActivate();
     void FormDeactivate();
@@ -101,7 +108,9 @@ public:
     // What the window is doing, for the tests.
     bool DebugMode() const { return FDebug; }
     // A capture command is running, from its start to its outcome.
-    bool CaptureRunning() const { return FCaptureMode != TCaptureMode::Idle; }
+    bool CaptureRunning() const {
+        return FCaptureMode != TCaptureMode::Idle && FCaptureMode != TCaptureMode::BestToSelect;
+    }
     // The cell the cell menu edits (column, row from 1); 0, 0 before any.
     QPoint EditedCell() const { return {FEditCol, FEditRow}; }
     // The replay of the selected move.
@@ -159,29 +168,14 @@ private:
     void SetCellCount(QAction* Sender);
     void SetGemType(QAction* Sender);
     void UpdateCaption();
-    void EditAlwaysOnTopClick();
-    void ButtonCombosButtonClicked(int Index);
-    void ButtonSpellsButtonClicked(int Index);
-    void ButtonSaveClick();
-    void EditWatchClick();
     // Ends a running capture-point search: closes the overlay or the
     // confirmation that is open, and the search stops at its next position.
     void CancelPointSearch();
-    // One line under the settings: the search's progress, a cut tree, or
-    // what a capture found; empty clears it.
+    // One line under the settings (TSettingsPanel::ShowStatus).
     void ShowStatus(const QString& Text);
-    // Shows Line in the capture note (in red when Error), or hides the note
-    // when Line is empty.
-    void ShowCaptureNote(const QString& Line, bool Error);
 
     void CreateControls();
-    // The language switch (form_main_language.cpp): the choice is written at
-    // once and taken at the next start.
-    void CreateLanguageControls();
-    void EditLanguageChange(int Index);
-    void ShowLanguage();
-    void BindSettings();
-    void BindSearch();
+    void CreateSearchControls();
     void SetTabOrder();
     void DrawBoardPicture(const TBoardCells& Cells, const TCellSet& Unread = {});
     // Remakes the board picture and the counters strip at the screen's scale.
@@ -201,10 +195,6 @@ private:
     // watcher (Watching): read once, as it has seen the board stand still,
     // and made the board only when it is a new board of the game's.
     TCaptureReport Capture(bool Locate, bool Watching = false);
-    // What the session's watcher asks of the window (form_main_watch.cpp).
-    void BindWatch();
-    // Checks the watch box as the settings say and starts watching if so.
-    void StartWatchFromSettings();
     // Takes the board picture off the screen (true) or puts it back; false
     // when the window closes meanwhile.
     bool ConcealBoardPicture(bool Conceal);
@@ -212,7 +202,6 @@ private:
     // closes meanwhile, which ends the wait at once.
     bool SettleScreen(int Ms);
     // The capture's words while a grab waits for the desktop.
-    void BindCapture();
     void ShowDesktopWait(bool Waiting);
     // Puts the controls into the window's layouts.
     void LayOutControls();
@@ -220,17 +209,34 @@ private:
     // Question in the confirmation dialog at the tree; a cancel answers No.
     bool AskAtTree(const QString& Question);
     void CreateTreeControls();
+    // The tree's context menu with its replay item (form_main_replay.cpp).
+    void CreateReplayControls();
     void CreateCellMenu();
     void CreateTeachItem();
     void CreateGameHint();
-    // Shows the markers' cells on the game's board, or nothing when the check
-    // box is off or no marker shows.
-    void UpdateGameHint();
     // The selected node when it owns a record; NoNode otherwise.
     TNodeRef SelectedResult() const;
     // Words a capture's report: its notes in a line, red for a failure.
     void ShowCaptureReport(const TCaptureReport& Report);
     void PlaceMarker(TPictureBox* Marker, TCellPos Pos);
+    void HideMarkers();
+    // After a capture's search the best move is selected, as a click on it.
+    void SelectBestMove();
+
+    // What the session tells and asks (TSessionListener): the search in the
+    // status line and the markers (form_main_search.cpp), the capture's
+    // words (form_main_capture.cpp), watching (form_main_watch.cpp) and the
+    // move on the game's board (form_main_hint.cpp).
+    void SearchStarted(TSearchCause Cause) override;
+    void SearchProgress(const TSearchRunner::TProgress& Progress) override;
+    void SearchFinished(const TSearchOutcome& Outcome) override;
+    void CaptureReported(const TCaptureReport& Report) override;
+    void DesktopWait(bool Waiting) override;
+    void GameBoardChanged() override;
+    void WatchStopped(const QString& Why) override;
+    bool WatchBusy() const override;
+    QRegion WatchLeftOut() const override;
+    std::optional<TCaptureReport> WatchCapture(bool Locate) override;
 
     // Shorthands for the session's parts the window's controls show.
     TzbxGraphics& Graphics() { return FSession->Graphics(); }
@@ -240,15 +246,19 @@ private:
     std::unique_ptr<TGameSession> FSession;
     // The tree view's model over the session's tree.
     std::unique_ptr<TResultTreeModel> FTreeModel;
+    // The settings column, one of the window's children.
+    TSettingsPanel* FSettings = nullptr;
     bool FDebug = false;
-    // What the capture command is doing. A trigger meanwhile cancels a
-    // point search, does nothing while a cancelled one unwinds, and runs
-    // after a reading.
+    // What the capture command is doing, and what waits for it. A trigger
+    // meanwhile cancels a point search, does nothing while a cancelled one
+    // unwinds, and runs after a reading.
     enum class TCaptureMode : uint8_t {
         Idle,
-        PointSearch, // from the overlay to the search's end
-        Cancelled,   // a cancelled point search unwinding
-        Reading,     // the board read until it stands still
+        PointSearch,      // from the overlay to the search's end
+        Cancelled,        // a cancelled point search unwinding
+        Reading,          // the board read until it stands still
+        ReadingThenAgain, // the same, and a trigger came meanwhile: one more after it
+        BestToSelect,     // a capture made the board: its search's end selects the best move
     };
     TCaptureMode FCaptureMode = TCaptureMode::Idle;
     TFormCapture* FormCapture = nullptr;
@@ -259,8 +269,6 @@ private:
     std::unique_ptr<THotKey> FHotKey;
     bool FClosing = false;
     bool FPlaced = false;
-    // A capture command came during the reading: it runs after it.
-    bool FTriggerPending = false;
     // The wait in progress (SettleScreen), which a close ends.
     QEventLoop* FWaitLoop = nullptr;
     // The confirmation of a found capture point while it is open.
@@ -271,7 +279,4 @@ private:
     // Hears the markers for the hint; goes with the window's body, before
     // the session it reads and the markers it hears.
     QObject* FMarkerWatch = nullptr;
-    // Raised when a capture made the board: its search's end selects the
-    // best move.
-    bool FSelectBest = false;
 };

@@ -1,6 +1,5 @@
 // The capture command: the board at the capture point becomes the window's
 // board, after an optional search for a new capture point.
-#include "capture/capture_controller.h"
 #include "platform/platform.h"
 #include "platform/screen_pixels.h"
 #include "settings/options.h"
@@ -57,8 +56,8 @@ bool TFormMain::SettleScreen(int Ms) {
     return !FClosing;
 }
 
-void TFormMain::BindCapture() {
-    FSession->OnDesktopWait = [this](bool Waiting) { ShowDesktopWait(Waiting); };
+void TFormMain::DesktopWait(bool Waiting) {
+    ShowDesktopWait(Waiting);
 }
 
 void TFormMain::ShowDesktopWait(bool Waiting) {
@@ -81,6 +80,7 @@ void TFormMain::WMHotKey() {
 void TFormMain::ButtonRecogClick() {
     switch (FCaptureMode) {
     case TCaptureMode::Idle:
+    case TCaptureMode::BestToSelect:
         break;
     // A trigger while a capture-point search runs cancels it, and one while
     // it unwinds never starts another inside it.
@@ -95,8 +95,9 @@ void TFormMain::ButtonRecogClick() {
     // while the reading looks for the board on the screen also stops that
     // search: the reading ends with nothing and the kept one starts afresh.
     case TCaptureMode::Reading:
+    case TCaptureMode::ReadingThenAgain:
         FSession->CancelBoardSearch();
-        FTriggerPending = true;
+        FCaptureMode = TCaptureMode::ReadingThenAgain;
         return;
     }
     // An area the user took as placed is read as it is, board or not.
@@ -134,23 +135,26 @@ TCaptureReport TFormMain::Capture(bool Locate, bool Watching) {
         if (!looking.isActive()) ShowCaptureNote({}, false);
         looking.stop();
     };
+    // The session tells its report (CaptureReported) before it returns.
     const TCaptureReport report = FSession->Capture(Locate, hooks);
+    const bool again = FCaptureMode == TCaptureMode::ReadingThenAgain;
     FCaptureMode = TCaptureMode::Idle;
     if (FClosing) {
         hold.Release(false);
         return report;
     }
-    ShowCaptureReport(report);
     // A failed grab, no board anywhere, or a cancelled search keeps the
     // board: none is an empty board. The watcher keeps the user's corrections
     // of a board the game still shows.
     if (report.Outcome.Read && (!Watching || report.NewBoard))
         ShowCapturedBoard(report.Cells, report.UnreadCells);
-    if (FTriggerPending) {
-        FTriggerPending = false;
-        QTimer::singleShot(0, this, [this] { WMHotKey(); });
-    }
+    if (again) QTimer::singleShot(0, this, [this] { WMHotKey(); });
     return report;
+}
+
+void TFormMain::CaptureReported(const TCaptureReport& Report) {
+    // A window closed during the capture has nothing left to show.
+    if (!FClosing) ShowCaptureReport(Report);
 }
 
 void TFormMain::ShowCaptureReport(const TCaptureReport& Report) {
@@ -242,7 +246,7 @@ bool TFormMain::SearchCapturePoint() {
     const std::optional<QPoint> placed = CurrentSession() == TSession::Wayland
                                              ? SearchCapturePointOnPicture(hooks)
                                              : SearchCapturePointUnderOverlay(hooks);
-    const QString grabError = FSession->Controller().GrabError();
+    const QString grabError = FSession->GrabError();
     ShowCaptureNote(grabError, true);
     const bool taken = placed && FCaptureMode == TCaptureMode::PointSearch && grabError.isEmpty() &&
                        AskAtTree(tr("Ни одно положение не подтверждено. Взять "
@@ -267,7 +271,7 @@ TFormMain::SearchCapturePointUnderOverlay(const TCaptureController::TPointSearch
         overlay = FormCapture->ScreenRect();
     }
     SettleScreen(RepaintMs);
-    if (FSession->Controller().SearchCapturePoint(overlay, Hooks)) return std::nullopt;
+    if (FSession->SearchCapturePoint(overlay, Hooks)) return std::nullopt;
     return overlay.topLeft() + QPoint(OverlayToFirstCell, OverlayToFirstCell);
 }
 
@@ -275,7 +279,7 @@ std::optional<QPoint>
 TFormMain::SearchCapturePointOnPicture(const TCaptureController::TPointSearchHooks& Hooks) {
     // The user clicks the board's top-left cell on a picture of the screen.
     const QRect desktop = DesktopScreenRect();
-    const QImage screen = FSession->Controller().GrabArea(desktop);
+    const QImage screen = FSession->GrabArea(desktop);
     // A cancel may come while the desktop is asked for its picture.
     if (screen.isNull() || FCaptureMode != TCaptureMode::PointSearch) return std::nullopt;
     TFormCapturePicture picture(screen, this);
@@ -285,14 +289,8 @@ TFormMain::SearchCapturePointOnPicture(const TCaptureController::TPointSearchHoo
     FPicturePick = nullptr;
     if (answer != QDialog::Accepted || FCaptureMode != TCaptureMode::PointSearch)
         return std::nullopt;
-    // The click lies somewhere on the cell: every corner it may belong to.
     const QPoint click = desktop.topLeft() + picture.ClickedPixel;
-    const QRect area(
-        click - QPoint(CellPictureSize - 1, CellPictureSize - 1),
-        QSize(RecogAreaSize + CellPictureSize - 1, RecogAreaSize + CellPictureSize - 1));
-    const QImage part = CutPicture(screen, desktop.topLeft(),
-                                   {area.left(), area.top(), area.right() + 1, area.bottom() + 1});
-    if (FSession->Controller().SearchCapturePoint(part, area, Hooks)) return std::nullopt;
+    if (FSession->SearchCapturePointAround(screen, desktop, click, Hooks)) return std::nullopt;
     // The click is taken to fall on the middle of the cell.
     return click - QPoint(CellPictureSize / 2, CellPictureSize / 2);
 }

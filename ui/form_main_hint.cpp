@@ -54,40 +54,23 @@ void TFormMain::CreateGameHint() {
     FMarkerWatch = new TMarkerWatch(*this);
     Ui.ImageP1->installEventFilter(FMarkerWatch);
     Ui.ImageP2->installEventFilter(FMarkerWatch);
+}
 
-    Ui.EditGameHint->setChecked(Options().GameHint);
-    if (!GameHintPossible()) {
-        Ui.EditGameHint->setEnabled(false);
-        Ui.EditGameHint->setToolTip(
-            tr("В сеансе Wayland программа не может поместить своё окно над "
-               "полем игры"));
-    }
-    QObject::connect(Ui.EditGameHint, &QCheckBox::toggled, this, [this](bool Checked) {
-        Options().GameHint = Checked;
-        UpdateGameHint();
-    });
+// Watching looks past the frames, and takes them off once the game's board
+// begins to change: they belong to the board that was.
+QRegion TFormMain::WatchLeftOut() const {
+    return FGameHint->ScreenRegion();
+}
 
-    // Watching looks past the frames, and takes them off once the game's
-    // board begins to change: they belong to the board that was.
-    FSession->WatchLeftOut = [this] { return FGameHint->ScreenRegion(); };
-    FSession->OnGameMoved = [this] { FGameHint->ClearMove(); };
+void TFormMain::GameBoardChanged() {
+    FGameHint->ClearMove();
+}
 
-    // After a capture's search the best move is selected, as a click on it.
-    FSession->OnSearchFinished = [this,
-                                  shown = FSession->OnSearchFinished](const TSearchOutcome& O) {
-        if (shown) shown(O);
-        const bool select = FSelectBest;
-        FSelectBest = false;
-        if (!select || !Options().GameHint || FSession->Tree().RootCount == 0) return;
-        Ui.TreeView->setCurrentIndex(FTreeModel->index(0, 0));
-        TreeViewClick();
-    };
-    // A search started by anything else (a cell edit, a move kind) leaves the
-    // selection to the user.
-    FSession->OnHideMarkers = [this, hide = FSession->OnHideMarkers] {
-        FSelectBest = false;
-        if (hide) hide();
-    };
+void TFormMain::SelectBestMove() {
+    // Only where the move shows on the game's board.
+    if (!Options().GameHint || FSession->Tree().RootCount == 0) return;
+    Ui.TreeView->setCurrentIndex(FTreeModel->index(0, 0));
+    TreeViewClick();
 }
 
 void TFormMain::UpdateGameHint() {
@@ -103,7 +86,7 @@ void TFormMain::UpdateGameHint() {
         const int y = Marker->y() - Ui.Image->y() - MarkerTop(1);
         return CellPos(uint8_t(x / CellPitch + 1), uint8_t(y / CellPitch + 1));
     };
-    FGameHint->ShowMove(FSession->Controller().CaptureArea(), cell(Ui.ImageP1), cell(Ui.ImageP2));
+    FGameHint->ShowMove(FSession->CaptureArea(), cell(Ui.ImageP1), cell(Ui.ImageP2));
 }
 
 TFormMain::TGameHintConcealed::TGameHintConcealed(TFormMain& Form) : FForm(Form) {

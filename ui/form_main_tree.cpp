@@ -6,33 +6,18 @@
 #include "ui/picture_box.h"
 #include "ui/result_tree_model.h"
 
-#include <QAction>
 #include <QItemSelectionModel>
-#include <QMenu>
 #include <QTreeView>
 
 void TFormMain::CreateTreeControls() {
     // Mouse clicks only: moving the selection with the keys leaves the board alone.
     QObject::connect(Ui.TreeView, &QTreeView::clicked, this, [this] { TreeViewClick(); });
     QObject::connect(Ui.TreeView, &QTreeView::doubleClicked, this, [this] { TreeViewDblClick(); });
+}
 
-    Ui.PopupMenuCombo = new QMenu(this);
-    Ui.ButtonShowCombo = Ui.PopupMenuCombo->addAction(tr("Показать ход"));
-    Ui.ButtonShowCombo->setObjectName(QStringLiteral("ButtonShowCombo"));
-    QObject::connect(Ui.ButtonShowCombo, &QAction::triggered, this,
-                     [this] { ButtonShowComboClick(); });
-    Ui.TreeView->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(Ui.TreeView, &QWidget::customContextMenuRequested, this, [this](QPoint Pos) {
-        Ui.PopupMenuCombo->popup(Ui.TreeView->viewport()->mapToGlobal(Pos));
-    });
-
-    FReplay.OnDraw = [this](const TBoardCells& Snapshot) { DrawBoardPicture(Snapshot); };
-
-    // A new search hides both markers.
-    FSession->OnHideMarkers = [this] {
-        Ui.ImageP1->hide();
-        Ui.ImageP2->hide();
-    };
+void TFormMain::HideMarkers() {
+    Ui.ImageP1->hide();
+    Ui.ImageP2->hide();
 }
 
 TNodeRef TFormMain::SelectedResult() const {

@@ -175,7 +175,6 @@ TEST(TreeBuild, TouchesNoViewAndReusesItsTree) {
     tree.Listener.BeginInsertRow = [&](TNodeRef, int) { ++calls; };
     tree.Listener.BeginRemoveRows = [&](TNodeRef, int, int) { ++calls; };
     tree.Listener.BeginReset = [&] { ++calls; };
-    tree.OnHideMarkers = [&] { ++calls; };
     TSearchControl control;
     control.Threads = 2;
     tree.BuildTree(RandomStart(6), 3, Config(AllKinds), control);

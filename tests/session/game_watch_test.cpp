@@ -315,17 +315,24 @@ TEST_F(GameSessionWatch, AHandCaptureSettlesTheWatcherAndTheTokenIsKeptAtOnce) {
     ASSERT_TRUE(report.Outcome.Read);
     EXPECT_TRUE(report.NewBoard);
     Session->SetBoard(report.Cells);
-    int read = 0;
-    Session->OnWatchCapture = [&](bool Locate) {
-        ++read;
-        return Session->Capture(Locate, {});
-    };
+    // The captures watching asks for, made by hand and counted.
+    struct TCounted : TSessionListener {
+        TGameSession& Session;
+        int Read = 0;
+        explicit TCounted(TGameSession& S) : Session(S) {}
+        std::optional<TCaptureReport> WatchCapture(bool Locate) override {
+            ++Read;
+            return Session.Capture(Locate, {});
+        }
+    } counted(*Session);
+    Session->SetListener(&counted);
     const size_t looked = fake.Looks.size();
     Looks(10);
-    EXPECT_EQ(read, 0);
+    EXPECT_EQ(counted.Read, 0);
     EXPECT_EQ(fake.Looks.size(), looked + 10);
     // The same board read again is no new board.
     EXPECT_FALSE(Session->Capture(true, {}).NewBoard);
+    Session->SetListener(nullptr);
 }
 
 // Where the watch's looks cost less than a grab (a stream against the

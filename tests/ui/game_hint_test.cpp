@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "settings/options.h"
 #include "tests/engine/test_boards.h"
+#include "tests/support/session_relay.h"
 #include "tests/ui/window_fixture.h"
 #include "tools/desktop/desktop_art.h"
 #include "ui/game_hint_window.h"
@@ -214,8 +215,7 @@ TEST_F(GameHintTest, CaptureWhileTheHintShowsReadsTheGameBoardAlone) {
     Game->SetPicture(Picture(SecondBoard));
     CaptureByClick();
     EXPECT_EQ(Form->Session().Table().Cells, Board(SecondBoard));
-    const QImage grab =
-        Form->Session().Controller().LastGrab().convertToFormat(QImage::Format_RGB32);
+    const QImage grab = Form->Session().LastGrab().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(grab,
               Picture(SecondBoard).copy(BoardMargin, BoardMargin, RecogAreaSize, RecogAreaSize));
     // The new board's best move is framed.
@@ -281,7 +281,7 @@ TEST_F(GameHintTest, FramesAtTheSizeOfABoardFoundAtAnotherScale) {
     // its cells right, as after any capture.
     Form->ShowCapturedBoard(Board(FirstBoard));
     WaitForSearch();
-    ASSERT_FALSE(Form->Session().Controller().CaptureArea().AtOurScale());
+    ASSERT_FALSE(Form->Session().CaptureArea().AtOurScale());
     ASSERT_TRUE(X11Test::WaitUntil([this] { return HintShown(); }));
 
     // The marker's place on our board picture, scaled, give or take the
@@ -322,11 +322,15 @@ TEST_F(GameHintTest, WatchingLooksPastTheFramesAndTakesThemOffWhenTheBoardChange
     Form->Ui.EditGameHint->setChecked(true);
     // Whether the frames showed as each capture of the watcher began.
     std::vector<bool> shownAtCapture;
-    const auto inner = Form->Session().OnWatchCapture;
-    Form->Session().OnWatchCapture = [&, inner](bool Locate) {
-        shownAtCapture.push_back(HintShown());
-        return inner(Locate);
-    };
+    struct TBeforeCapture : TSessionRelay {
+        TBeforeCapture(TGameSession& Session, std::function<void()> Before)
+            : TSessionRelay(Session), FBefore(std::move(Before)) {}
+        std::optional<TCaptureReport> WatchCapture(bool Locate) override {
+            FBefore();
+            return TSessionRelay::WatchCapture(Locate);
+        }
+        std::function<void()> FBefore;
+    } relay(Form->Session(), [&] { shownAtCapture.push_back(HintShown()); });
     int looks = 0;
     Form->Session().StartWatch(std::make_unique<TCountingWatch>(looks));
     ASSERT_TRUE(Form->Session().Watching());

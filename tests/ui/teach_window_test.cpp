@@ -78,8 +78,7 @@ TEST_F(TeachWindowTest, CorrectedCaptureTeachesTheGamesArt) {
 
     // The shipped masks misread the foreign art.
     ASSERT_TRUE(ClickControl(Form->Ui.ButtonRecog));
-    ASSERT_TRUE(
-        X11Test::WaitUntil([this] { return !Form->Session().Controller().LastGrab().isNull(); }));
+    ASSERT_TRUE(X11Test::WaitUntil([this] { return !Form->Session().LastGrab().isNull(); }));
     ASSERT_NE(Form->Session().Table().Cells, Board);
 
     // The user corrects the board: all but cell (1, 1) stand for corrections
@@ -142,8 +141,7 @@ TEST_F(TeachWindowTest, AnUnconfirmedSearchTakesTheAreaAsPlaced) {
     Form->Ui.EditNewCapture->setChecked(true);
     ASSERT_TRUE(ClickControl(Form->Ui.ButtonRecog));
     ASSERT_TRUE(X11Test::WaitUntil([this] { return !Form->CaptureRunning(); }, 60000));
-    ASSERT_TRUE(
-        X11Test::WaitUntil([this] { return !Form->Session().Controller().LastGrab().isNull(); }));
+    ASSERT_TRUE(X11Test::WaitUntil([this] { return !Form->Session().LastGrab().isNull(); }));
     ASSERT_FALSE(asked.isEmpty());
     EXPECT_EQ(asked.back(), QString::fromUtf8("Ни одно положение не подтверждено. Взять поле там, "
                                               "где оно указано, как есть?"));
@@ -229,8 +227,7 @@ TEST_F(TeachWindowTest, FailuresChangeNothing) {
     // A data folder whose files cannot all be replaced: a folder stands where
     // the red mask's copy goes, so the write fails half-way and is undone.
     ASSERT_TRUE(ClickControl(Form->Ui.ButtonRecog));
-    ASSERT_TRUE(
-        X11Test::WaitUntil([this] { return !Form->Session().Controller().LastGrab().isNull(); }));
+    ASSERT_TRUE(X11Test::WaitUntil([this] { return !Form->Session().LastGrab().isNull(); }));
     const QString data = FData + QLatin1Char('/');
     ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("mask_gem_red.bmp.bak/keep")));
     QStringList masks = {"mask_gem_red.bmp", "mask_gem_blue.bmp", "mask_gem_green.bmp",

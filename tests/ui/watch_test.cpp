@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "settings/options.h"
 #include "tests/engine/test_boards.h"
+#include "tests/support/session_relay.h"
 #include "tests/ui/window_fixture.h"
 
 #include <QCheckBox>
@@ -48,6 +49,21 @@ private:
     std::function<void()> FAfterLook;
 };
 
+// Every capture the watcher has made, and the cells it read.
+class TReadRecorder : public TSessionRelay {
+public:
+    TReadRecorder(TGameSession& Session, std::vector<TBoardCells>& Reads)
+        : TSessionRelay(Session), FReads(Reads) {}
+    std::optional<TCaptureReport> WatchCapture(bool Locate) override {
+        std::optional<TCaptureReport> report = TSessionRelay::WatchCapture(Locate);
+        if (report) FReads.push_back(report->Cells);
+        return report;
+    }
+
+private:
+    std::vector<TBoardCells>& FReads;
+};
+
 class WatchTest : public WindowTest {
 protected:
     void SetUp() override {
@@ -60,15 +76,10 @@ protected:
         Form->activateWindow();
         Form->Session().Options().SetCaptureX(TruePoint.x());
         Form->Session().Options().SetCaptureY(TruePoint.y());
-        // Every capture the watcher has made, and the cells it read.
-        const auto inner = Form->Session().OnWatchCapture;
-        Form->Session().OnWatchCapture = [this, inner](bool Locate) {
-            const TCaptureReport report = inner(Locate);
-            Reads.push_back(report.Cells);
-            return report;
-        };
+        Relay = std::make_unique<TReadRecorder>(Form->Session(), Reads);
     }
     void TearDown() override {
+        Relay.reset();
         Game.reset();
         WindowTest::TearDown();
     }
@@ -97,6 +108,7 @@ protected:
 
     std::unique_ptr<TGameWindow> Game;
     std::vector<TBoardCells> Reads;
+    std::unique_ptr<TReadRecorder> Relay;
     int Looks = 0;
 };
 
@@ -204,7 +216,8 @@ TEST_F(WatchTest, TheCheckBoxIsBoundToTheSettingAndSaysWhyWatchingStopped) {
 TEST_F(WatchTest, TheCheckBoxCoversNoOtherControl) {
     for (QCheckBox* box : {Form->Ui.EditWatch, Form->Ui.EditGameHint}) {
         SCOPED_TRACE(box->text().toStdString());
-        const QRect place = box->geometry();
+        // In the window's coordinates: the box stands in the settings' panel.
+        const QRect place(box->mapTo(Form.get(), QPoint(0, 0)), box->size());
         // Its caption whole, at this scale's font, and inside the window.
         QStyleOptionButton option;
         option.initFrom(box);
@@ -218,9 +231,14 @@ TEST_F(WatchTest, TheCheckBoxCoversNoOtherControl) {
         EXPECT_LE(text.height(), place.height());
         EXPECT_GE(place.top(), 0);
         EXPECT_LE(place.bottom(), Form->height());
-        for (QWidget* other : Form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (other == box || !other->isVisible()) continue;
-            EXPECT_FALSE(place.intersects(other->geometry()))
+        // The controls laid out beside it: the window's and its panel's own.
+        for (QWidget* other : Form->findChildren<QWidget*>()) {
+            if (other == box || !other->isVisible() || other->isAncestorOf(box) ||
+                (other->parentWidget() != Form.get() &&
+                 other->parentWidget() != box->parentWidget()))
+                continue;
+            const QRect otherPlace(other->mapTo(Form.get(), QPoint(0, 0)), other->size());
+            EXPECT_FALSE(place.intersects(otherPlace))
                 << other->metaObject()->className() << " " << other->objectName().toStdString()
                 << " at " << other->x() << "," << other->y();
         }

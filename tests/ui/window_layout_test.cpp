@@ -7,6 +7,7 @@
 #include "tests/ui/window_fixture.h"
 #include "ui/button_group.h"
 #include "ui/picture_box.h"
+#include "ui/settings_panel.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -123,13 +124,17 @@ protected:
                 EXPECT_GE(s.Control->height(), s.Control->minimumSizeHint().height());
             }
         }
-        // The window's own controls, the markers over the board aside, lie
-        // side by side.
+        // The controls the window and its panels lay out, the markers over
+        // the board aside, lie side by side; a panel holds its own.
+        const auto laidOut = [this](const QWidget* Control) {
+            const QWidget* parent = Control->parentWidget();
+            return parent == Form.get() || dynamic_cast<const TSettingsPanel*>(parent);
+        };
         for (size_t i = 0; i < seen.size(); ++i)
             for (size_t j = i + 1; j < seen.size(); ++j) {
                 const TSeen &a = seen[i], &b = seen[j];
-                if (a.Control->parentWidget() != Form.get() ||
-                    b.Control->parentWidget() != Form.get())
+                if (!laidOut(a.Control) || !laidOut(b.Control) ||
+                    a.Control->isAncestorOf(b.Control) || b.Control->isAncestorOf(a.Control))
                     continue;
                 EXPECT_FALSE(a.Place.intersects(b.Place))
                     << a.Control->metaObject()->className() << " \"" << a.Name.toStdString()
@@ -149,11 +154,14 @@ TEST_P(LayoutTest, EveryControlLiesInsideTheWindowNamedAndUncut) {
     ExpectEveryControlInsideNamedAndUncut();
     // The columns: the board, then the capture bar over the tree, then the
     // settings.
-    const auto right = [](const QWidget* W) { return W->x() + W->width(); };
-    EXPECT_LE(right(Form->Ui.Image), Form->Ui.ButtonRecog->x());
-    EXPECT_LE(right(Form->Ui.ButtonRecog), Form->Ui.ButtonCombos->x());
-    EXPECT_LE(right(Form->Ui.TreeView), Form->Ui.EditRed->x());
-    EXPECT_LT(Form->Ui.ButtonRecog->y(), Form->Ui.TreeView->y());
+    const auto place = [this](const QWidget* W) {
+        return QRect(W->mapTo(Form.get(), QPoint(0, 0)), W->size());
+    };
+    const auto right = [&](const QWidget* W) { return place(W).x() + W->width(); };
+    EXPECT_LE(right(Form->Ui.Image), place(Form->Ui.ButtonRecog).x());
+    EXPECT_LE(right(Form->Ui.ButtonRecog), place(Form->Ui.ButtonCombos).x());
+    EXPECT_LE(right(Form->Ui.TreeView), place(Form->Ui.EditRed).x());
+    EXPECT_LT(place(Form->Ui.ButtonRecog).y(), place(Form->Ui.TreeView).y());
     EXPECT_EQ(Form->Ui.Image->size(), QSize(334, 334));
     X11Test::SaveScreenshot(Shot("window"));
 }
