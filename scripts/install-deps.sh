@@ -3,17 +3,22 @@
 # and says what it installs (the packages and apt's count and size) before it
 # does. Uses sudo when not root.
 #
+#   scripts/install-deps.sh --cli    building zarbix-cli without Qt (./run without a display)
 #   scripts/install-deps.sh --run    building and running (./run)
 #   scripts/install-deps.sh --test   that and what the tests need besides (./test)
 #
 # Without an option it installs both lists, as --test does.
 set -euo pipefail
 
-# Building and running: the compiler and build tools, Qt 6 with its Linguist
-# tools, the xcb and PipeWire development files, and Qt's Wayland platform
-# plug-in. The desktop's own screenshot portal is the user's, not ours.
+# Building zarbix-cli's analysis alone (ZARBIX_QT=OFF): the compiler and the
+# build tools.
+cli_packages=(g++ cmake ninja-build)
+
+# Building and running: that, Qt 6 with its Linguist tools, the xcb and
+# PipeWire development files, and Qt's Wayland platform plug-in. The desktop's
+# own screenshot portal is the user's, not ours.
 run_packages=(
-    g++ cmake ninja-build pkg-config ccache
+    "${cli_packages[@]}" pkg-config ccache
     qt6-base-dev qt6-wayland libgl-dev
     qt6-tools-dev qt6-l10n-tools qt6-tools-dev-tools
     libxcb1-dev libxcb-randr0-dev libxcb-keysyms1-dev libxcb-shape0-dev
@@ -40,10 +45,11 @@ test_packages=(
 )
 
 case "${1:---test}" in
+--cli) packages=("${cli_packages[@]}") what="building zarbix-cli without Qt" ;;
 --run) packages=("${run_packages[@]}") what="building and running" ;;
 --test) packages=("${run_packages[@]}" "${test_packages[@]}") what="building, running and testing" ;;
 *)
-    echo "usage: $0 [--run | --test]" >&2
+    echo "usage: $0 [--cli | --run | --test]" >&2
     exit 2
     ;;
 esac
