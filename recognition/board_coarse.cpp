@@ -34,9 +34,8 @@ bool CrossedMiddles(const TAxisEdges& Axis, double First, double Pitch, double F
     constexpr int Most = BoardSize / 2 + 1;
     int crossed = 0;
     for (int k = 0; k < BoardSize && crossed < Most && k - crossed <= BoardSize - Most; ++k)
-        crossed +=
-            Axis.Sums.Contrast(Axis.Upright, First + (k + MiddleFrom) * Pitch,
-                               First + (k + MiddleTo) * Pitch, From, To, 0, true) >= MiddleLineSign;
+        crossed += RunsOn(Axis.Sums, Axis.Upright, First + (k + MiddleFrom) * Pitch,
+                          First + (k + MiddleTo) * Pitch, From, To, Pitch);
     return crossed >= Most;
 }
 
