@@ -270,19 +270,14 @@ TEST_F(BoardFinder, PointerOverACell) {
 // or one showing a pattern of its own. The board is still found where it lies,
 // at every size, whichever corner cell is hidden, and every other cell reads
 // right; so too under a window over some of the edge cells. (A plain window
-// over cell 3,1 at 1.5, 6,4 at 1.0 or 4,6 at 1.0 and 2.5 still loses the
-// board.)
+// over cell 6,4 at 1.0 or 4,6 at 1.0 and 2.5 still loses the board.)
 TEST_F(BoardFinder, OneCellCovered) {
     const struct {
         int Column, Row;
         std::vector<double> Scales;
     } cells[] = {
-        {1, 1, {1.0, 1.5, 2.0, 2.5}},
-        {6, 1, {1.0, 1.5, 2.0, 2.5}},
-        {1, 6, {1.0, 1.5, 2.0, 2.5}},
-        {6, 6, {1.0, 1.5, 2.0, 2.5}},
-        {3, 1, {1.0}},
-        {6, 4, {2.0}},
+        {1, 1, {1.0, 1.5, 2.0, 2.5}}, {6, 1, {1.0, 1.5, 2.0, 2.5}}, {1, 6, {1.0, 1.5, 2.0, 2.5}},
+        {6, 6, {1.0, 1.5, 2.0, 2.5}}, {3, 1, {1.0, 1.5}},           {6, 4, {2.0}},
         {1, 2, {1.0, 1.3}},
     };
     unsigned seed = 600;
