@@ -1,6 +1,7 @@
 // The board finder's costs on whole screens: a board of our art at several
 // sizes on desktop-like pictures of 2560 x 1440 and 3840 x 2160, on pictures
-// filled with stripes, checks, tables, text and slots at 3840 x 2160, and a sweep
+// filled with stripes, checks, tables, text, slots, lines and squares at
+// 3840 x 2160 (lines at 1920 x 1080 too), and a sweep
 // over 200 desktops without a board, which counts the boards it finds (none
 // is right).
 #include "engine/board_text.h"
@@ -65,12 +66,13 @@ BENCHMARK(BM_FindBoard)
     ->Unit(benchmark::kMillisecond);
 
 // Args: pattern kind, pitch across, pitch down (0: the pattern's own), and
-// whether our board lies on it; 3840 x 2160.
+// whether our board lies on it; on a screen of Width x Height.
 // Counters: the finder's work, whether it gave up, whether it found a board,
 // and the process's peak resident memory in MB.
-void BM_FindBoardOnPattern(benchmark::State& State) {
+void FindBoardOnPattern(benchmark::State& State, int Width, int Height) {
     const auto kind = TPatternKind(State.range(0));
-    QImage screen = PatternPicture(3840, 2160, kind, int(State.range(1)), 17, int(State.range(2)));
+    QImage screen =
+        PatternPicture(Width, Height, kind, int(State.range(1)), 17, int(State.range(2)));
     if (State.range(3)) QPainter(&screen).drawImage(1200, 700, BoardPicture());
     std::optional<TBoardArea> found;
     TFinderWork work;
@@ -88,6 +90,12 @@ void BM_FindBoardOnPattern(benchmark::State& State) {
     State.counters["found"] = found.has_value();
     State.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024;
 }
+void BM_FindBoardOnPattern(benchmark::State& State) {
+    FindBoardOnPattern(State, 3840, 2160);
+}
+void BM_FindBoardOnPatternFullHd(benchmark::State& State) {
+    FindBoardOnPattern(State, 1920, 1080);
+}
 BENCHMARK(BM_FindBoardOnPattern)
     ->ArgsProduct({{pkStripes}, {6, 10}, {0}, {0, 1}})
     ->ArgsProduct({{pkChecks}, {8, 16}, {0}, {0, 1}})
@@ -99,6 +107,10 @@ BENCHMARK(BM_FindBoardOnPattern)
     ->ArgsProduct({{pkLines}, {6}, {10}, {0, 1}})
     ->ArgsProduct({{pkLines}, {64}, {20}, {0, 1}})
     ->ArgsProduct({{pkSquares}, {8, 24, 54}, {0}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindBoardOnPatternFullHd)
+    ->ArgsProduct({{pkLines}, {6}, {10}, {0, 1}})
+    ->ArgsProduct({{pkLines}, {64}, {20}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 // 200 desktops of four kinds without a board, 1920 x 1080: the count of boards

@@ -12,7 +12,6 @@
 
 #include <QPainter>
 
-#include <algorithm>
 #include <optional>
 
 namespace {
@@ -123,15 +122,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         QImage placed(width, height, QImage::Format_RGB32);
         placed.fill(QColor(in.U8(), in.U8(), in.U8()));
         QPainter(&placed).drawImage(x, y, board);
-        // A board whose cells all hold a blue gem, some of them with a badge,
-        // is left out: the gems' outlines and the badges' edges line up into
-        // lines through every cell's middle that run on along the board as a
-        // finer grid's do.
-        if (std::all_of(cells.begin(), cells.end(),
-                        [](const TCell& C) { return C.Kind == gkBlue; }) &&
-            std::any_of(cells.begin(), cells.end(),
-                        [](const TCell& C) { return int32_t(C.Count) > 1; }))
-            return 0;
         const std::optional<TBoardArea> area = FindBoard(placed);
         FUZZ_CHECK(area && area->AtOurScale());
         FUZZ_CHECK(area->Rect() ==

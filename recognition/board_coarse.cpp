@@ -29,15 +29,20 @@ bool GridLines(const TAxisEdges& Axis, double First, double Pitch, double From, 
 
 // Whether most of the six cells of a grid starting at First with the given
 // pitch are crossed through their middles by straight edges along From..To:
-// stripes, or a finer grid. Gems make no such edge across the whole board.
+// stripes, or a finer grid. Gems make no such edge across the whole board;
+// gems all alike line their outlines up into edges that stop at the gaps,
+// which the first crossed cell's edge tells (the others are alike).
 bool CrossedMiddles(const TAxisEdges& Axis, double First, double Pitch, double From, double To) {
     constexpr int Most = BoardSize / 2 + 1;
-    int crossed = 0;
+    int crossed = 0, firstCrossed = 0;
+    auto middle = [&](int K, double Share) { return First + (K + Share) * Pitch; };
     for (int k = 0; k < BoardSize && crossed < Most && k - crossed <= BoardSize - Most; ++k)
-        crossed +=
-            Axis.Sums.Contrast(Axis.Upright, First + (k + MiddleFrom) * Pitch,
-                               First + (k + MiddleTo) * Pitch, From, To, 0, true) >= MiddleLineSign;
-    return crossed >= Most;
+        if (Axis.Sums.Contrast(Axis.Upright, middle(k, MiddleFrom), middle(k, MiddleTo), From, To,
+                               0, true) >= MiddleLineSign &&
+            crossed++ == 0)
+            firstCrossed = k;
+    return crossed >= Most && AcrossGaps(Axis.Sums, Axis.Upright, middle(firstCrossed, MiddleFrom),
+                                         middle(firstCrossed, MiddleTo), From, To, Pitch);
 }
 
 } // namespace

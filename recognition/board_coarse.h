@@ -49,6 +49,31 @@ struct TAxisEdges {
     }
 };
 
+// Whether the straight edge through Low..High (fractional lines, columns when
+// Upright) that runs along From..To runs on as a pattern's line does, across
+// the gaps of a grid at Pitch (all in blocks): along MiddleLineSign of each
+// stretch of RunStretch pitches, every half stretch, over its middle pitch,
+// where whatever lies beside the line may take the sharpness from a little of
+// it. The straight outlines of gems all alike line up through every cell's
+// middle too, but stop at the gaps and the plain slots around them.
+inline bool AcrossGaps(const TEdgeSums& Sums, bool Upright, double Low, double High, double From,
+                       double To, double Pitch) {
+    const double start = (From + To - Pitch) / 2, stretch = RunStretch * Pitch;
+    for (double at = start; at + stretch <= start + Pitch + 1e-9; at += stretch / 2)
+        if (Sums.Contrast(Upright, Low, High, at, at + stretch, 0, false) < MiddleLineSign)
+            return false;
+    return true;
+}
+
+// Whether a straight edge through Low..High runs along MiddleLineSign of
+// From..To, a slope counting nothing (Contrast's Sharp), and on across a
+// grid's gaps.
+inline bool RunsOn(const TEdgeSums& Sums, bool Upright, double Low, double High, double From,
+                   double To, double Pitch) {
+    return Sums.Contrast(Upright, Low, High, From, To, 0, true) >= MiddleLineSign &&
+           AcrossGaps(Sums, Upright, Low, High, From, To, Pitch);
+}
+
 // Places where a board may lie: pairs of long vertical (or horizontal) lines
 // a board's side apart give the pitch, a line across them the top (or left)
 // edge, and the grid's inner lines must be there, its cells' middles clear. Busy pictures give

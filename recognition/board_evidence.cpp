@@ -1,6 +1,7 @@
 #include "recognition/board_evidence.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace BoardFinding {
@@ -89,6 +90,28 @@ TEvidence BoardEvidence(const TEdgeSums& Sums, double Left, double Top, double P
         return nearSide(!Upright, Along, Start, polarity) >= SideShown &&
                farSide(!Upright, Along, Start, -polarity) >= SideShown;
     };
+    // Whether most cells of the column (or row) of cells from Start are
+    // crossed through their middles by a thin line all across them: a step
+    // one way and, within EdgeSpread blocks, one back, each along LineAcross
+    // of a pitch. The edge of a slot or of a gem steps once.
+    auto crossedCells = [&](bool Upright, double Start) {
+        const double other = Upright ? Top : Left;
+        const double from = slack + EdgeSpread, to = MinSlot * Pitch - slack - EdgeSpread;
+        int crossed = 0;
+        for (int r = 0; r < BoardSize; ++r) {
+            const double cell = other + r * Pitch;
+            bool thin = false;
+            for (double at = std::ceil(cell + from); at <= cell + to && !thin; ++at) {
+                const auto here = Sums.Steps(!Upright, at, at, Start, Start + Pitch);
+                const auto back =
+                    Sums.Steps(!Upright, at + 1, at + EdgeSpread, Start, Start + Pitch);
+                thin = std::max(std::min(here.Rising, back.Falling),
+                                std::min(here.Falling, back.Rising)) >= LineAcross;
+            }
+            crossed += thin;
+        }
+        return crossed > BoardSize / 2;
+    };
     for (const bool upright : {true, false}) {
         const double first = upright ? Left : Top, other = upright ? Top : Left;
         int lines = 0;
@@ -106,10 +129,9 @@ TEvidence BoardEvidence(const TEdgeSums& Sums, double Left, double Top, double P
             // crossed middles nor as a line.
             const bool lined = along >= BoardSize - 1;
             const bool runsOn =
-                lined && Sums.Contrast(upright, start + 0.4 * Pitch, start + 0.5 * Pitch,
-                                       other + SideBandInset * Pitch,
-                                       other + (SidePitches - SideBandInset) * Pitch, 0,
-                                       true) >= MiddleLineSign;
+                lined && RunsOn(Sums, upright, start + 0.4 * Pitch, start + 0.5 * Pitch,
+                                other + SideBandInset * Pitch,
+                                other + (SidePitches - SideBandInset) * Pitch, Pitch);
             if (!lined || runsOn) evidence.Middles += along;
             lines += runsOn;
         }
@@ -117,6 +139,12 @@ TEvidence BoardEvidence(const TEdgeSums& Sums, double Left, double Top, double P
         // The cells of a seventh column (or row) before and after the grid.
         if (!Beyond) continue;
         for (const double start : {first - Pitch, first + BoardSize * Pitch}) {
+            // Thin lines across most cells past the grid, where the grid's
+            // own cells at that end show none, are a finer pattern beside
+            // the board (one-pixel lines, a table's rows), whose lines meet
+            // the grid's by chance and tell nothing of the grid going on.
+            const double edge = start < first ? first : first + (BoardSize - 1) * Pitch;
+            if (crossedCells(upright, start) && !crossedCells(upright, edge)) continue;
             int found = 0, goingOn = 0;
             for (int r = 0; r < BoardSize; ++r) found += isCell(upright, start, other + r * Pitch);
             for (int r = 1; r < BoardSize; ++r)

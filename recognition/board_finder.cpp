@@ -18,11 +18,14 @@ namespace {
 
 // The first of Grids (strongest first) that, measured to a fraction of a
 // pixel, is still a grid and does not go on past its ends; with Covered, one
-// whose cell at an edge may be hidden under another window. Grids near one
-// already measured are not measured again. Sets Work.GaveUp past MaxGrids.
+// whose cell at an edge may be hidden under another window. Without Covered,
+// the first grid that passes only as one with a cell hidden is kept in
+// Hidden. Grids near one already measured are not measured again. Sets
+// Work.GaveUp past MaxGrids.
 std::optional<TBoardArea> MeasureGrids(const QImage& Picture, const TEdgeSums& Sums,
                                        std::vector<std::pair<TCoarse, TEvidence>> Grids,
-                                       bool Covered, TFinderWork& Work, std::stop_token Stop) {
+                                       bool Covered, std::optional<TBoardArea>& Hidden,
+                                       TFinderWork& Work, std::stop_token Stop) {
     std::sort(Grids.begin(), Grids.end(),
               [](const auto& A, const auto& B) { return A.second.Strength > B.second.Strength; });
     std::vector<TCoarse> refined;
@@ -74,6 +77,7 @@ std::optional<TBoardArea> MeasureGrids(const QImage& Picture, const TEdgeSums& S
                     e.Sides > fine.Sides)
                     fine = e;
         if (fine.IsBoard(Covered)) return fit.Area;
+        if (!Hidden && fine.IsBoard(true)) Hidden = fit.Area;
     }
     return std::nullopt;
 }
@@ -113,6 +117,7 @@ std::optional<TBoardArea> FindBoard(const QImage& Picture, TFinderWork* Work,
     // edge hidden, whose cut lines let many more places through. Each coarse
     // place is looked at once over both.
     TTriedPlaces tried;
+    std::optional<TBoardArea> hidden;
     for (const bool covered : {false, true}) {
         std::vector<std::pair<TCoarse, TEvidence>> grids;
         const bool searched = CoarseBoards(
@@ -128,8 +133,10 @@ std::optional<TBoardArea> FindBoard(const QImage& Picture, TFinderWork* Work,
             return std::nullopt;
         }
         const std::optional<TBoardArea> found =
-            MeasureGrids(picture, sums, std::move(grids), covered, work, Stop);
+            MeasureGrids(picture, sums, std::move(grids), covered, hidden, work, Stop);
         if (found || work.GaveUp || Stop.stop_requested()) return found;
     }
-    return std::nullopt;
+    // Last, a grid the first pass measured that passes as one with a cell
+    // hidden: the second pass does not look at its place again.
+    return hidden;
 }

@@ -68,6 +68,14 @@ constexpr double TriedPitchShare = 0.02;
 // The middle of a cell, in pitches after its near side: clear of the near
 // side and of the far side (MinSlot) with their slack at every pitch.
 constexpr double MiddleFrom = 0.3, MiddleTo = 0.6;
+// An edge steps between two blocks, and the edge maps mark both: a line
+// looked for clear of an edge keeps this many blocks from it, and the two
+// edges of a one-pixel line lie within this many blocks of each other.
+constexpr int EdgeSpread = 2;
+// The share of a pitch along which a thin line crosses a cell past a grid,
+// gap and all, for a pattern's line: a board's frame, and the pattern's own
+// lines the other way, take some of it.
+constexpr double LineAcross = 0.5;
 // The share of a grid's inner line, along the whole board, that steps one
 // way: a cell side steps along most of the cell, less its rounded corners,
 // and not across the gaps between the cells.
@@ -75,6 +83,10 @@ constexpr double InnerLineSign = 0.25;
 // The share of a straight edge through a cell's middle, along the whole
 // board, from which a grid's cells count as crossed.
 constexpr double MiddleLineSign = 0.5;
+// A pattern's line runs on along every quarter of a pitch, whatever crosses
+// it or touches it (text beside a table's rules); the plain slots and the
+// gap between two gems' outlines take up more than half of some quarter.
+constexpr double RunStretch = 0.25;
 
 // Tolerance, in blocks, of an edge's place at a pitch of Pitch blocks.
 inline double Slack(double Pitch) {

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <random>
 #include <sstream>
+#include <tuple>
 
 namespace {
 
@@ -269,19 +270,14 @@ TEST_F(BoardFinder, PointerOverACell) {
 // or one showing a pattern of its own. The board is still found where it lies,
 // at every size, whichever corner cell is hidden, and every other cell reads
 // right; so too under a window over some of the edge cells. (A plain window
-// over cell 3,1 at 1.5, 6,4 at 1.0 or 4,6 at 1.0 and 2.5 still loses the
-// board.)
+// over cell 6,4 at 1.0 or 4,6 at 1.0 and 2.5 still loses the board.)
 TEST_F(BoardFinder, OneCellCovered) {
     const struct {
         int Column, Row;
         std::vector<double> Scales;
     } cells[] = {
-        {1, 1, {1.0, 1.5, 2.0, 2.5}},
-        {6, 1, {1.0, 1.5, 2.0, 2.5}},
-        {1, 6, {1.0, 1.5, 2.0, 2.5}},
-        {6, 6, {1.0, 1.5, 2.0, 2.5}},
-        {3, 1, {1.0}},
-        {6, 4, {2.0}},
+        {1, 1, {1.0, 1.5, 2.0, 2.5}}, {6, 1, {1.0, 1.5, 2.0, 2.5}}, {1, 6, {1.0, 1.5, 2.0, 2.5}},
+        {6, 6, {1.0, 1.5, 2.0, 2.5}}, {3, 1, {1.0, 1.5}},           {6, 4, {2.0}},
         {1, 2, {1.0, 1.3}},
     };
     unsigned seed = 600;
@@ -330,14 +326,19 @@ TEST_F(BoardFinder, OneCellCovered) {
 }
 
 // Boards whose cells are all of one kind, drawn as the window draws them: on
-// a black picture whose corner they fill, and on desktops at other sizes.
-// Each is found where it lies and read cell for cell. (Boards all of green or
-// skulls with a badge, and of blue gems, are still missed on black: their
-// outlines line up into lines through every cell.)
+// a black picture around them, and on desktops at other sizes. Each is found
+// where it lies and read cell for cell, though the outlines of its gems and
+// badges line up into lines through every cell's middle. (On desktops, boards
+// all of skulls with a badge or of blue gems are still missed.)
 TEST_F(BoardFinder, AllAlikeBoards) {
-    const TCell kinds[] = {{gkRed, 1}, {gkRed, 5}, {gkEmpty, 1}};
+    const struct {
+        TCell Kind;
+        bool OnDesktops;
+    } boards[] = {{{gkRed, 1}, true},    {{gkRed, 5}, true},   {{gkEmpty, 1}, true},
+                  {{gkGreen, 3}, true},  {{gkGreen, 5}, true}, {{gkSkull, 3}, false},
+                  {{gkSkull, 5}, false}, {{gkBlue, 1}, false}, {{gkBlue, 3}, false}};
     unsigned seed = 700;
-    for (const TCell& kind : kinds) {
+    for (const auto& [kind, onDesktops] : boards) {
         const std::string name =
             "kind " + std::to_string(int(kind.Kind)) + " x" + std::to_string(int(kind.Count));
         const TBoardCells cells = Uniform(kind);
@@ -348,6 +349,7 @@ TEST_F(BoardFinder, AllAlikeBoards) {
         EXPECT_EQ(area ? area->Rect() : QRect(),
                   QRect(189 + BoardMargin, 189 + BoardMargin, RecogAreaSize, RecogAreaSize))
             << name << " on black";
+        if (!onDesktops) continue;
         for (const double scale : {1.0, 1.5}) {
             const TPlaced placed = Place(BoardPicture(cells), BoardMargin, scale, dkMixed, seed++);
             std::string where;
@@ -358,6 +360,20 @@ TEST_F(BoardFinder, AllAlikeBoards) {
             }
         }
     }
+}
+
+// A board of skulls but for a few gems, on a black picture below and beside
+// it, is found where it lies.
+TEST_F(BoardFinder, MostlySkullsOnBlack) {
+    TBoardCells cells = Uniform(TCell{gkSkull, 1});
+    for (const auto& [c, r, kind] : {std::tuple{2, 3, gkRed}, {5, 1, gkBlue}, {4, 6, gkGreen}})
+        cells[CellIndex(c, r)] = TCell{kind, 1};
+    QImage black(587, 983, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    QPainter(&black).drawImage(240, 589, BoardPicture(cells));
+    const std::optional<TBoardArea> area = FindBoard(black);
+    EXPECT_EQ(area ? area->Rect() : QRect(),
+              QRect(240 + BoardMargin, 589 + BoardMargin, RecogAreaSize, RecogAreaSize));
 }
 
 // Desktops of every kind without a board: windows and text, photographs,
@@ -383,10 +399,11 @@ TEST_F(BoardFinder, NoBoardOnDesktopsWithoutOne) {
 // rules the pattern's places out before reading a cell (a handful at most, where
 // an ordinary desktop of this size has hundreds; without that rule every pair
 // of lines gave places, millions of them), and finds our board on top of those
-// it can tell a board from. A palette of coloured squares everywhere is more
-// than it affords to search: it may give up there, with no board. (Our board
-// on one-pixel lines 6 x 10 or 64 x 20 apart is still missed: the lines
-// beside it read as its cells going on.)
+// it can tell a board from, one-pixel lines and a table's rows beside it
+// included. A palette of coloured squares everywhere is more than it affords
+// to search: it may give up there, with no board. (Our board at 1.33 on
+// stripes, bands rather than thin lines, is still missed: the bands beside
+// it read as its cells going on.)
 TEST_F(BoardFinder, PatternsFillingTheDesktop) {
     const struct {
         TPatternKind Kind;
@@ -394,9 +411,9 @@ TEST_F(BoardFinder, PatternsFillingTheDesktop) {
         int PitchDown;
         bool BoardFound; // our board at 1.0 and at 1.33 on top of it
     } patterns[] = {
-        {pkStripes, 6, 0, false},  {pkStripes, 10, 0, false}, {pkChecks, 8, 0, false},
-        {pkChecks, 16, 0, true},   {pkTable, 20, 0, false},   {pkText, 14, 0, true},
-        {pkLines, 6, 10, false},   {pkLines, 64, 20, false},  {pkLines, 2, 2, true},
+        {pkStripes, 6, 0, false},  {pkStripes, 10, 0, false}, {pkChecks, 8, 0, true},
+        {pkChecks, 16, 0, true},   {pkTable, 20, 0, true},    {pkText, 14, 0, true},
+        {pkLines, 6, 10, true},    {pkLines, 64, 20, true},   {pkLines, 2, 2, true},
         {pkSquares, 24, 0, false},
     };
     unsigned seed = 300;
