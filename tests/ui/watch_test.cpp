@@ -7,7 +7,7 @@
 #include "platform/platform.h"
 #include "settings/options.h"
 #include "tests/engine/test_boards.h"
-#include "tests/support/session_relay.h"
+#include "tests/ui/session_relay.h"
 #include "tests/ui/window_fixture.h"
 
 #include <QCheckBox>
