@@ -9,6 +9,7 @@
 #include "settings/options.h"
 #include "settings/search_config.h"
 #include "ui/button_group.h"
+#include "ui/capture_bar.h"
 #include "ui/frame_place.h"
 #include "ui/game_hint_window.h"
 #include "ui/picture_box.h"
@@ -40,8 +41,6 @@ namespace {
 
 // The tree's least width: a row's move and its counters at the window's font.
 constexpr int TreeMinWidth = 282;
-// The counters strip's size: five counters of 16 pixels with their numbers.
-constexpr QSize CountersStripSize(136, 16);
 
 } // namespace
 
@@ -156,23 +155,8 @@ void TFormMain::CreateControls() {
 
     // Step 2. The capture bar: the button, the counters strip, "Новый", and
     // the capture note under the tree.
-    Ui.ButtonRecog = new QPushButton(tr("Захват !"), this);
-    Ui.ButtonRecog->setToolTip(
-        tr("Производит захват изображения с экрана и его анализ. (Ctrl+F2)"));
+    FCaptureBar = new TCaptureBar(*this, Ui);
     QObject::connect(Ui.ButtonRecog, &QPushButton::clicked, this, [this] { ButtonRecogClick(); });
-    Ui.ImageCurrent = new TPictureBox(this);
-    Ui.ImageCurrent->AutoSize = true;
-    Ui.ImageCurrent->setFixedSize(CountersStripSize);
-    Ui.ImageCurrent->ClearCanvas(CountersStripSize.width(), CountersStripSize.height());
-    Ui.EditNewCapture = MakeCheckBox(
-        this, tr("Новый"), tr("При настройке нового захвата поставьте эту галочку"), false);
-    Ui.LabelCaptureNote = new QLabel(this);
-    Ui.LabelCaptureNote->setAutoFillBackground(true);
-    Ui.LabelCaptureNote->setWordWrap(true);
-    Ui.LabelCaptureNote->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    // Up to four lines; the whole note is its tooltip.
-    Ui.LabelCaptureNote->setMaximumHeight(4 * Ui.LabelCaptureNote->fontMetrics().lineSpacing() + 2);
-    Ui.LabelCaptureNote->hide();
 
     // Step 3. The tree.
     Ui.TreeView = new QTreeView(this);
@@ -196,13 +180,8 @@ void TFormMain::LayOutControls() {
     window->setVerticalSpacing(RowGap);
     window->addWidget(Ui.Image, 0, 0, 2, 1, Qt::AlignLeft | Qt::AlignTop);
 
-    auto* bar = new QGridLayout;
-    bar->setSpacing(0);
-    bar->addWidget(Ui.ButtonRecog, 0, 0, 1, 2);
-    bar->addWidget(Ui.ImageCurrent, 1, 0);
-    bar->addWidget(Ui.EditNewCapture, 1, 1);
     auto* barRow = new QHBoxLayout;
-    barRow->addLayout(bar);
+    barRow->addWidget(FCaptureBar);
     barRow->addStretch();
     auto* middle = new QVBoxLayout;
     middle->setSpacing(RowGap);

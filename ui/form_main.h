@@ -39,6 +39,7 @@ class QPushButton;
 class QSpinBox;
 class QTreeView;
 class TButtonGroup;
+class TCaptureBar;
 class TCaptureController;
 class TFormCapture;
 class TGameHintWindow;
@@ -216,8 +217,6 @@ private:
     void CreateGameHint();
     // The selected node when it owns a record; NoNode otherwise.
     TNodeRef SelectedResult() const;
-    // Words a capture's report: its notes in a line, red for a failure.
-    void ShowCaptureReport(const TCaptureReport& Report);
     void PlaceMarker(TPictureBox* Marker, TCellPos Pos);
     void HideMarkers();
     // After a capture's search the best move is selected, as a click on it.
@@ -246,7 +245,8 @@ private:
     std::unique_ptr<TGameSession> FSession;
     // The tree view's model over the session's tree.
     std::unique_ptr<TResultTreeModel> FTreeModel;
-    // The settings column, one of the window's children.
+    // The capture bar and the settings column, the window's children.
+    TCaptureBar* FCaptureBar = nullptr;
     TSettingsPanel* FSettings = nullptr;
     bool FDebug = false;
     // What the capture command is doing, and what waits for it. A trigger

@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 #include "platform/screen_pixels.h"
 #include "settings/options.h"
+#include "ui/capture_bar.h"
 #include "ui/form_capture.h"
 #include "ui/form_capture_picture.h"
 #include "ui/form_main.h"
@@ -154,46 +155,7 @@ TCaptureReport TFormMain::Capture(bool Locate, bool Watching) {
 
 void TFormMain::CaptureReported(const TCaptureReport& Report) {
     // A window closed during the capture has nothing left to show.
-    if (!FClosing) ShowCaptureReport(Report);
-}
-
-void TFormMain::ShowCaptureReport(const TCaptureReport& Report) {
-    QStringList lines;
-    bool failed = false;
-    for (const TCaptureNote note : Report.Notes) {
-        switch (note) {
-        case TCaptureNote::GrabFailed:
-            lines << Report.GrabError;
-            failed = true;
-            break;
-        case TCaptureNote::NoBoard:
-            lines << tr("Поле не найдено ни в точке захвата, ни на экране; "
-                        "осталось прежнее поле");
-            failed = true;
-            break;
-        case TCaptureNote::FoundElsewhere:
-            lines << tr("Поле найдено на экране в %1, %2 (масштаб %3); точка "
-                        "захвата теперь там, «Сохранить» её запомнит")
-                         .arg(Report.CaptureX)
-                         .arg(Report.CaptureY)
-                         .arg(Report.Outcome.Area.Scale(), 0, 'f', 2);
-            break;
-        case TCaptureNote::CellsNotRead:
-            lines << tr("Клетки не распознаны: исправьте их правой кнопкой мыши "
-                        "и обучите распознавание по этому полю");
-            break;
-        case TCaptureNote::UnreadCells:
-            lines << tr("%1 клеток не распознано").arg(Report.UnreadCells.count());
-            break;
-        case TCaptureNote::StillMoving:
-            lines << tr("Поле ещё двигалось: показано последнее чтение");
-            break;
-        case TCaptureNote::GrabWarning:
-            lines << Report.GrabWarning;
-            break;
-        }
-    }
-    ShowCaptureNote(lines.join(QStringLiteral(". ")), failed);
+    if (!FClosing) FCaptureBar->ShowCaptureReport(Report);
 }
 
 bool TFormMain::ConcealBoardPicture(bool Conceal) {
@@ -205,16 +167,7 @@ bool TFormMain::ConcealBoardPicture(bool Conceal) {
 }
 
 void TFormMain::ShowCaptureNote(const QString& Line, bool Error) {
-    if (Line.isEmpty()) {
-        Ui.LabelCaptureNote->hide();
-        return;
-    }
-    Ui.LabelCaptureNote->setStyleSheet(
-        Error ? QStringLiteral("color: #a00000; background: #fff4f0; border: 1px solid #a00000;")
-              : QStringLiteral("color: #103c70; background: #eef4fc; border: 1px solid #6080b0;"));
-    Ui.LabelCaptureNote->setText(Line);
-    Ui.LabelCaptureNote->setToolTip(Line);
-    Ui.LabelCaptureNote->show();
+    FCaptureBar->ShowCaptureNote(Line, Error);
 }
 
 void TFormMain::CancelPointSearch() {
@@ -232,7 +185,7 @@ bool TFormMain::SearchCapturePoint() {
     // confirmed or the search is cancelled (a click or the hot key meanwhile).
     TCaptureController::TPointSearchHooks hooks;
     hooks.Continue = [this](int Tried) {
-        Ui.ButtonRecog->setText(tr("Идет поиск: ") + QString::number(Tried));
+        FCaptureBar->ShowPointsTried(Tried);
         QCoreApplication::processEvents();
         return FCaptureMode == TCaptureMode::PointSearch;
     };
@@ -253,8 +206,7 @@ bool TFormMain::SearchCapturePoint() {
                                     "поле там, где оно указано, как есть?"));
     if (taken) FSession->SetCapturePoint(placed->x(), placed->y());
 
-    Ui.EditNewCapture->setChecked(false);
-    Ui.ButtonRecog->setText(tr("Захват !"));
+    FCaptureBar->EndPointSearch();
     FCaptureMode = TCaptureMode::Idle;
     return taken;
 }
