@@ -32,6 +32,12 @@ QString WindowProperty(const QWidget& Window, const char* Property) {
 TEST_F(WindowTest, StartsWithCaptionPlaceAndBlankBoard) {
     EXPECT_EQ(Form->windowTitle(), QStringLiteral("Zarbix v0.9.2.102"));
     const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    // The window moves there once its frame is known, which a busy machine may
+    // take a while to report.
+    X11Test::WaitUntil([&] {
+        const QRect frame = Form->frameGeometry();
+        return frame.right() + 1 == work.width() - 5 && frame.bottom() + 1 == work.height() - 5;
+    });
     const QRect outer = Form->frameGeometry();
     EXPECT_EQ(outer.x() + outer.width(), work.width() - 5);
     EXPECT_EQ(outer.y() + outer.height(), work.height() - 5);
