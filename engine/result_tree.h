@@ -98,19 +98,19 @@ public:
     void RestartSearch(const TBoardCells& Cells, int32_t Level);
     // Clears this tree and files Cells's search to Level levels with Config, on
     // Control.Threads threads, and keeps Config as this tree's settings. Calls
-    // no Listener, so it may run on any thread on a
-    // tree no view is bound to. The finished tree is node for node, in the
-    // same order, the tree RestartSearch gives for the same board, level and
-    // settings. A cut or cancelled tree is complete above the level at which
-    // it stopped; on that level each node has either all its results or still
-    // its placeholder. Memory running out cuts the tree as the byte limit
-    // does; no std::bad_alloc leaves it. Resets Control's counters; a Cancel
-    // already set makes it return with an empty tree.
+    // no Listener, so it may run on any thread on a tree no view is bound to.
+    // The finished tree is node for node, in the same order, the tree
+    // RestartSearch gives for the same board, level and settings. A cut or
+    // cancelled tree is complete above the level at which it stopped; on that
+    // level each node has either all its results or still its placeholder.
+    // Memory running out cuts the tree as the byte limit does; no
+    // std::bad_alloc leaves it. Resets Control's counters; a Cancel already
+    // set makes it return with an empty tree.
     TSearchOutcome BuildTree(const TBoardCells& Cells, int32_t Level, const TSearchConfig& Config,
                              TSearchControl& Control);
     // Takes Other's nodes and its count of evaluations (Other is left empty),
-    // keeping this tree's Listener and settings; tells Listener
-    // BeginReset and EndReset around it.
+    // keeping this tree's Listener and settings; tells Listener BeginReset
+    // and EndReset around it.
     void Adopt(TResultTree& Other);
     // Files the results of Cells under Parent and, down to Depth levels, below them.
     void SearchMoves(TNodeRef Parent, const TBoardCells& Cells, bool PlayerTurn, int32_t Depth);
