@@ -147,7 +147,10 @@ bool TzbxGraphics::LoadPictures(const TDataPaths& Paths, const TPictureFilter& N
         if (ReadDataPicture(path, file.Format, file.Role, this->*file.Field, reason)) continue;
         const std::string shipped = Paths.ShippedPath(file.FileName);
         if (OnBrokenUserFile == bfUseShipped && path != shipped) {
-            LoadProblems.push_back("Cannot load " + path + ": " + reason + "; using " + shipped);
+            LoadProblems.push_back({.Kind = TLoadProblemKind::FileReplaced,
+                                    .Path = path,
+                                    .Detail = reason,
+                                    .Replacement = shipped});
             if (ReadDataPicture(shipped, file.Format, file.Role, this->*file.Field, reason))
                 continue;
             Error = shipped + ": " + reason;

@@ -6,6 +6,7 @@
 #include "graphics/board_geometry.h"
 #include "graphics/data_picture.h"
 #include "graphics/mask_set.h"
+#include "settings/load_problem.h"
 #include "settings/paths.h"
 
 #include <QImage>
@@ -72,7 +73,7 @@ public:
                       TBrokenUserFile OnBrokenUserFile, std::string& Error);
     // The user's files that could not be loaded and were replaced by the
     // shipped ones, one message each.
-    std::vector<std::string> LoadProblems;
+    std::vector<TLoadProblem> LoadProblems;
 
     // The board picture at the painter's origin: background, then each cell's
     // picture and its x3/x5 overlay at the bottom right.

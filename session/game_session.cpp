@@ -72,8 +72,8 @@ void TGameSession::MakeController(std::unique_ptr<TScreenGrabber> Grabber) {
     FCapture->OnDesktopWait = [this](bool Waiting) { FListener->DesktopWait(Waiting); };
 }
 
-std::vector<std::string> TGameSession::LoadProblems() const {
-    std::vector<std::string> problems = FGraphics->LoadProblems;
+std::vector<TLoadProblem> TGameSession::LoadProblems() const {
+    std::vector<TLoadProblem> problems = FGraphics->LoadProblems;
     problems.insert(problems.end(), FOptions->LoadProblems.begin(), FOptions->LoadProblems.end());
     return problems;
 }

@@ -48,7 +48,7 @@ public:
     // What loading the data folder had to refuse or replace: the user's own
     // pictures that failed and gave way to the shipped ones, and the settings
     // that were unreadable or out of range, each naming its file or key.
-    std::vector<std::string> LoadProblems() const;
+    std::vector<TLoadProblem> LoadProblems() const;
 
     const TDataPaths& Paths() const { return FPaths; }
     TzbxGraphics& Graphics() { return *FGraphics; }

@@ -96,18 +96,19 @@ bool TIniFile::Read() {
     }
 }
 
-std::string TIniFile::ReadError() const {
+std::optional<TLoadProblem> TIniFile::ReadProblem() const {
     switch (Status) {
     case TReadStatus::Ok:
     case TReadStatus::Missing:
-        return {};
+        return std::nullopt;
     case TReadStatus::Unreadable:
-        return ReadFrom + ": cannot be read as a settings file";
+        return TLoadProblem{.Kind = TLoadProblemKind::SettingsUnreadable, .Path = ReadFrom};
     case TReadStatus::TooLarge:
-        return ReadFrom + ": larger than " + std::to_string(MaxSettingsFileSize / 1024) +
-               " KiB, too large for a settings file";
+        return TLoadProblem{.Kind = TLoadProblemKind::SettingsTooLarge,
+                            .Path = ReadFrom,
+                            .Max = MaxSettingsFileSize / 1024};
     }
-    return {};
+    return std::nullopt;
 }
 
 bool TIniFile::UpdateFile() const {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "settings/file_io.h"
+#include "settings/load_problem.h"
 
 #include <cstdint>
 #include <optional>
@@ -34,8 +35,8 @@ public:
     // read whole (unreadable, not a regular file, larger than
     // MaxSettingsFileSize) reads as empty and fails. Never throws.
     bool Read();
-    // Why the last Read failed, naming the file; empty after one that worked.
-    std::string ReadError() const;
+    // Why the last Read failed, naming the file; nothing after one that worked.
+    std::optional<TLoadProblem> ReadProblem() const;
     // Writes the text to the file in one step, creating its folder when
     // missing; on failure the file stays as it was.
     bool UpdateFile() const;

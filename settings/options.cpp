@@ -141,48 +141,53 @@ std::string StorableToken(const std::string& Token) {
     return plain ? Token : std::string();
 }
 
-// "config.ini: [main] level=-5 ..." for a problem with a key's value.
-std::string KeyProblem(const std::string& Path, const char* Section, const char* Key,
-                       const std::string& Value, const std::string& What) {
-    return Path + ": [" + Section + "] " + Key + "=" + QuoteText(Value, Value.size()) + " " + What;
+// A problem with a key's value, its value quoted as the file holds it.
+TLoadProblem KeyProblem(TLoadProblemKind Kind, const TIniFile& Ini, const char* Section,
+                        const char* Key, const std::string& Value, int64_t Used) {
+    return {.Kind = Kind,
+            .Path = Ini.Path(),
+            .Section = Section,
+            .Key = Key,
+            .Value = QuoteText(Value, Value.size()),
+            .Used = Used};
 }
 
 // Reads a number, held within Min..Max; a value that is no integer or lies
 // outside is told in Problems, with what is used instead.
 int32_t ReadNumber(const TIniFile& Ini, const char* Section, const char* Key, int32_t Default,
-                   int32_t Min, int32_t Max, std::vector<std::string>& Problems) {
+                   int32_t Min, int32_t Max, std::vector<TLoadProblem>& Problems) {
     const std::optional<std::string> text = Ini.ReadString(Section, Key);
     if (!text) return Default;
     const std::optional<int32_t> value = ParseInt32(*text);
     if (!value) {
-        Problems.push_back(KeyProblem(Ini.Path(), Section, Key, *text,
-                                      "is not an integer; " + std::to_string(Default) + " used"));
+        Problems.push_back(
+            KeyProblem(TLoadProblemKind::NotAnInteger, Ini, Section, Key, *text, Default));
         return Default;
     }
     const int32_t held = std::clamp(*value, Min, Max);
-    if (held != *value)
-        Problems.push_back(KeyProblem(Ini.Path(), Section, Key, *text,
-                                      "lies outside " + std::to_string(Min) + ".." +
-                                          std::to_string(Max) + "; " + std::to_string(held) +
-                                          " used"));
+    if (held != *value) {
+        TLoadProblem problem =
+            KeyProblem(TLoadProblemKind::OutOfRange, Ini, Section, Key, *text, held);
+        problem.Min = Min;
+        problem.Max = Max;
+        Problems.push_back(std::move(problem));
+    }
     return held;
 }
 
 // A 0/1 key: on only when it reads exactly 1; anything but 0 and 1 is told.
 bool ReadSwitch(const TIniFile& Ini, const char* Section, const char* Key, bool Default,
-                std::vector<std::string>& Problems) {
+                std::vector<TLoadProblem>& Problems) {
     const std::optional<std::string> text = Ini.ReadString(Section, Key);
     if (!text) return Default;
     const std::optional<int32_t> value = ParseInt32(*text);
     if (!value) {
         Problems.push_back(
-            KeyProblem(Ini.Path(), Section, Key, *text,
-                       "is not an integer; " + std::to_string(int(Default)) + " used"));
+            KeyProblem(TLoadProblemKind::NotAnInteger, Ini, Section, Key, *text, Default));
         return Default;
     }
     if (*value != 1 && *value != 0)
-        Problems.push_back(
-            KeyProblem(Ini.Path(), Section, Key, *text, "is neither 0 nor 1; 0 used"));
+        Problems.push_back(KeyProblem(TLoadProblemKind::NotASwitch, Ini, Section, Key, *text, 0));
     return *value == 1;
 }
 
@@ -221,7 +226,8 @@ void TzbxOptions::Load() {
     // A file that cannot be read reads as empty: every key takes its default.
     LoadProblems.clear();
     if (!IniFile->Read())
-        LoadProblems.push_back(IniFile->ReadError() + "; every setting at its default");
+        if (std::optional<TLoadProblem> problem = IniFile->ReadProblem())
+            LoadProblems.push_back(std::move(*problem));
     const TIniFile& ini = *IniFile;
 
     for (const TNumberKey& key : NumberKeys) {
@@ -251,7 +257,8 @@ void TzbxOptions::Load() {
         if (kind.IniKey &&
             ReadSwitch(ini, SpellSection, kind.IniKey, kind.IniDefault, LoadProblems))
             SetCombos(TMoveKinds(Combos | MoveKindBit(kind.Kind)));
-    for (const std::string& problem : LoadProblems) std::fprintf(stderr, "%s\n", problem.c_str());
+    for (const TLoadProblem& problem : LoadProblems)
+        std::fprintf(stderr, "%s\n", DescribeLoadProblem(problem).c_str());
 }
 
 bool TzbxOptions::Save(std::string& Error) {

@@ -3,6 +3,7 @@
 
 #include "engine/log_item.h"
 #include "engine/score.h"
+#include "settings/load_problem.h"
 #include "settings/paths.h"
 #include "settings/rect.h"
 #include "settings/show_items.h"
@@ -110,7 +111,7 @@ public:
     // integer or lies out of range) goes to LoadProblems, each naming the file
     // and key, and to standard error.
     void Load();
-    std::vector<std::string> LoadProblems;
+    std::vector<TLoadProblem> LoadProblems;
     // Writes the saved keys, keeping every other line of the file. On failure the
     // file is left as it was and Error receives "Unable to write to <path>".
     bool Save(std::string& Error);

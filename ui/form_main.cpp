@@ -12,6 +12,7 @@
 #include "ui/capture_bar.h"
 #include "ui/frame_place.h"
 #include "ui/game_hint_window.h"
+#include "ui/load_problem_text.h"
 #include "ui/picture_box.h"
 #include "ui/result_tree_model.h"
 #include "ui/result_tree_view.h"
@@ -97,8 +98,8 @@ TFormMain::TFormMain(const std::string& DataDir) {
     FSession->LoadSettings();
     // What the loading refused or replaced, in the capture note until a capture speaks.
     QStringList problems;
-    for (const std::string& problem : FSession->LoadProblems())
-        problems << QString::fromStdString(problem);
+    for (const TLoadProblem& problem : FSession->LoadProblems())
+        problems << LoadProblemText(problem);
     if (!problems.isEmpty()) ShowCaptureNote(problems.join(QLatin1Char('\n')), true);
 
     // Both markers show the aim picture.

@@ -246,7 +246,7 @@ TEST_F(GraphicsTest, BrokenUserFilesGiveWayToTheShippedOnes) {
     EXPECT_EQ(graphics.FMaskGemBlue.pixel(25, 25), qRgb(10, 11, 12)); // the shipped one
     EXPECT_EQ(graphics.FMaskSkull.pixel(25, 25), qRgb(90, 91, 92));   // the user's own
     ASSERT_EQ(graphics.LoadProblems.size(), 1u);
-    EXPECT_EQ(graphics.LoadProblems[0],
+    EXPECT_EQ(DescribeLoadProblem(graphics.LoadProblems[0]),
               "Cannot load " + paths.UserPath("mask_gem_blue.bmp") +
                   ": cut off: no whole BMP header in its 2 bytes; using " +
                   paths.ShippedPath("mask_gem_blue.bmp"));

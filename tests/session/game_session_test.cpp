@@ -79,7 +79,9 @@ TEST(GameSessionStart, BrokenUserFilesAreToldAndTheShippedOnesUsed) {
     EXPECT_TRUE(session.Graphics().FMaskGemBlue ==
                 QImage(QString::fromStdString(paths.ShippedPath("mask_gem_blue.bmp")))
                     .convertToFormat(QImage::Format_RGB32));
-    const std::vector<std::string> problems = session.LoadProblems();
+    std::vector<std::string> problems;
+    for (const TLoadProblem& problem : session.LoadProblems())
+        problems.push_back(DescribeLoadProblem(problem));
     ASSERT_EQ(problems.size(), 2u);
     EXPECT_EQ(problems[0].rfind("Cannot load " + paths.UserPath("mask_gem_blue.bmp") + ": ", 0), 0u)
         << problems[0];

@@ -198,9 +198,9 @@ TEST_F(Options, ValuesOutOfRangeAreHeldAndTold) {
             continue;
         }
         ASSERT_EQ(options->LoadProblems.size(), 1u) << c.Text;
-        EXPECT_EQ(options->LoadProblems[0].rfind(Path.string() + ": [", 0), 0u);
-        EXPECT_NE(options->LoadProblems[0].find(c.Problem), std::string::npos)
-            << options->LoadProblems[0];
+        const std::string told = DescribeLoadProblem(options->LoadProblems[0]);
+        EXPECT_EQ(told.rfind(Path.string() + ": [", 0), 0u);
+        EXPECT_NE(told.find(c.Problem), std::string::npos) << told;
     }
     // Region edges stay inside the 51 x 51 cell.
     auto options = LoadFrom("[recog]\ngem_rect_left=-2147483648\ngem_rect_top=51\n"
@@ -238,9 +238,9 @@ TEST_F(Options, AnUnreadableFileIsTold) {
     auto options = LoadFrom("[points]\nred=3\n" + std::string(2 * 1024 * 1024, '#'));
     ExpectDefaults(*options);
     ASSERT_EQ(options->LoadProblems.size(), 1u);
-    EXPECT_EQ(options->LoadProblems[0], Path.string() +
-                                            ": larger than 1024 KiB, too large for a settings "
-                                            "file; every setting at its default");
+    EXPECT_EQ(DescribeLoadProblem(options->LoadProblems[0]),
+              Path.string() + ": larger than 1024 KiB, too large for a settings "
+                              "file; every setting at its default");
     std::string error;
     EXPECT_FALSE(options->Save(error));
 }

@@ -261,7 +261,7 @@ TEST(WindowStart, SettingsOutOfRangeAreToldInTheNote) {
     ASSERT_NE(form.Ui.LabelCaptureNote, nullptr);
     ASSERT_TRUE(X11Test::WaitUntil([&] { return form.Ui.LabelCaptureNote->isVisible(); }));
     EXPECT_EQ(form.Ui.LabelCaptureNote->text(),
-              data + QStringLiteral("/config.ini: [main] level=\"-5\" lies outside 1..20; 1 used"));
+              data + QStringLiteral("/config.ini: [main] level=\"-5\" — вне 1..20; взято 1"));
     // On the screen: the note's light red ground inside its border. The point
     // is taken afresh each time: the window manager may still move the window.
     QRgb seen = 0;

@@ -6,6 +6,7 @@
 #include "settings/show_items.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/button_group.h"
+#include "ui/load_problem_text.h"
 #include "ui/picture_box.h"
 #include "ui/settings_panel.h"
 
@@ -320,6 +321,51 @@ TEST(Translation, EveryTextIsTranslated) {
         EXPECT_FALSE(HasCyrillic(english)) << english.toStdString();
     }
     EXPECT_EQ(translations, ts.count(QLatin1String("<source>")));
+}
+
+// What loading refused or replaced, in the note: in Russian without a
+// translation, and in English word for word as the command line says it.
+TEST(Translation, LoadProblemsInBothLanguages) {
+    const TLoadProblem key{.Path = "/d/config.ini",
+                           .Section = "main",
+                           .Key = "level",
+                           .Value = "\"-5\"",
+                           .Min = 1,
+                           .Max = 20,
+                           .Used = 1};
+    const auto with = [&key](TLoadProblemKind Kind) {
+        TLoadProblem problem = key;
+        problem.Kind = Kind;
+        return problem;
+    };
+    const struct {
+        TLoadProblem Problem;
+        const char* Russian;
+    } cases[] = {
+        {with(TLoadProblemKind::SettingsUnreadable),
+         "/d/config.ini: не читается как файл настроек; все настройки по умолчанию"},
+        {{.Kind = TLoadProblemKind::SettingsTooLarge, .Path = "/d/config.ini", .Max = 1024},
+         "/d/config.ini: больше 1024 КиБ, слишком велик для файла настроек; все настройки по "
+         "умолчанию"},
+        {with(TLoadProblemKind::NotAnInteger),
+         "/d/config.ini: [main] level=\"-5\" — не целое число; взято 1"},
+        {with(TLoadProblemKind::OutOfRange),
+         "/d/config.ini: [main] level=\"-5\" — вне 1..20; взято 1"},
+        {with(TLoadProblemKind::NotASwitch),
+         "/d/config.ini: [main] level=\"-5\" — ни 0, ни 1; взято 1"},
+        {{.Kind = TLoadProblemKind::FileReplaced,
+          .Path = "/u/x5.bmp",
+          .Detail = "cut off",
+          .Replacement = "/s/x5.bmp"},
+         "Не удалось загрузить /u/x5.bmp: cut off; взят поставляемый /s/x5.bmp"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LoadProblemText(c.Problem), QString::fromUtf8(c.Russian));
+    QString warning;
+    std::unique_ptr<QTranslator> english(
+        InstallTranslation(TLanguage::English, QStringLiteral(ZARBIX_BIN_DIR "/data"), warning));
+    ASSERT_TRUE(english) << warning.toStdString();
+    for (const auto& c : cases)
+        EXPECT_EQ(LoadProblemText(c.Problem).toStdString(), DescribeLoadProblem(c.Problem));
 }
 
 TEST(Translation, TheKindsNamesAreTheTablesOwn) {

@@ -489,6 +489,33 @@ on the game's board</translation>
     </message>
 </context>
 <context>
+    <name>TLoadProblem</name>
+    <message>
+        <source>%1: не читается как файл настроек; все настройки по умолчанию</source>
+        <translation>%1: cannot be read as a settings file; every setting at its default</translation>
+    </message>
+    <message>
+        <source>%1: больше %2 КиБ, слишком велик для файла настроек; все настройки по умолчанию</source>
+        <translation>%1: larger than %2 KiB, too large for a settings file; every setting at its default</translation>
+    </message>
+    <message>
+        <source>%1 — не целое число; взято %2</source>
+        <translation>%1 is not an integer; %2 used</translation>
+    </message>
+    <message>
+        <source>%1 — вне %2..%3; взято %4</source>
+        <translation>%1 lies outside %2..%3; %4 used</translation>
+    </message>
+    <message>
+        <source>%1 — ни 0, ни 1; взято %2</source>
+        <translation>%1 is neither 0 nor 1; %2 used</translation>
+    </message>
+    <message>
+        <source>Не удалось загрузить %1: %2; взят поставляемый %3</source>
+        <translation>Cannot load %1: %2; using %3</translation>
+    </message>
+</context>
+<context>
     <name>TzbxGraphics</name>
     <message>
         <source>Ошибка загрузки изображений: </source>
