@@ -15,6 +15,9 @@ namespace {
 
 constexpr xcb_keysym_t KeysymF2 = 0xffbf;
 constexpr xcb_keysym_t KeysymNumLock = 0xff7f;
+// A held key repeats every few tens of milliseconds; a press this long after
+// the last one of a key still down is a new press whose release was lost.
+constexpr xcb_timestamp_t RepeatGapMs = 1000;
 
 struct TFreeKeySymbols {
     void operator()(xcb_key_symbols_t* Symbols) const { xcb_key_symbols_free(Symbols); }
@@ -112,15 +115,31 @@ bool TX11HotKey::IsRegistered() const {
 bool TX11HotKey::nativeEventFilter(const QByteArray& EventType, void* Message, qintptr*) {
     if (EventType != "xcb_generic_event_t") return false;
     const auto* Event = static_cast<const xcb_generic_event_t*>(Message);
-    if ((Event->response_type & 0x7f) != XCB_KEY_PRESS) return false;
+    const uint8_t Type = Event->response_type & 0x7f;
+    if (Type != XCB_KEY_PRESS && Type != XCB_KEY_RELEASE) return false;
+    // A release has the press's layout.
     const auto* Key = static_cast<const xcb_key_press_event_t*>(Message);
     if (Key->event != FRoot) return false;
+    if (Type == XCB_KEY_RELEASE) {
+        if (Key->detail == FHeld) {
+            FHeld = 0;
+            FReleaseTime = Key->time;
+        }
+        return false;
+    }
     const uint16_t Modifiers = Key->state & ~(FNumLock | XCB_MOD_MASK_LOCK) &
                                (XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 |
                                 XCB_MOD_MASK_2 | XCB_MOD_MASK_3 | XCB_MOD_MASK_4 | XCB_MOD_MASK_5);
     for (const TGrab& Grab : FGrabs)
         if (Grab.Code == Key->detail && Modifiers == XCB_MOD_MASK_CONTROL) {
-            emit FOwner.Activated();
+            // The server repeats a held key as presses alone, or as a release
+            // and a press at the same moment.
+            const bool Repeat =
+                (FHeld == Key->detail && xcb_timestamp_t(Key->time - FHeldTime) < RepeatGapMs) ||
+                (FHeld == 0 && Key->time == FReleaseTime);
+            FHeld = Key->detail;
+            FHeldTime = Key->time;
+            if (!Repeat) emit FOwner.Activated();
             return true;
         }
     return false;

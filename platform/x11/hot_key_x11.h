@@ -1,6 +1,7 @@
 // The global hot key on X11: a passive grab of Ctrl+F2 (also under NumLock and
 // CapsLock) on the root window of Qt's own connection, and a native event
-// filter that turns the grabbed key presses into the owner's Activated.
+// filter that turns the grabbed key presses into the owner's Activated, once
+// per press: a held key's repeats activate nothing.
 #pragma once
 
 #include "platform/hot_key.h"
@@ -33,4 +34,9 @@ private:
     xcb_window_t FRoot = XCB_WINDOW_NONE;
     uint16_t FNumLock = 0;
     std::vector<TGrab> FGrabs; // registered when not empty
+    // The grabbed key that is down (0: none), when it last came, and when a
+    // grabbed key last went up; X server time in milliseconds.
+    xcb_keycode_t FHeld = 0;
+    xcb_timestamp_t FHeldTime = 0;
+    xcb_timestamp_t FReleaseTime = 0;
 };

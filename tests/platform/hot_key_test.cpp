@@ -3,7 +3,12 @@
 #include "platform/hot_key.h"
 #include "tests/support/x11_test_env.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QGuiApplication>
+#include <QProcess>
 #include <QSignalSpy>
+
+#include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +63,38 @@ TEST(HotKey, CtrlF2ActivatesWhateverTheLockKeys) {
         Press(Case.Keys, Activated, Case.Activations);
         EXPECT_EQ(Activated.count(), Case.Activations);
     }
+}
+
+// Counts the key presses this process is sent, ahead of the hot key's own
+// filter (the filter installed last hears first) and without taking any.
+class TKeyPresses : public QAbstractNativeEventFilter {
+public:
+    TKeyPresses() { qGuiApp->installNativeEventFilter(this); }
+    ~TKeyPresses() override { qGuiApp->removeNativeEventFilter(this); }
+    bool nativeEventFilter(const QByteArray& EventType, void* Message, qintptr*) override {
+        if (EventType == "xcb_generic_event_t" &&
+            (static_cast<const xcb_generic_event_t*>(Message)->response_type & 0x7f) ==
+                XCB_KEY_PRESS)
+            ++Count;
+        return false;
+    }
+    int Count = 0;
+};
+
+// Held down, the key repeats; it activates once, and again when pressed anew.
+TEST(HotKey, AHeldKeyActivatesOnce) {
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xset"), {"r", "on"}), 0);
+    THotKey HotKey;
+    ASSERT_TRUE(HotKey.Register());
+    QSignalSpy Activated(&HotKey, &THotKey::Activated);
+    TKeyPresses Presses;
+    ASSERT_TRUE(Xdo({"keydown", "ctrl+F2"}));
+    constexpr int Repeated = 4; // the press and three repeats
+    EXPECT_TRUE(WaitUntil([&] { return Presses.Count >= Repeated; })) << Presses.Count;
+    ASSERT_TRUE(Xdo({"keyup", "ctrl+F2"}));
+    EXPECT_EQ(Activated.count(), 1) << Presses.Count << " presses";
+    Press({"ctrl+F2"}, Activated, 2);
+    EXPECT_EQ(Activated.count(), 2);
 }
 
 TEST(HotKey, UnregisterGivesTheKeyBack) {
