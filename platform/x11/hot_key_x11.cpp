@@ -117,9 +117,10 @@ bool TX11HotKey::nativeEventFilter(const QByteArray& EventType, void* Message, q
     const auto* Event = static_cast<const xcb_generic_event_t*>(Message);
     const uint8_t Type = Event->response_type & 0x7f;
     if (Type != XCB_KEY_PRESS && Type != XCB_KEY_RELEASE) return false;
-    // A release has the press's layout.
+    // A release has the press's layout. The grab holds the keyboard from the
+    // press to the release, so the release comes to this client; to one of its
+    // windows rather than the root when that has the focus by then.
     const auto* Key = static_cast<const xcb_key_press_event_t*>(Message);
-    if (Key->event != FRoot) return false;
     if (Type == XCB_KEY_RELEASE) {
         if (Key->detail == FHeld) {
             FHeld = 0;
@@ -127,6 +128,7 @@ bool TX11HotKey::nativeEventFilter(const QByteArray& EventType, void* Message, q
         }
         return false;
     }
+    if (Key->event != FRoot) return false;
     const uint16_t Modifiers = Key->state & ~(FNumLock | XCB_MOD_MASK_LOCK) &
                                (XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 |
                                 XCB_MOD_MASK_2 | XCB_MOD_MASK_3 | XCB_MOD_MASK_4 | XCB_MOD_MASK_5);
