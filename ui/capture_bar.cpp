@@ -1,11 +1,13 @@
 #include "ui/capture_bar.h"
 
+#include "graphics/graphics.h"
 #include "ui/picture_box.h"
 #include "ui/window_controls.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QStringList>
 
@@ -112,4 +114,19 @@ void TCaptureBar::ShowPointsTried(int Tried) {
 void TCaptureBar::EndPointSearch() {
     Ui.EditNewCapture->setChecked(false);
     Ui.ButtonRecog->setText(tr("Захват !"));
+}
+
+void TCaptureBar::DrawCounters(const TzbxGraphics& Graphics, const TBoardCells& Cells) {
+    {
+        QPainter painter(&Ui.ImageCurrent->Canvas);
+        painter.setFont(font());
+        painter.setBrush(palette().color(QPalette::Window));
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        Graphics.DrawCounters(painter, Ui.ImageCurrent->CanvasRect(), Cells);
+    }
+    Ui.ImageCurrent->update();
+}
+
+bool TCaptureBar::FitCountersToScreen() {
+    return Ui.ImageCurrent->FitCanvasToScreen();
 }

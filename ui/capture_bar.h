@@ -1,15 +1,18 @@
 // The main window's capture bar: the capture button ("Захват !"), the counters
 // strip under it, "Новый", and the capture note, which the window lays out
 // under the tree and the settings. It makes these controls into the window's
-// Ui struct and words what the capture command tells; the command itself, run
-// by the button, is the window's (form_main_capture.cpp).
+// Ui struct, draws the counters and words what the capture command tells; the
+// command itself, run by the button, is the window's (form_main_capture.cpp).
 #pragma once
 
+#include "engine/board.h"
 #include "session/capture_report.h"
 #include "ui/form_main_controls.h"
 
 #include <QCoreApplication>
 #include <QWidget>
+
+class TzbxGraphics;
 
 class TCaptureBar : public QWidget {
     // The texts are the window's.
@@ -28,6 +31,11 @@ public:
     void ShowPointsTried(int Tried);
     // After a capture-point search: "Новый" off and the button's caption back.
     void EndPointSearch();
+    // The counters of Cells in the strip under the button.
+    void DrawCounters(const TzbxGraphics& Graphics, const TBoardCells& Cells);
+    // Remakes the strip at the screen's scale, showing what it showed; false
+    // when it already fitted.
+    bool FitCountersToScreen();
 
 private:
     void CreateControls(QWidget& Form);

@@ -13,9 +13,6 @@
 #include "ui/frame_place.h"
 #include "ui/game_hint_window.h"
 #include "ui/load_problem_text.h"
-#include "ui/picture_box.h"
-#include "ui/result_tree_model.h"
-#include "ui/result_tree_view.h"
 #include "ui/settings_panel.h"
 #include "ui/version.h"
 #include "ui/window_controls.h"
@@ -27,23 +24,14 @@
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <QWindow>
-
-namespace {
-
-// The tree's least width: a row's move and its counters at the window's font.
-constexpr int TreeMinWidth = 282;
-
-} // namespace
 
 // The move kinds' and the counters' names as the engine's and the settings'
 // tables hold them, here marked for translation.
@@ -86,11 +74,6 @@ TFormMain::TFormMain(const std::string& DataDir) {
     });
 
     CreateControls();
-    FTreeModel = std::make_unique<TResultTreeModel>(FSession->Tree());
-    SetupResultTreeView(*Ui.TreeView, *FTreeModel, Graphics());
-    CreateTreeControls();
-    CreateReplayControls();
-    CreateCellMenu();
     CreateTeachItem();
 
     // The settings show their stored values in the controls.
@@ -102,21 +85,12 @@ TFormMain::TFormMain(const std::string& DataDir) {
         problems << LoadProblemText(problem);
     if (!problems.isEmpty()) ShowCaptureNote(problems.join(QLatin1Char('\n')), true);
 
-    // Both markers show the aim picture.
-    Ui.ImageP1->SetPicture(Graphics().FAim);
-    Ui.ImageP2->SetPicture(Graphics().FAim);
-
     CreateSearchControls();
     CreateGameHint();
     // The window hears the session from now on.
     FSession->SetListener(this);
     FSession->Recognition().OnDebugText = [this](int X, int Y, const std::string& Text) {
-        if (!FDebug) return;
-        QPainter painter(&Ui.Image->Canvas);
-        painter.setFont(font());
-        painter.setPen(Qt::black);
-        painter.drawText(X, Y + QFontMetrics(font()).ascent(), QString::fromStdString(Text));
-        Ui.Image->update();
+        if (FDebug) FBoard->DrawNote(X, Y, QString::fromStdString(Text));
     };
 
     // The caption; the place is taken once the frame is known (showEvent).
@@ -129,40 +103,24 @@ TFormMain::TFormMain(const std::string& DataDir) {
 TFormMain::~TFormMain() {
     // The session, which goes after the window's body, tells it nothing more.
     FSession->SetListener(nullptr);
-    // The view goes with the window's children, after the model; the model
-    // unbinds itself from the session's tree, so it goes before the session.
-    Ui.TreeView->setModel(nullptr);
-    FTreeModel.reset();
-    delete FMarkerWatch;
+    // The panels that hear the session's tree and the markers go before the
+    // session and the hint: the tree's model unbinds itself from the tree.
+    delete FTree;
+    delete FBoard;
     if (FHotKey) FHotKey->Unregister();
 }
 
 void TFormMain::CreateControls() {
-    // Step 1. The board column: the board picture, the markers over it.
-    Ui.Image = new TPictureBox(this);
-    Ui.Image->AutoSize = true;
-    Ui.Image->setFixedSize(BoardPictureSize, BoardPictureSize);
-    Ui.Image->ClearCanvas(BoardPictureSize, BoardPictureSize);
-    Ui.Image->setToolTip(tr("Если стол не соответствует вашему кликните по "
-                            "несоответствующей ячейки правой кнопкой мыши"));
-    // The markers lie over the board picture, ImageP1 above ImageP2, outside
-    // the layouts.
-    Ui.ImageP2 = new TPictureBox(this);
-    Ui.ImageP2->AutoSize = true;
-    Ui.ImageP2->hide();
-    Ui.ImageP1 = new TPictureBox(this);
-    Ui.ImageP1->AutoSize = true;
-    Ui.ImageP1->hide();
+    // Step 1. The board: the board picture, the markers over it, the cell menu.
+    FBoard = new TBoardPanel(*this, Ui, *FSession, ImageList, *this);
 
     // Step 2. The capture bar: the button, the counters strip, "Новый", and
     // the capture note under the tree.
     FCaptureBar = new TCaptureBar(*this, Ui);
     QObject::connect(Ui.ButtonRecog, &QPushButton::clicked, this, [this] { ButtonRecogClick(); });
 
-    // Step 3. The tree.
-    Ui.TreeView = new QTreeView(this);
-    Ui.TreeView->setMinimumWidth(TreeMinWidth);
-    Ui.TreeView->setAccessibleName(tr("Дерево ходов"));
+    // Step 3. The tree and its replay.
+    FTree = new TTreePanel(*this, Ui, *FSession, *this);
 
     // Step 4. The settings column.
     FSettings = new TSettingsPanel(*this, Ui, ImageList);
@@ -179,7 +137,7 @@ void TFormMain::LayOutControls() {
     window->setContentsMargins(WindowMargin, WindowMargin, WindowMargin, WindowMargin);
     window->setHorizontalSpacing(ColumnGap);
     window->setVerticalSpacing(RowGap);
-    window->addWidget(Ui.Image, 0, 0, 2, 1, Qt::AlignLeft | Qt::AlignTop);
+    window->addWidget(FBoard, 0, 0, 2, 1, Qt::AlignLeft | Qt::AlignTop);
 
     auto* barRow = new QHBoxLayout;
     barRow->addWidget(FCaptureBar);
@@ -187,7 +145,7 @@ void TFormMain::LayOutControls() {
     auto* middle = new QVBoxLayout;
     middle->setSpacing(RowGap);
     middle->addLayout(barRow);
-    middle->addWidget(Ui.TreeView, 1);
+    middle->addWidget(FTree, 1);
     window->addLayout(middle, 0, 1);
     window->setColumnStretch(1, 1);
     window->setRowStretch(0, 1);
@@ -243,35 +201,13 @@ void TFormMain::RestartSearch() {
     FSession->RestartSearch();
 }
 
-void TFormMain::DrawBoardPicture(const TBoardCells& Cells, const TCellSet& Unread) {
-    {
-        QPainter painter(&Ui.Image->Canvas);
-        // The pictures are scaled on a scaled display.
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        Graphics().DrawBoard(painter, Cells);
-        Graphics().DrawUnreadMarks(painter, Unread);
-    }
-    Ui.Image->update();
-}
-
-void TFormMain::DrawCountersStrip(const TBoardCells& Cells) {
-    {
-        QPainter painter(&Ui.ImageCurrent->Canvas);
-        painter.setFont(font());
-        painter.setBrush(palette().color(QPalette::Window));
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        Graphics().DrawCounters(painter, Ui.ImageCurrent->CanvasRect(), Cells);
-    }
-    Ui.ImageCurrent->update();
-}
-
 void TFormMain::ShowCapturedBoard(const TBoardCells& Cells, const TCellSet& Unread) {
     StopReplay();
     ShowStatus({});
     FSession->SetBoard(Cells, TSearchCause::Capture);
     if (!FDebug) {
-        DrawBoardPicture(Table().Cells, Unread);
-        DrawCountersStrip(Table().Cells);
+        FBoard->DrawBoard(Table().Cells, Unread);
+        FCaptureBar->DrawCounters(Graphics(), Table().Cells);
     }
 }
 
@@ -296,13 +232,13 @@ void TFormMain::showEvent(QShowEvent* Event) {
 }
 
 void TFormMain::FitCanvasesToScreen() {
-    const bool board = Ui.Image->FitCanvasToScreen();
-    const bool strip = Ui.ImageCurrent->FitCanvasToScreen();
+    const bool board = FBoard->FitCanvasToScreen();
+    const bool strip = FCaptureBar->FitCountersToScreen();
     // The board drawn afresh at the new scale, unless a replay or the debug
     // numbers are on the picture.
-    if (FDebug || FReplay.Running() || !FSession->HoldsPosition()) return;
-    if (board) DrawBoardPicture(Table().Cells);
-    if (strip) DrawCountersStrip(Table().Cells);
+    if (FDebug || FTree->Replay().Running() || !FSession->HoldsPosition()) return;
+    if (board) FBoard->DrawBoard(Table().Cells);
+    if (strip) FCaptureBar->DrawCounters(Graphics(), Table().Cells);
 }
 
 void TFormMain::closeEvent(QCloseEvent* Event) {

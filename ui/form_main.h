@@ -1,7 +1,9 @@
-// The main window: the board picture, the capture button, the result tree and
-// the settings controls. The game itself (board, tree, settings, pictures,
-// recogniser, capture and search) is its session's: the window asks the
-// session and shows what it answers, and is the session's listener. Every handler runs on the one
+// The main window: a frame of four panels, the board (picture, markers, cell
+// menu), the capture bar, the result tree with its replay, and the settings
+// column. The game itself (board, tree, settings, pictures, recogniser,
+// capture and search) is its session's: the window is the session's listener
+// and the panels', routes what it hears to the panel concerned, and runs the
+// capture command, which spans them. Every handler runs on the one
 // user-interface thread, while a search runs on worker threads and hands its
 // tree over when it is done.
 #pragma once
@@ -11,9 +13,10 @@
 #include "engine/result_tree.h"
 #include "session/game_session.h"
 #include "settings/show_items.h"
+#include "ui/board_panel.h"
 #include "ui/form_main_controls.h"
 #include "ui/image_list.h"
-#include "ui/replay_player.h"
+#include "ui/tree_panel.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -26,32 +29,21 @@
 #include <string>
 #include <vector>
 
-class QCheckBox;
 class QDialog;
 class QEventLoop;
-class QAction;
-class QLabel;
-class QMenu;
-class QMessageBox;
-class QModelIndex;
-class QMouseEvent;
-class QPushButton;
-class QSpinBox;
-class QTreeView;
-class TButtonGroup;
 class TCaptureBar;
 class TCaptureController;
 class TFormCapture;
 class TGameHintWindow;
 class THotKey;
-class TPictureBox;
-class TResultTreeModel;
 class TSettingsPanel;
 class TzbxGraphics;
 class TzbxOptions;
-class TzbxRecognition;
 
-class TFormMain : public QWidget, private TSessionListener {
+class TFormMain : public QWidget,
+                  private TSessionListener,
+                  private TBoardPanelListener,
+                  private TTreePanelListener {
     Q_DECLARE_TR_FUNCTIONS(TFormMain)
 
 public:
@@ -74,13 +66,14 @@ public:
     TGameSession& Session() { return *FSession; }
     // The controls, named as on the form.
     TFormMainControls Ui;
+    // The board panel and the tree panel.
+    TBoardPanel& Board() { return *FBoard; }
+    TTreePanel& Tree() { return *FTree; }
 
     // The overlay shown by the capture-point search; made by the program entry
     // after the window, not owned.
     void SetFormCapture(TFormCapture* Overlay) { FormCapture = Overlay; }
 
-    // The replay of the selected result (form_main_replay.cpp).
-    void ShowMove();
     // Shows the markers' cells on the game's board, or nothing when the check
     // box is off or no marker shows (form_main_hint.cpp).
     void UpdateGameHint();
@@ -112,10 +105,6 @@ public:
     bool CaptureRunning() const {
         return FCaptureMode != TCaptureMode::Idle && FCaptureMode != TCaptureMode::BestToSelect;
     }
-    // The cell the cell menu edits (column, row from 1); 0, 0 before any.
-    QPoint EditedCell() const { return {FEditCol, FEditRow}; }
-    // The replay of the selected move.
-    const TReplayPlayer& Replay() const { return FReplay; }
     // The pictures of the buttons and menu items.
     const TImageList& Images() const { return ImageList; }
     // The move on the game's own board (form_main_hint.cpp): the markers'
@@ -134,16 +123,11 @@ protected:
     void showEvent(QShowEvent* Event) override;
 
 private:
-    // The result tree: a click shows where the move is made (form_main_tree.cpp).
-    void TreeViewClick();
-    void TreeViewDblClick();
-    void ButtonShowComboClick();
     // The capture command by the button, and its capture-point search.
     void ButtonRecogClick();
     // Where the window's frame of size Frame goes: CornerGap pixels from the
     // right and bottom of the work area of the window's screen.
     QPoint BottomRightCorner(QSize Frame) const;
-    class TMarkerWatch;
     // Takes the hint off the screen for its life, for the grabs made meanwhile.
     class TGameHintConcealed {
     public:
@@ -159,15 +143,10 @@ private:
     // Ends a running replay and draws the window's board again in its place,
     // as the board or the tree is about to change.
     void StopReplay();
-    // Cell editing on the board picture (form_main_edit.cpp).
-    void ImageMouseDown(QMouseEvent* Event);
-    void ImageP1MouseDown(TPictureBox* Sender);
     // Learns the masks and limits from the last capture and the window's board
     // as the user corrected it, asks, writes them into the data folder, loads
     // them and captures again.
     void TeachRecognition();
-    void SetCellCount(QAction* Sender);
-    void SetGemType(QAction* Sender);
     void UpdateCaption();
     // Ends a running capture-point search: closes the overlay or the
     // confirmation that is open, and the search stops at its next position.
@@ -178,10 +157,8 @@ private:
     void CreateControls();
     void CreateSearchControls();
     void SetTabOrder();
-    void DrawBoardPicture(const TBoardCells& Cells, const TCellSet& Unread = {});
     // Remakes the board picture and the counters strip at the screen's scale.
     void FitCanvasesToScreen();
-    void DrawCountersStrip(const TBoardCells& Cells);
     // True when no position was confirmed and the user took the area as
     // placed, which is now the capture point.
     bool SearchCapturePoint();
@@ -207,18 +184,11 @@ private:
     // Puts the controls into the window's layouts.
     void LayOutControls();
     bool ConfirmBoard();
-    // Question in the confirmation dialog at the tree; a cancel answers No.
+    // Question in the confirmation dialog at the tree; a cancel of the
+    // capture-point search answers No.
     bool AskAtTree(const QString& Question);
-    void CreateTreeControls();
-    // The tree's context menu with its replay item (form_main_replay.cpp).
-    void CreateReplayControls();
-    void CreateCellMenu();
     void CreateTeachItem();
     void CreateGameHint();
-    // The selected node when it owns a record; NoNode otherwise.
-    TNodeRef SelectedResult() const;
-    void PlaceMarker(TPictureBox* Marker, TCellPos Pos);
-    void HideMarkers();
     // After a capture's search the best move is selected, as a click on it.
     void SelectBestMove();
 
@@ -237,16 +207,25 @@ private:
     QRegion WatchLeftOut() const override;
     std::optional<TCaptureReport> WatchCapture(bool Locate) override;
 
+    // What the board and tree panels tell (form_main_panels.cpp): routed to
+    // the panel that shows it.
+    void CellMenuOpening() override;
+    void CellEditing() override;
+    void MarkersChanged() override;
+    void PositionSelected(const TBoardCells& Position, TCellPos First, TCellPos Second) override;
+    void ReplayStarting() override;
+    void ReplayStep(const TBoardCells& Snapshot) override;
+
     // Shorthands for the session's parts the window's controls show.
     TzbxGraphics& Graphics() { return FSession->Graphics(); }
     TzbxOptions& Options() { return FSession->Options(); }
     const TTable& Table() const { return FSession->Table(); }
 
     std::unique_ptr<TGameSession> FSession;
-    // The tree view's model over the session's tree.
-    std::unique_ptr<TResultTreeModel> FTreeModel;
-    // The capture bar and the settings column, the window's children.
+    // The panels, the window's children.
+    TBoardPanel* FBoard = nullptr;
     TCaptureBar* FCaptureBar = nullptr;
+    TTreePanel* FTree = nullptr;
     TSettingsPanel* FSettings = nullptr;
     bool FDebug = false;
     // What the capture command is doing, and what waits for it. A trigger
@@ -263,20 +242,12 @@ private:
     TCaptureMode FCaptureMode = TCaptureMode::Idle;
     TFormCapture* FormCapture = nullptr;
     TImageList ImageList;
-    TReplayPlayer FReplay;
-    // The cell last right-clicked.
-    uint8_t FEditCol = 0, FEditRow = 0;
     std::unique_ptr<THotKey> FHotKey;
     bool FClosing = false;
     bool FPlaced = false;
     // The wait in progress (SettleScreen), which a close ends.
     QEventLoop* FWaitLoop = nullptr;
-    // The confirmation of a found capture point while it is open.
-    QMessageBox* FConfirmBox = nullptr;
     // The screen's picture on which the capture point is clicked, while it is open.
     QDialog* FPicturePick = nullptr;
     std::unique_ptr<TGameHintWindow> FGameHint;
-    // Hears the markers for the hint; goes with the window's body, before
-    // the session it reads and the markers it hears.
-    QObject* FMarkerWatch = nullptr;
 };

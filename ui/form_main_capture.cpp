@@ -7,19 +7,13 @@
 #include "ui/form_capture.h"
 #include "ui/form_capture_picture.h"
 #include "ui/form_main.h"
-#include "ui/frame_place.h"
 #include "ui/input_hold.h"
-#include "ui/picture_box.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QLabel>
-#include <QMessageBox>
-#include <QPainter>
 #include <QPushButton>
 #include <QTimer>
-#include <QTreeView>
 
 #include <algorithm>
 #include <utility>
@@ -67,7 +61,7 @@ void TFormMain::ShowDesktopWait(bool Waiting) {
         return;
     }
     // The board stays in view while the user answers the desktop's question.
-    Ui.Image->setVisible(true);
+    FBoard->ConcealPicture(false);
     ShowCaptureNote(tr("Ждём рабочий стол: если он спрашивает, можно ли делать "
                        "снимки экрана, ответьте «Разрешить»"),
                     false);
@@ -160,7 +154,7 @@ void TFormMain::CaptureReported(const TCaptureReport& Report) {
 
 bool TFormMain::ConcealBoardPicture(bool Conceal) {
     if (!isVisible()) return !FClosing;
-    Ui.Image->setVisible(!Conceal);
+    FBoard->ConcealPicture(Conceal);
     repaint();
     // The compositor shows the new frame before the screen is read.
     return !Conceal || SettleScreen(ConcealMs);
@@ -175,7 +169,7 @@ void TFormMain::CancelPointSearch() {
     FCaptureMode = TCaptureMode::Cancelled;
     if (FormCapture && FormCapture->isVisible()) FormCapture->reject();
     if (FPicturePick) FPicturePick->reject();
-    if (FConfirmBox) FConfirmBox->done(QMessageBox::No);
+    FTree->CancelQuestion();
 }
 
 bool TFormMain::SearchCapturePoint() {
@@ -191,7 +185,7 @@ bool TFormMain::SearchCapturePoint() {
     };
     hooks.Confirm = [this](const TBoardCells& Cells) {
         StopReplay();
-        DrawBoardPicture(Cells);
+        FBoard->DrawBoard(Cells);
         return ConfirmBoard();
     };
     // Where no position is confirmed, the user may take the area as placed:
@@ -248,7 +242,7 @@ TFormMain::SearchCapturePointOnPicture(const TCaptureController::TPointSearchHoo
 }
 
 QPoint TFormMain::ConfirmationCorner() const {
-    return {x() + Ui.TreeView->x(), y() + Ui.TreeView->y()};
+    return FTree->QuestionCorner();
 }
 
 bool TFormMain::ConfirmBoard() {
@@ -256,17 +250,6 @@ bool TFormMain::ConfirmBoard() {
 }
 
 bool TFormMain::AskAtTree(const QString& Question) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), Question,
-                    QMessageBox::Yes | QMessageBox::No, this);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Yes"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("&No"));
-    box.setDefaultButton(QMessageBox::Yes);
-    PlaceFrame(
-        box, [this](QSize) { return ConfirmationCorner(); }, this);
-    // A cancel meanwhile answers No.
-    FConfirmBox = &box;
-    const bool confirmed =
-        box.exec() == QMessageBox::Yes && FCaptureMode == TCaptureMode::PointSearch;
-    FConfirmBox = nullptr;
-    return confirmed;
+    // A cancel meanwhile answers No (CancelPointSearch).
+    return FTree->AskAtTree(Question) && FCaptureMode == TCaptureMode::PointSearch;
 }

@@ -4,18 +4,12 @@
 // (a click on a row, a replay, a new search, a click on a marker), is taken
 // off the screen for every grab, and after a capture the best move is
 // selected so that it shows at once.
-#include "graphics/board_geometry.h"
 #include "graphics/graphics.h"
 #include "settings/options.h"
 #include "ui/form_main.h"
 #include "ui/game_hint_window.h"
-#include "ui/picture_box.h"
-#include "ui/result_tree_model.h"
 
-#include <QCheckBox>
-#include <QEvent>
 #include <QGuiApplication>
-#include <QTreeView>
 
 namespace {
 
@@ -26,23 +20,6 @@ constexpr int HintRepaintMs = 100;
 
 } // namespace
 
-// Follows the markers: whatever shows, hides or moves one shows the hint anew.
-class TFormMain::TMarkerWatch : public QObject {
-public:
-    explicit TMarkerWatch(TFormMain& Form) : QObject(&Form), FForm(Form) {}
-
-protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override {
-        const QEvent::Type type = Event->type();
-        if (type == QEvent::Show || type == QEvent::Hide || type == QEvent::Move)
-            FForm.UpdateGameHint();
-        return QObject::eventFilter(Watched, Event);
-    }
-
-private:
-    TFormMain& FForm;
-};
-
 bool TFormMain::GameHintPossible() {
     // Only an X client may place a window over another program's; under
     // Xwayland (an X client too) the compositor shows the X windows' stacking.
@@ -50,10 +27,8 @@ bool TFormMain::GameHintPossible() {
 }
 
 void TFormMain::CreateGameHint() {
+    // It follows the markers from now on (MarkersChanged).
     FGameHint = std::make_unique<TGameHintWindow>(Graphics().FAim);
-    FMarkerWatch = new TMarkerWatch(*this);
-    Ui.ImageP1->installEventFilter(FMarkerWatch);
-    Ui.ImageP2->installEventFilter(FMarkerWatch);
 }
 
 // Watching looks past the frames, and takes them off once the game's board
@@ -68,9 +43,7 @@ void TFormMain::GameBoardChanged() {
 
 void TFormMain::SelectBestMove() {
     // Only where the move shows on the game's board.
-    if (!Options().GameHint || FSession->Tree().RootCount == 0) return;
-    Ui.TreeView->setCurrentIndex(FTreeModel->index(0, 0));
-    TreeViewClick();
+    if (Options().GameHint) FTree->SelectBestMove();
 }
 
 void TFormMain::UpdateGameHint() {
@@ -79,14 +52,8 @@ void TFormMain::UpdateGameHint() {
         FGameHint->ClearMove();
         return;
     }
-    // The markers' cells, back from where PlaceMarker put them.
-    const auto cell = [this](const TPictureBox* Marker) -> TCellPos {
-        if (Marker->isHidden()) return 0;
-        const int x = Marker->x() - Ui.Image->x() - MarkerLeft(1);
-        const int y = Marker->y() - Ui.Image->y() - MarkerTop(1);
-        return CellPos(uint8_t(x / CellPitch + 1), uint8_t(y / CellPitch + 1));
-    };
-    FGameHint->ShowMove(FSession->CaptureArea(), cell(Ui.ImageP1), cell(Ui.ImageP2));
+    const auto [first, second] = FBoard->MarkedCells();
+    FGameHint->ShowMove(FSession->CaptureArea(), first, second);
 }
 
 TFormMain::TGameHintConcealed::TGameHintConcealed(TFormMain& Form) : FForm(Form) {

@@ -3,13 +3,10 @@
 // after a capture's search, and its cancel by Escape.
 #include "settings/options.h"
 #include "ui/form_main.h"
-#include "ui/result_tree_model.h"
 #include "ui/settings_panel.h"
 
 #include <QKeySequence>
-#include <QLabel>
 #include <QShortcut>
-#include <QTreeView>
 
 void TFormMain::CreateSearchControls() {
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -17,7 +14,7 @@ void TFormMain::CreateSearchControls() {
 }
 
 void TFormMain::SearchStarted(TSearchCause Cause) {
-    HideMarkers();
+    FBoard->HideMarkers();
     // The search of a board a capture made ends with its best move selected;
     // one started by anything else (a cell edit, a move kind) leaves the
     // selection to the user. A capture running decides for itself.

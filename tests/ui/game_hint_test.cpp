@@ -252,7 +252,7 @@ TEST_F(GameHintTest, FollowsTheCheckBoxTheSelectionAndTheReplay) {
     ASSERT_TRUE(X11Test::WaitUntil([&] { return Form->Ui.PopupMenuCombo->isVisible(); }));
     ClickAt(Form->Ui.PopupMenuCombo->mapToGlobal(
         Form->Ui.PopupMenuCombo->actionGeometry(Form->Ui.ButtonShowCombo).center()));
-    ASSERT_TRUE(X11Test::WaitUntil([&] { return Form->Replay().Running(); }));
+    ASSERT_TRUE(X11Test::WaitUntil([&] { return Form->Tree().Replay().Running(); }));
     EXPECT_TRUE(X11Test::WaitUntil([this] { return !HintShown(); }));
     EXPECT_TRUE(X11Test::WaitUntil([&] { return OnScreen() == picture; }));
 }

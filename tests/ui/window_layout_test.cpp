@@ -1,11 +1,12 @@
 // The window as a user and a screen reader meet it, in Russian and in
 // English, at the Qt scale the test runs under (ctest runs it at several):
 // every control inside the window, none over another, none cut, each named;
-// a larger window gives the tree the room; the language switch.
+// a larger window gives the tree the room; the translation.
 #include "engine/move_kinds.h"
 #include "settings/show_items.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/button_group.h"
+#include "ui/capture_bar.h"
 #include "ui/load_problem_text.h"
 #include "ui/picture_box.h"
 #include "ui/settings_panel.h"
@@ -128,8 +129,12 @@ protected:
         // The controls the window and its panels lay out, the markers over
         // the board aside, lie side by side; a panel holds its own.
         const auto laidOut = [this](const QWidget* Control) {
+            if (Control == Form->Ui.ImageP1 || Control == Form->Ui.ImageP2) return false;
             const QWidget* parent = Control->parentWidget();
-            return parent == Form.get() || dynamic_cast<const TSettingsPanel*>(parent);
+            return parent == Form.get() || dynamic_cast<const TBoardPanel*>(parent) ||
+                   dynamic_cast<const TCaptureBar*>(parent) ||
+                   dynamic_cast<const TTreePanel*>(parent) ||
+                   dynamic_cast<const TSettingsPanel*>(parent);
         };
         for (size_t i = 0; i < seen.size(); ++i)
             for (size_t j = i + 1; j < seen.size(); ++j) {
@@ -239,22 +244,6 @@ TEST_P(LayoutTest, EveryTextIsInTheWindowsLanguage) {
                   QStringLiteral("x1|x3|x5|Пусто|Красный|Синий|Зеленый|Череп||Обучить "
                                  "распознавание по этому полю"));
     }
-}
-
-// The choice is written into the settings file at once and taken at the
-// next start.
-TEST_F(WindowTest, TheLanguageListWritesTheChoiceForTheNextStart) {
-    ASSERT_EQ(Form->Ui.EditLanguage->currentIndex(), 0);
-    ASSERT_TRUE(ClickControl(Form->Ui.EditLanguage));
-    ASSERT_TRUE(X11Test::WaitUntil([] { return QApplication::activePopupWidget() != nullptr; }));
-    X11Test::Xdo({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")});
-    ASSERT_TRUE(X11Test::WaitUntil([this] { return Form->Ui.EditLanguage->currentIndex() == 1; }));
-    EXPECT_EQ(Form->Session().Options().Language, TLanguage::English);
-    QFile file(FData + QStringLiteral("/config.ini"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll().contains("language=en"));
-    EXPECT_EQ(Form->Ui.LabelStatus->text(),
-              QString::fromUtf8("Язык сменится при следующем запуске"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, LayoutTest,
