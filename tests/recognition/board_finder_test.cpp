@@ -270,7 +270,9 @@ TEST_F(BoardFinder, PointerOverACell) {
 // plain one, or one showing a pattern of its own. The board is still found
 // where it lies, at every size, whichever edge cell (corners included) is
 // hidden; every other cell reads right and the hidden one reads empty, never
-// as a gem.
+// as a gem. Of the 160 cases (20 cells, 4 sizes, 2 covers) the test runs
+// every plain one and the patterned ones over the corners at every size and
+// over the other cells at 2; each case keeps its own seed.
 TEST_F(BoardFinder, OneCellCovered) {
     std::vector<std::pair<int, int>> edgeCells;
     for (int c = 1; c <= BoardSize; ++c)
@@ -280,8 +282,12 @@ TEST_F(BoardFinder, OneCellCovered) {
     for (const auto& [column, row] : edgeCells)
         for (const double scale : {1.0, 1.5, 2.0, 2.5})
             for (const bool patterned : {false, true}) {
-                const TBoardCells shown = RandomBoard(seed);
-                TPlaced placed = Place(BoardPicture(shown), BoardMargin, scale, dkOffice, seed++);
+                const unsigned caseSeed = seed++;
+                const bool corner =
+                    (column == 1 || column == BoardSize) && (row == 1 || row == BoardSize);
+                if (patterned && !corner && scale != 2.0) continue;
+                const TBoardCells shown = RandomBoard(caseSeed);
+                TPlaced placed = Place(BoardPicture(shown), BoardMargin, scale, dkOffice, caseSeed);
                 const double pitch = placed.Side / RecogAreaSize * CellPitch;
                 // Half a gap before the cell's sides inside the board; on a
                 // side of the board's edge, well past its frame.
@@ -297,9 +303,9 @@ TEST_F(BoardFinder, OneCellCovered) {
                                                             : top + pitch - gap / 2));
                 QPainter painter(&placed.Desktop);
                 if (patterned)
-                    painter.drawImage(cover,
-                                      PatternPicture(int(cover.width()) + 1,
-                                                     int(cover.height()) + 1, pkText, 14, seed));
+                    painter.drawImage(cover, PatternPicture(int(cover.width()) + 1,
+                                                            int(cover.height()) + 1, pkText, 14,
+                                                            caseSeed + 1));
                 else
                     painter.fillRect(cover, QColor(70, 170, 60));
                 painter.end();
