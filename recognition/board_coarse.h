@@ -29,21 +29,24 @@ struct TAxisEdges {
 
     // Whether lines at Low..High (fractional blocks) span From..To, but for
     // up to Hidden blocks (a cell covered there): one line missing at most
-    // that at one of its ends, or two lines with at most that between them.
+    // that at one of its ends, or cut in two by a gap of at most Hidden and
+    // CutReach: one piece a line reaching an end, the other, past the gap,
+    // stepping along LineShare of the rest (too short, maybe, to be a line).
     bool HasLine(double Low, double High, double From, double To, double Hidden = 0) const {
         const auto first = std::max(0.0, std::ceil(Low));
         if (first >= double(Starts.size())) return false;
-        const size_t begin = Starts[size_t(first)];
-        for (size_t i = begin; i < Lines.size() && Lines[i].At <= High; ++i) {
+        const double cut = Hidden * (1 + CutReach);
+        auto steps = [&](double Start, double End) {
+            return End <= Start || Sums.Steps(Upright, Low, High, Start, End).Either() >= LineShare;
+        };
+        for (size_t i = Starts[size_t(first)]; i < Lines.size() && Lines[i].At <= High; ++i) {
             const TLine& line = Lines[i];
             if ((line.From <= From && line.To >= To - Hidden) ||
                 (line.From <= From + Hidden && line.To >= To))
                 return true;
-            if (Hidden <= 0 || line.From > From) continue;
-            for (size_t j = begin; j < Lines.size() && Lines[j].At <= High; ++j)
-                if (Lines[j].To >= To && Lines[j].From > line.To &&
-                    Lines[j].From - line.To <= Hidden)
-                    return true;
+            if (Hidden > 0 && ((line.From <= From && steps(line.To + 1 + cut, To)) ||
+                               (line.To >= To && steps(From, line.From - cut))))
+                return true;
         }
         return false;
     }

@@ -46,7 +46,7 @@ namespace {
 
 // Collects runs of edge blocks along one line into TLines: a run ends where
 // more than Gap blocks miss the edge, and is kept when it is long enough and
-// at least two thirds of it is edge.
+// at least LineShare of it is edge.
 struct TRun {
     int Gap = 0;
     int From = -1, Last = -1, Count = 0;
@@ -59,7 +59,7 @@ struct TRun {
     }
     void Close(int At, std::vector<TLine>& Out) {
         const int length = Last - From + 1;
-        if (From >= 0 && length >= MinLineLength && 3 * Count >= 2 * length)
+        if (From >= 0 && length >= MinLineLength && Count >= LineShare * length)
             Out.push_back({At, From, Last});
         *this = TRun{Gap};
     }

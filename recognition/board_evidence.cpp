@@ -83,12 +83,17 @@ TEvidence BoardEvidence(const TEdgeSums& Sums, double Left, double Top, double P
     // The middles of the cells, and the cells and lines past the ends.
     evidence.Read += AllSides / 2 + (Beyond ? 8 * (2 * BoardSize - 1) : 0);
     const int polarity = evidence.Polarity;
-    // A cell of a seventh column (or row) past the grid: the grid's lines
-    // across go on along it, both its sides stepping as the grid's cells do.
-    // (A window's edge beside a board is one line, not six pairs at the pitch.)
-    auto isCell = [&](bool Upright, double Start, double Along) {
+    // A cell of a seventh column (or row) past the grid, After it or before
+    // it: the grid's lines across go on along it, both its sides stepping as
+    // the grid's cells do, and so does its side away from the grid (the side
+    // toward it lies by the grid's outer line, where a frame steps). A
+    // window's edge beside a board is one line, not six pairs at the pitch;
+    // coloured squares beside it meet some of the lines across by chance.
+    auto isCell = [&](bool Upright, double Start, double Along, bool After) {
+        const double away = After ? farSide(Upright, Start, Along, -polarity)
+                                  : nearSide(Upright, Start, Along, polarity);
         return nearSide(!Upright, Along, Start, polarity) >= SideShown &&
-               farSide(!Upright, Along, Start, -polarity) >= SideShown;
+               farSide(!Upright, Along, Start, -polarity) >= SideShown && away >= SideShown;
     };
     // Whether most cells of the column (or row) of cells from Start are
     // crossed through their middles by a thin line all across them: a step
@@ -146,7 +151,8 @@ TEvidence BoardEvidence(const TEdgeSums& Sums, double Left, double Top, double P
             const double edge = start < first ? first : first + (BoardSize - 1) * Pitch;
             if (crossedCells(upright, start) && !crossedCells(upright, edge)) continue;
             int found = 0, goingOn = 0;
-            for (int r = 0; r < BoardSize; ++r) found += isCell(upright, start, other + r * Pitch);
+            for (int r = 0; r < BoardSize; ++r)
+                found += isCell(upright, start, other + r * Pitch, start > first);
             for (int r = 1; r < BoardSize; ++r)
                 goingOn +=
                     nearSide(!upright, other + r * Pitch, start, polarity) >= SideShown ||

@@ -21,8 +21,9 @@ constexpr int AllSides = 4 * BoardSize * BoardSize, MissableSides = AllSides / 6
 // six whole lines through them on one axis how many (a finer grid or a table's
 // rows show whole, a gem's straight outline in its own cell only); whether the
 // grid goes on past one of its four ends: the most cells of a seventh column or row
-// found there, a cell counting when all four of its sides show as the grid's
-// cells do (a window's edge beside a board shows one side only); and the most
+// found there, a cell counting when its sides show as the grid's cells do,
+// but for the one by the grid's outer line (a window's edge beside a board
+// shows one side only); and the most
 // of the five lines between the grid's rows (or columns) that go on there, a
 // line counting when either cell side along it shows.
 // Unseen counts the cells that miss more than one of their sides.

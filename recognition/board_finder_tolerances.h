@@ -113,6 +113,13 @@ constexpr double SideOverlap = 0.8;
 // length of the lines along that edge: the lines' overlap may be this share
 // of what it is on a board seen whole (five cells of six).
 constexpr double HiddenCellShare = 5.0 / 6;
+// The gap a hidden cell cuts into a line along the board's edge is its pitch
+// and up to this share of it more: the cover's own edges and the rounded
+// corners of the cells beside it take a little of the line on either side.
+constexpr double CutReach = 0.25;
+// A stretch of line too short to be a line of its own still is one where it
+// steps one way along this share of it, as much as a line's run holds.
+constexpr double LineShare = 2.0 / 3;
 // A cell side shows when half the stretch of it that no rounded corner
 // reaches steps one way: gems and badges cover the rest.
 constexpr double SideShown = 0.5;

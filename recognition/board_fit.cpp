@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 namespace BoardFinding {
@@ -266,9 +267,9 @@ TEdgeFine FitWay(const TSideProfiles& S, int Polarity) {
     // 1. The near and far sides of all cells together, at the coarse pitch.
     const auto [left, right] = FitCellSides(S.Columns, S.StartX, S.X, S.Reach, S.Pitch, Polarity);
     const auto [top, bottom] = FitCellSides(S.Rows, S.StartY, S.Y, S.Reach, S.Pitch, Polarity);
-    // 2. Each inner side on its own near its place: the pitch is the mean
-    // slope of the four rows of sides, the first cell's sides their mean
-    // place less the pitches before them.
+    // 2. Each inner side on its own near its place: the pitch is taken from
+    // the slopes of the four rows of sides, the first cell's sides are their
+    // mean place less the pitches before them.
     const auto line = [&](const std::vector<double>& Profile, int Start, const TSideFit& Fit,
                           bool Near) {
         return FitSideLine(Profile, Start, Fit.First, Near, Polarity, S.Pitch, S.Reach);
@@ -277,8 +278,12 @@ TEdgeFine FitWay(const TSideProfiles& S, int Polarity) {
     const TSideLine rightSides = line(S.Columns, S.StartX, right, false);
     const TSideLine topSides = line(S.Rows, S.StartY, top, true);
     const TSideLine bottomSides = line(S.Rows, S.StartY, bottom, false);
-    const double slopes =
-        leftSides.Slope / 4 + rightSides.Slope / 4 + topSides.Slope / 4 + bottomSides.Slope / 4;
+    // The pitch is the mean of the two middle slopes of the four: a window
+    // over a cell at the board's edge may pull one row of sides off with its
+    // own edge in a gap.
+    double four[] = {leftSides.Slope, rightSides.Slope, topSides.Slope, bottomSides.Slope};
+    std::sort(std::begin(four), std::end(four));
+    const double slopes = (four[1] + four[2]) / 2;
     // 3. A pitch measured near ours is ours: the sides' mean places are then
     // taken back to the first cell at exactly that pitch, and the corner
     // rounded to whole pixels, as a capture grabs it.

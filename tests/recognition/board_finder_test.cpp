@@ -266,62 +266,62 @@ TEST_F(BoardFinder, PointerOverACell) {
             }
 }
 
-// Another window over one cell of the board and past its frame: a plain one,
-// or one showing a pattern of its own. The board is still found where it lies,
-// at every size, whichever corner cell is hidden, and every other cell reads
-// right; so too under a window over some of the edge cells. (A plain window
-// over cell 6,4 at 1.0 or 4,6 at 1.0 and 2.5 still loses the board.)
+// Another window over one cell at the board's edge and past its frame: a
+// plain one, or one showing a pattern of its own. The board is still found
+// where it lies, at every size, whichever edge cell (corners included) is
+// hidden; every other cell reads right and the hidden one reads empty, never
+// as a gem. Of the 160 cases (20 cells, 4 sizes, 2 covers) the test runs
+// every plain one and the patterned ones over the corners at every size and
+// over the other cells at 2; each case keeps its own seed.
 TEST_F(BoardFinder, OneCellCovered) {
-    const struct {
-        int Column, Row;
-        std::vector<double> Scales;
-    } cells[] = {
-        {1, 1, {1.0, 1.5, 2.0, 2.5}}, {6, 1, {1.0, 1.5, 2.0, 2.5}}, {1, 6, {1.0, 1.5, 2.0, 2.5}},
-        {6, 6, {1.0, 1.5, 2.0, 2.5}}, {3, 1, {1.0, 1.5}},           {6, 4, {2.0}},
-        {1, 2, {1.0, 1.3}},
-    };
+    std::vector<std::pair<int, int>> edgeCells;
+    for (int c = 1; c <= BoardSize; ++c)
+        for (int r = 1; r <= BoardSize; ++r)
+            if (c == 1 || c == BoardSize || r == 1 || r == BoardSize) edgeCells.emplace_back(c, r);
     unsigned seed = 600;
-    for (const auto& cell : cells)
-        for (const double scale : cell.Scales)
+    for (const auto& [column, row] : edgeCells)
+        for (const double scale : {1.0, 1.5, 2.0, 2.5})
             for (const bool patterned : {false, true}) {
-                const TBoardCells shown = RandomBoard(seed);
-                TPlaced placed = Place(BoardPicture(shown), BoardMargin, scale, dkOffice, seed++);
+                const unsigned caseSeed = seed++;
+                const bool corner =
+                    (column == 1 || column == BoardSize) && (row == 1 || row == BoardSize);
+                if (patterned && !corner && scale != 2.0) continue;
+                const TBoardCells shown = RandomBoard(caseSeed);
+                TPlaced placed = Place(BoardPicture(shown), BoardMargin, scale, dkOffice, caseSeed);
                 const double pitch = placed.Side / RecogAreaSize * CellPitch;
                 // Half a gap before the cell's sides inside the board; on a
                 // side of the board's edge, well past its frame.
                 const double gap = pitch * (CellPitch - CellPictureSize) / CellPitch;
                 const double past = 40 * scale;
-                const double left = placed.X + (cell.Column - 1) * pitch;
-                const double top = placed.Y + (cell.Row - 1) * pitch;
-                const QRectF cover(QPointF(cell.Column == 1 ? placed.X - past : left - gap / 2,
-                                           cell.Row == 1 ? placed.Y - past : top - gap / 2),
-                                   QPointF(cell.Column == BoardSize ? placed.X + placed.Side + past
-                                                                    : left + pitch - gap / 2,
-                                           cell.Row == BoardSize ? placed.Y + placed.Side + past
-                                                                 : top + pitch - gap / 2));
+                const double left = placed.X + (column - 1) * pitch;
+                const double top = placed.Y + (row - 1) * pitch;
+                const QRectF cover(QPointF(column == 1 ? placed.X - past : left - gap / 2,
+                                           row == 1 ? placed.Y - past : top - gap / 2),
+                                   QPointF(column == BoardSize ? placed.X + placed.Side + past
+                                                               : left + pitch - gap / 2,
+                                           row == BoardSize ? placed.Y + placed.Side + past
+                                                            : top + pitch - gap / 2));
                 QPainter painter(&placed.Desktop);
                 if (patterned)
-                    painter.drawImage(cover,
-                                      PatternPicture(int(cover.width()) + 1,
-                                                     int(cover.height()) + 1, pkText, 14, seed));
+                    painter.drawImage(cover, PatternPicture(int(cover.width()) + 1,
+                                                            int(cover.height()) + 1, pkText, 14,
+                                                            caseSeed + 1));
                 else
                     painter.fillRect(cover, QColor(70, 170, 60));
                 painter.end();
-                const std::string shownAs = "cell " + std::to_string(cell.Column) + "," +
-                                            std::to_string(cell.Row) + " under a " +
-                                            (patterned ? "patterned" : "plain") + " window at " +
-                                            std::to_string(scale);
+                const std::string shownAs =
+                    "cell " + std::to_string(column) + "," + std::to_string(row) + " under a " +
+                    (patterned ? "patterned" : "plain") + " window at " + std::to_string(scale);
                 std::string where;
                 const bool found = FindAndRead(placed, where);
                 EXPECT_TRUE(found) << shownAs << ": " << where;
                 if (!found) continue;
+                TBoardCells expected = Visible(shown);
+                expected[CellIndex(column, row)] = TCell{gkEmpty, 1};
                 for (int c = 1; c <= BoardSize; ++c)
                     for (int r = 1; r <= BoardSize; ++r)
-                        if (c != cell.Column || r != cell.Row) {
-                            EXPECT_EQ(Recog.RecognizedCells[CellIndex(c, r)],
-                                      VisibleCell(shown[CellIndex(c, r)]))
-                                << shownAs << ": cell " << c << "," << r;
-                        }
+                        EXPECT_EQ(Recog.RecognizedCells[CellIndex(c, r)], expected[CellIndex(c, r)])
+                            << shownAs << ": cell " << c << "," << r;
             }
 }
 
