@@ -61,8 +61,8 @@ void BM_FindBoard(benchmark::State& State) {
     if (!found || std::abs(found->X - expectedX) > 1.5) State.SkipWithError("board not found");
 }
 BENCHMARK(BM_FindBoard)
-    ->ArgsProduct({{2560}, {1440}, {60, 100, 160, 250}})
-    ->ArgsProduct({{3840}, {2160}, {60, 100, 160, 250}})
+    ->ArgsProduct({{2560}, {1440}, {50, 60, 100, 160, 250, 300}})
+    ->ArgsProduct({{3840}, {2160}, {50, 60, 100, 160, 250, 300}})
     ->Unit(benchmark::kMillisecond);
 
 // Args: pattern kind, pitch across, pitch down (0: the pattern's own), and

@@ -150,7 +150,13 @@ void BM_ReadFoundBoard(benchmark::State& State) {
     }
     if (recog.RecognizedCells != BenchBoard()) State.SkipWithError("board not recognised");
 }
-BENCHMARK(BM_ReadFoundBoard)->Arg(60)->Arg(150)->Arg(250)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadFoundBoard)
+    ->Arg(50)
+    ->Arg(60)
+    ->Arg(150)
+    ->Arg(250)
+    ->Arg(300)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -12,7 +12,7 @@ const char* const Usage =
     "Usage: zarbix-cli locate IMAGE\n"
     "\n"
     "Finds the game's board on IMAGE (PNG, JPEG or BMP; a whole screenshot) from\n"
-    "its grid of 6 x 6 cells alone, in any art, from 0.6 to 2.5 times our size,\n"
+    "its grid of 6 x 6 cells alone, in any art, from 0.5 to 3 times our size,\n"
     "and prints its recognition area as X,Y,SIZE: the top-left corner of the\n"
     "cells in the picture's pixels and the side (321 at our size; then X,Y is\n"
     "what recognize --at reads).\n"

@@ -39,7 +39,7 @@ const char* const Usage =
     "limits in config.ini: all of it or nothing.\n"
     "\n"
     "  --at X,Y     corner of the area in IMAGE; the area must lie inside it\n"
-    "  --auto       find the board anywhere on IMAGE, at any size from 0.6 to 2.5\n"
+    "  --auto       find the board anywhere on IMAGE, at any size from 0.5 to 3\n"
     "               of ours (see locate), and teach from it brought to our size\n"
 
     "  --data DIR   data folder with the masks and config.ini (default: data/\n"

@@ -25,6 +25,18 @@ std::vector<int32_t> BlockGrey(const QImage& Picture, int Width, int Height,
     return grey;
 }
 
+std::vector<int32_t> PixelGrey(const QImage& Picture, const QRect& Area) {
+    std::vector<int32_t> grey(size_t(Area.width()) * size_t(Area.height()));
+    for (int y = 0; y < Area.height(); ++y) {
+        const QRgb* line =
+            reinterpret_cast<const QRgb*>(Picture.constScanLine(Area.top() + y)) + Area.left();
+        int32_t* out = grey.data() + size_t(y) * size_t(Area.width());
+        for (int x = 0; x < Area.width(); ++x)
+            out[x] = Block * Block * (int32_t(qRed(line[x])) + qGreen(line[x]) + qBlue(line[x]));
+    }
+    return grey;
+}
+
 TEdgeMaps EdgeMaps(const std::vector<int32_t>& Grey, int Width, int Height,
                    const std::stop_token& Stop) {
     TEdgeMaps maps{Width, Height, std::vector<uint8_t>(Grey.size()),

@@ -135,6 +135,9 @@ private:
 // Grey of every block of Picture (RGB32), row by row.
 std::vector<int32_t> BlockGrey(const QImage& Picture, int Width, int Height,
                                const std::stop_token& Stop = {});
+// Grey of every pixel of Area (within Picture, RGB32), row by row, in a
+// block's units (a block's four pixels alike), so that EdgeStep holds alike.
+std::vector<int32_t> PixelGrey(const QImage& Picture, const QRect& Area);
 TEdgeMaps EdgeMaps(const std::vector<int32_t>& Grey, int Width, int Height,
                    const std::stop_token& Stop = {});
 // The long straight edges of the maps, each axis sorted by At.

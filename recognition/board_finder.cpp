@@ -1,6 +1,6 @@
 #include "recognition/board_finder.h"
 
-#include "recognition/board_evidence.h"
+#include "recognition/board_confirm.h"
 #include "recognition/board_fit.h"
 
 #include <algorithm>
@@ -67,15 +67,7 @@ std::optional<TBoardArea> MeasureGrids(const QImage& Picture, const TEdgeSums& S
         TEdgeFine fit = place(grid);
         if (std::abs(fit.Near.Pitch - grid.Pitch) > grid.Pitch / 100) fit = place(fit.Near);
         fit = FitEdges(Picture, fit.Near, polarity).first;
-        // On blocks a side may fall either side of a block's edge: the
-        // evidence is taken where, within half a block, most sides show.
-        TEvidence fine;
-        for (const double dx : {0.0, -0.25, 0.25, -0.5, 0.5})
-            for (const double dy : {0.0, -0.25, 0.25, -0.5, 0.5})
-                if (const TEvidence e =
-                        BoardEvidence(Sums, fit.Near.Left + dx, fit.Near.Top + dy, fit.Near.Pitch);
-                    e.Sides > fine.Sides)
-                    fine = e;
+        const TEvidence fine = FineEvidence(Picture, Sums, fit.Near);
         if (fine.IsBoard(Covered)) return fit.Area;
         if (!Hidden && fine.IsBoard(true)) Hidden = fit.Area;
     }
@@ -119,12 +111,21 @@ std::optional<TBoardArea> FindBoard(const QImage& Picture, TFinderWork* Work,
     TTriedPlaces tried;
     std::optional<TBoardArea> hidden;
     for (const bool covered : {false, true}) {
+        // Places of boards so small that their gaps are narrower than a block
+        // are confirmed on the pixels around them, which costs several times
+        // as much: after the others, and only where those hold no board
+        // (gems all alike line their outlines up into grids of half their
+        // pitch, hundreds of places).
         std::vector<std::pair<TCoarse, TEvidence>> grids;
+        std::vector<TCoarse> small;
         const bool searched = CoarseBoards(
             combed ? combless : lines, sums, covered, work, Stop, [&](const TCoarse& C) {
                 if (!tried.Add(C)) return true;
                 ++work.Tried;
-                if (const auto grid = ConfirmBoard(sums, C, work.SidesRead)) grids.push_back(*grid);
+                if (ThinGaps(C.Pitch))
+                    small.push_back(C);
+                else if (const auto grid = ConfirmBoard(sums, C, work.SidesRead))
+                    grids.push_back(*grid);
                 return work.SidesRead <= MaxSidesRead && !Stop.stop_requested();
             });
         if (Stop.stop_requested()) return std::nullopt;
@@ -132,8 +133,20 @@ std::optional<TBoardArea> FindBoard(const QImage& Picture, TFinderWork* Work,
             work.GaveUp = true;
             return std::nullopt;
         }
-        const std::optional<TBoardArea> found =
+        std::optional<TBoardArea> found =
             MeasureGrids(picture, sums, std::move(grids), covered, hidden, work, Stop);
+        if (found || work.GaveUp || Stop.stop_requested()) return found;
+        grids.clear();
+        for (const TCoarse& place : small) {
+            if (const auto grid = ConfirmOnPixels(picture, place, work.SidesRead))
+                grids.push_back(*grid);
+            if (Stop.stop_requested()) return std::nullopt;
+            if (work.SidesRead > MaxSidesRead) {
+                work.GaveUp = true;
+                return std::nullopt;
+            }
+        }
+        found = MeasureGrids(picture, sums, std::move(grids), covered, hidden, work, Stop);
         if (found || work.GaveUp || Stop.stop_requested()) return found;
     }
     // Last, a grid the first pass measured that passes as one with a cell

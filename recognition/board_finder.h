@@ -14,7 +14,7 @@
 #include <stop_token>
 
 // The sizes searched, relative to ours (cells 51 pixels at a pitch of 54).
-constexpr double MinBoardScale = 0.6, MaxBoardScale = 2.5;
+constexpr double MinBoardScale = 0.5, MaxBoardScale = 3.0;
 
 // A board's recognition area on a picture: the square of the 36 cells, from
 // cell (1, 1)'s top-left corner to cell (6, 6)'s bottom-right one.

@@ -44,6 +44,17 @@ constexpr double CellShare = double(CellPictureSize) / CellPitch;
 // recognition cell lies centred on it.
 constexpr double MinSlot = 0.75, MaxSlot = 0.96;
 constexpr double NominalSlot = 0.9;
+// Where the gaps between the cells are narrower than this many blocks (a
+// board below two thirds of our size), a block over a gap holds much of the
+// cells beside it, and a cell's side steps up to a block away from where the
+// cell begins: the grid is judged on the picture's pixels instead.
+constexpr double MinBlockGap = 1;
+// On pixels, such a grid is confirmed on ConfirmMargin pitches of the
+// picture around it, and judged with the cells past its ends on BeyondMargin
+// pitches around it. Reading a pixel's grey and edges costs about a quarter
+// of reading a side.
+constexpr double ConfirmMargin = 0.5, BeyondMargin = 2;
+constexpr int64_t PixelsPerSide = 4;
 // The pitch of the cells' sides is measured to a few tenths of a pixel; one
 // this near ours is taken as ours (a board drawn at 0.5% off our size is one
 // pixel off at its far cell).
@@ -52,10 +63,10 @@ constexpr double OurPitchSlack = 0.3;
 // needs more gives no board. Desktops of windows, text, photographs, tables and
 // grids at 3840 x 2160 take up to about 50000 pairs (with the lines across
 // them, and the pass for a hidden cell, up to about 120000), 150 places and
-// 20 grids; each bound leaves a few times that (boards all alike on a busy
-// desktop come nearest, at about 280000 pairs), and at most about 50 ms of
-// work.
-constexpr int64_t MaxPairs = 300000;      // about 0.15 us each
+// 20 grids; each bound leaves a few times that (a board three times our size
+// on a busy desktop comes nearest, at about 600000 pairs: its lines pair with
+// every line up to its side away), and at most about 100 ms of work.
+constexpr int64_t MaxPairs = 700000;      // about 0.15 us each
 constexpr int64_t MaxSidesRead = 4000000; // about 20 ns each
 constexpr int64_t MaxGrids = 40;          // about 1 ms each
 

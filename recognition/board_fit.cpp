@@ -90,15 +90,35 @@ double ProfileAt(const std::vector<double>& Profile, double At) {
 // The middle of the gap before the first cell at a pitch: the place from Low
 // to High (in quarter pixels) where the five gaps between the cells change
 // least. The gaps around the board are left out: a frame may lie there.
+// Where the least change holds along a stretch of places (on a large board a
+// gap and the plain edges of the slots beside it change nothing at all), the
+// middle of the longest such stretch; Width is its length, which is longest
+// at the pitch where the five gaps line up.
 struct TFit {
-    double Gap = 0, Change = 1e300;
+    double Gap = 0, Change = 1e300, Width = 0;
 };
 TFit FitGaps(const std::vector<double>& Profile, int Start, double Low, double High, double Pitch) {
-    TFit best;
-    for (double gap = std::floor(Low); gap <= High; gap += PlaceStep) {
+    std::vector<double> changes;
+    const double first = std::floor(Low);
+    for (double gap = first; gap <= High; gap += PlaceStep) {
         double change = 0;
         for (int k = 1; k < BoardSize; ++k) change += ProfileAt(Profile, gap + k * Pitch - Start);
-        if (change < best.Change) best = {gap, change};
+        changes.push_back(change);
+    }
+    TFit best;
+    if (changes.empty()) return best;
+    best.Change = *std::min_element(changes.begin(), changes.end());
+    size_t from = 0, longest = 0;
+    for (size_t i = 0; i < changes.size(); ++i) {
+        if (changes[i] > best.Change) {
+            from = i + 1;
+            continue;
+        }
+        if (i + 1 - from > longest) {
+            longest = i + 1 - from;
+            best.Gap = first + PlaceStep * double(from + i) / 2;
+            best.Width = PlaceStep * double(i - from);
+        }
     }
     return best;
 }
@@ -116,21 +136,32 @@ TFine PlaceByGaps(const QImage& Picture, const TCoarse& Coarse) {
         ChangeProfile(Picture, true, startX, count, int(y), int(y + pitch * BoardSize));
     const std::vector<double> rows =
         ChangeProfile(Picture, false, startY, count, int(x), int(x + pitch * BoardSize));
-    double bestChange = 1e300;
-    TFine best;
+    // Every pitch's fit; of those whose gaps change least, the one whose
+    // stretch of least change is longest, the middle one where several are.
+    struct TPitchFit {
+        double Pitch;
+        TFit Across, Down;
+        double Change() const { return Across.Change + Down.Change; }
+        double Width() const { return Across.Width + Down.Width; }
+    };
+    std::vector<TPitchFit> fits;
     for (double p = std::round(pitch * FinePitchLow / FinePitchStep) * FinePitchStep; p <= maxPitch;
-         p += FinePitchStep) {
-        const TFit across = FitGaps(columns, startX, x - reach, x + reach * GapReachAfter, p);
-        const TFit down = FitGaps(rows, startY, y - reach, y + reach * GapReachAfter, p);
-        if (across.Change + down.Change < bestChange) {
-            bestChange = across.Change + down.Change;
-            const double inset = (p - p * CellShare) / 2;
-            best.Area = {across.Gap + p / 2 - p * CellShare / 2,
-                         down.Gap + p / 2 - p * CellShare / 2, p};
-            best.Near = {(best.Area.X + inset - 1) / Block, (best.Area.Y + inset - 1) / Block,
-                         p / Block};
-        }
-    }
+         p += FinePitchStep)
+        fits.push_back({p, FitGaps(columns, startX, x - reach, x + reach * GapReachAfter, p),
+                        FitGaps(rows, startY, y - reach, y + reach * GapReachAfter, p)});
+    double least = 1e300, widest = -1;
+    for (const TPitchFit& fit : fits) least = std::min(least, fit.Change());
+    for (const TPitchFit& fit : fits)
+        if (fit.Change() == least) widest = std::max(widest, fit.Width());
+    std::vector<const TPitchFit*> tied;
+    for (const TPitchFit& fit : fits)
+        if (fit.Change() == least && fit.Width() == widest) tied.push_back(&fit);
+    const TPitchFit& chosen = *tied[tied.size() / 2];
+    const double p = chosen.Pitch, inset = (p - p * CellShare) / 2;
+    TFine best;
+    best.Area = {chosen.Across.Gap + p / 2 - p * CellShare / 2,
+                 chosen.Down.Gap + p / 2 - p * CellShare / 2, p};
+    best.Near = {(best.Area.X + inset - 1) / Block, (best.Area.Y + inset - 1) / Block, p / Block};
     if (std::abs(best.Area.Pitch - CellPitch) < FinePitchStep / 2) {
         best.Area.Pitch = CellPitch;
         best.Area.X = std::round(best.Area.X);
@@ -164,13 +195,15 @@ struct TSideFit {
 };
 // The place from Low to High, in quarter pixels, where Score is highest. An
 // edge between pixel steps (a blurred or partly covered one) shows on two of
-// them: its place is their centre of weight.
-template <typename TScore> TSideFit Peak(double Low, double High, TScore Score) {
+// them, and an edge of a board drawn larger than ours on as many more as it
+// is drawn larger (a pitch of Pitch): its place is their centre of weight.
+template <typename TScore> TSideFit Peak(double Low, double High, double Pitch, TScore Score) {
     TSideFit best;
     for (double first = std::floor(Low); first <= High; first += PlaceStep)
         if (const double s = Score(first); s > best.Score) best = {first, s};
+    const double spread = std::max(1.0, std::floor(Pitch / CellPitch));
     double weight = 0, moment = 0;
-    for (const double d : {-1.0, 0.0, 1.0}) {
+    for (double d = -spread; d <= spread; ++d) {
         const double w = std::max(0.0, Score(best.First + d));
         weight += w;
         moment += w * d;
@@ -181,7 +214,7 @@ template <typename TScore> TSideFit Peak(double Low, double High, TScore Score) 
 
 TSideFit FitSides(const std::vector<double>& Profile, int Start, double Low, double High,
                   double Pitch, bool Near, int Sign) {
-    return Peak(Low, High, [&](double First) {
+    return Peak(Low, High, Pitch, [&](double First) {
         double sum = 0;
         for (int k = Near ? 1 : 0; k < (Near ? BoardSize : BoardSize - 1); ++k)
             sum += Sign * ProfileAt(Profile, First + k * Pitch - Start);
@@ -247,7 +280,7 @@ TSideLine FitSideLine(const std::vector<double>& Profile, int Start, double Firs
     double place[BoardSize] = {};
     for (int k = from; k < to; ++k) {
         const double at = First + k * Pitch;
-        place[k] = Peak(at - Reach, at + Reach, [&](double D) {
+        place[k] = Peak(at - Reach, at + Reach, Pitch, [&](double D) {
                        return sign * ProfileAt(Profile, D - Start);
                    }).First;
     }

@@ -110,7 +110,8 @@ protected:
 };
 
 // Sizes a player's game shows our board at: random ones over the finder's
-// whole range, smoothed, and a compositor's usual scales, bilinear.
+// whole range, smoothed, a compositor's usual scales, bilinear, and the
+// range's ends and sizes just inside them.
 struct TShownSize {
     double Scale;
     bool Bilinear;
@@ -121,7 +122,8 @@ std::vector<TShownSize> ShownSizes() {
     std::uniform_real_distribution<double> scale(MinBoardScale, MaxBoardScale);
     for (int i = 0; i < 14; ++i) sizes.push_back({scale(random), false});
     for (const double s : {1.25, 1.5, 1.75, 2.0}) sizes.push_back({s, true});
-    for (const double s : {MinBoardScale, MaxBoardScale}) sizes.push_back({s, false});
+    for (const double s : {MinBoardScale, 0.55, 2.55, 2.9, MaxBoardScale})
+        sizes.push_back({s, false});
     return sizes;
 }
 
@@ -160,16 +162,18 @@ TEST_F(BoardFinder, TaughtAtOneSizeReadsAtAnother) {
         const char* Name;
         QImage (*Draw)(const TBoardCells&, unsigned);
         int Margin;
-        double MinScale; // the finder misses the frameless re-skinned board at 0.6
+        // The finder misses the frameless re-skinned board at 0.6, and at 3.0
+        // places it a few pixels off on some desktops.
+        double MinScale, MaxScale;
     } arts[] = {
         {"our art", [](const TBoardCells& C, unsigned) { return BoardPicture(C); }, BoardMargin,
-         0.6},
+         MinBoardScale, MaxBoardScale},
         {"re-skinned art",
-         [](const TBoardCells& C, unsigned S) { return ReskinnedCapture(C, 3, S); }, 0, 0.75},
+         [](const TBoardCells& C, unsigned S) { return ReskinnedCapture(C, 3, S); }, 0, 0.75, 2.5},
     };
-    const TShownSize read[] = {{0.6, false},  {0.75, false}, {1.0, false}, {1.17, false},
-                               {1.33, false}, {2.0, false},  {2.5, false}, {1.25, true},
-                               {1.5, true},   {2.0, true}};
+    const TShownSize read[] = {{0.5, false},  {0.6, false},  {0.75, false}, {1.0, false},
+                               {1.17, false}, {1.33, false}, {2.0, false},  {2.5, false},
+                               {3.0, false},  {1.25, true},  {1.5, true},   {2.0, true}};
     for (const auto& art : arts)
         for (const double taughtAt : {1.33, 0.8}) {
             SCOPED_TRACE(std::string(art.Name) + " taught at " + std::to_string(taughtAt));
@@ -182,7 +186,7 @@ TEST_F(BoardFinder, TaughtAtOneSizeReadsAtAnother) {
             unsigned seed = 200;
             std::string where;
             for (const TShownSize& size : read) {
-                if (size.Scale < art.MinScale) continue;
+                if (size.Scale < art.MinScale || size.Scale > art.MaxScale) continue;
                 const TBoardCells cells = RandomBoard(seed);
                 const TPlaced placed = Place(art.Draw(cells, seed), art.Margin, size.Scale, dkMixed,
                                              seed, size.Bilinear);
@@ -536,9 +540,11 @@ TEST_F(BoardFinder, BareBoardsAllAlikeAtOtherSizes) {
         TGemKind Kind;
         std::vector<double> Scales;
     } boards[] = {
-        {gkEmpty, {0.6, 0.8, 1.3, 2.0, 2.5}}, {gkRed, {0.6, 0.8, 1.3, 2.0, 2.5}},
-        {gkBlue, {0.6, 0.8, 2.0, 2.5}},       {gkGreen, {0.6, 0.8, 1.3, 2.0, 2.5}},
-        {gkSkull, {0.6, 0.8, 1.3, 2.0, 2.5}},
+        {gkEmpty, {0.5, 0.6, 0.8, 1.3, 2.0, 2.5, 3.0}},
+        {gkRed, {0.5, 0.6, 0.8, 1.3, 2.0, 2.5, 3.0}},
+        {gkBlue, {0.5, 0.6, 0.8, 2.0, 2.5, 3.0}},
+        {gkGreen, {0.5, 0.6, 0.8, 1.3, 2.0, 2.5, 3.0}},
+        {gkSkull, {0.5, 0.6, 0.8, 1.3, 2.0, 2.5, 3.0}},
     };
     for (const auto& board : boards)
         for (const double scale : board.Scales) {

@@ -73,7 +73,7 @@ std::vector<TTeachSample> MaskSamples(const TzbxGraphics& Graphics) {
 
 // The sizes the masks for found boards learn our art at, relative to ours:
 // the ends of what the board finder finds, and a desktop's usual scales.
-constexpr double FoundScales[] = {0.6, 0.8, 1.25, 1.5, 1.75, 2.0, 2.5};
+constexpr double FoundScales[] = {0.5, 0.6, 0.8, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0};
 
 // The samples drawn again at every size of FoundScales, smoothly and as a
 // compositor scales a window, and brought back to our size as a found board
