@@ -16,6 +16,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <sstream>
@@ -558,8 +559,10 @@ TEST_F(BoardFinder, BareBoardsAllAlikeAtOtherSizes) {
                 "kind " + std::to_string(int(board.Kind)) + " at " + std::to_string(scale);
             EXPECT_TRUE(found) << shown;
             if (!found) continue;
-            EXPECT_NEAR(found->X, 20 + BoardMargin * actual, 1.0) << shown;
-            EXPECT_NEAR(found->Y, 10 + BoardMargin * actual, 1.0) << shown;
+            // Within half a pixel of the board's own art, and a screen pixel.
+            const double near = std::max(1.0, actual / 2);
+            EXPECT_NEAR(found->X, 20 + BoardMargin * actual, near) << shown;
+            EXPECT_NEAR(found->Y, 10 + BoardMargin * actual, near) << shown;
             EXPECT_NEAR(found->Side(), RecogAreaSize * actual, 1.5) << shown;
         }
 }
